@@ -21,10 +21,16 @@ size_t AmPmLength(std::u16string_view text, size_t pos) {
   return StartsWithNoCase(text, pos, u"A/P") ? 3 : 0;
 }
 
+// A longer run of one letter is read as several codes. Twelve letters end
+// where the date-time formatter ends its own elements (d up to 6, m up to 4,
+// h, n, s and t up to 2 letters), and a code stays short enough for a date
+// run to be printed in pieces.
+constexpr size_t kMaxCodeLetters = 12;
+
 size_t SameLetterRun(std::u16string_view text, size_t pos) {
   const char16_t letter = AsciiUpperChar(text[pos]);
   size_t end = pos + 1;
-  while (end < text.size() && AsciiUpperChar(text[end]) == letter) ++end;
+  while (end < text.size() && end - pos < kMaxCodeLetters && AsciiUpperChar(text[end]) == letter) ++end;
   return end - pos;
 }
 

@@ -23,6 +23,13 @@ constexpr std::array<NamedColor, 8> kColors = {{
 
 constexpr std::u16string_view kLiteralSet = u" !$&'()<=>^{}~\u00B4";
 
+// Currency signs print as themselves like "$": "£#,##0.00", "#,##0.00 €".
+bool IsCurrencySign(char16_t c) {
+  return (c >= 0x00A2 && c <= 0x00A5) || (c >= 0x20A0 && c <= 0x20CF) ||
+         std::u16string_view(u"\u058F\u060B\u09F2\u09F3\u0AF1\u0BF9\u0E3F\u17DB\uFDFC\uFE69\uFF04\uFFE0\uFFE1\uFFE5\uFFE6")
+                 .find(c) != std::u16string_view::npos;
+}
+
 size_t AfterClosingBracket(std::u16string_view section, size_t pos) {
   const size_t close = section.find(u']', pos);
   return close == std::u16string_view::npos ? section.size() : close + 1;
@@ -89,7 +96,7 @@ bool ReadLiteral(std::u16string_view section, size_t& pos, std::u16string& out) 
   if (pos >= section.size()) return false;
   const char16_t c = section[pos];
   const bool hasNext = pos + 1 < section.size();
-  if (kLiteralSet.find(c) != std::u16string_view::npos) {
+  if (kLiteralSet.find(c) != std::u16string_view::npos || IsCurrencySign(c)) {
     out += c;
     ++pos;
   } else if (c == u'\\' || c == u'*') {

@@ -25,7 +25,8 @@ bool ReadElapsedBracket(std::u16string_view section, size_t& pos, char16_t& lett
 bool SkipBracket(std::u16string_view section, size_t& pos);
 
 // One literal: a character of the literal set (space ! $ & ' ( ) < = > ^
-// { } ~ and U+00B4), an escaped "\x" or fill "*x" character, "_x" (one
+// { } ~ and U+00B4) or a currency sign (£ ¥ € and the others of Unicode's
+// currency symbols), an escaped "\x" or fill "*x" character, "_x" (one
 // space), or a quoted "text". Appends what it prints.
 bool ReadLiteral(std::u16string_view section, size_t& pos, std::u16string& out);
 

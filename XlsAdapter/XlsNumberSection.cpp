@@ -26,8 +26,13 @@ bool InDateRunSet(char16_t c) {
 
 bool InNumberRunSet(char16_t c) { return c < 0xFF && kNumberRunSet.find(c) != std::u16string_view::npos; }
 
-// Appends `text` so that the formatters print it as it is: in double quotes,
-// a double quote itself in single ones.
+// A date run is handed to the date-time formatter in pieces of at most this
+// many pattern characters, so that the text stops growing near
+// kMaxCellTextLength even when every element prints a whole date ("cccc...").
+constexpr size_t kMaxDatePatternPiece = 256;
+
+// Appends `text` so that the date-time formatter prints it as it is: in
+// double quotes, a double quote itself in single ones.
 void AppendQuoted(std::u16string& out, std::u16string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -42,6 +47,26 @@ void AppendQuoted(std::u16string& out, std::u16string_view text) {
   }
 }
 
+// Characters the picture formatter reads as placeholders, points, grouping,
+// exponents or quotes; every other character prints as itself.
+bool IsPictureElementChar(char16_t c) { return std::u16string_view(u"0#.,Ee\"'").find(c) != std::u16string_view::npos; }
+
+// Appends literal `text` to a picture, quoting only the characters the
+// picture formatter would otherwise read as elements: a picture is limited
+// in length, and "\-" or ") " must not cost more than the character itself.
+void AppendPictureLiteral(std::u16string& picture, std::u16string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (!IsPictureElementChar(text[i])) {
+      picture += text[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && IsPictureElementChar(text[end])) ++end;
+    AppendQuoted(picture, text.substr(i, end - i));
+    i = end;
+  }
+}
+
 class NumberSectionRenderer {
  public:
   NumberSectionRenderer(std::u16string_view section, double x, bool negate, const TNumberRendering& how,
@@ -51,7 +76,7 @@ class NumberSectionRenderer {
   void Render() {
     int32_t color = 0;
     if (ReadColorTag(s_, pos_, color)) result_.Color = color;
-    while (pos_ < s_.size()) {
+    while (pos_ < s_.size() && out_.size() < kMaxCellTextLength) {
       const size_t start = pos_;
       std::u16string literal;
       if (ReadCurrencyTag(s_, pos_, literal)) AddLiteral(literal);
@@ -88,7 +113,7 @@ class NumberSectionRenderer {
     FlushPicture();
     if (!codes_) codes_.emplace(s_);  // most sections have no date run
     std::u16string pattern;
-    while (pos_ < s_.size() && InDateRunSet(s_[pos_])) {
+    while (pos_ < s_.size() && InDateRunSet(s_[pos_]) && pattern.size() < kMaxDatePatternPiece) {
       if (s_[pos_] == u'\\') {
         if (pos_ + 1 >= s_.size()) {  // nothing to escape: the run is dropped
           pos_ = s_.size();
@@ -156,10 +181,10 @@ class NumberSectionRenderer {
         std::u16string text;
         for (const char16_t t : s_.substr(pos_ + 1, close - pos_ - 1))
           if (t != u'\\') text += t;
-        AppendQuoted(picture, text);
+        AppendPictureLiteral(picture, text);
         pos_ = close + 1;
       } else if (c == u'\\' || c == u'*') {
-        if (pos_ + 1 < s_.size()) AppendQuoted(picture, s_.substr(pos_ + 1, 1));
+        if (pos_ + 1 < s_.size()) AppendPictureLiteral(picture, s_.substr(pos_ + 1, 1));
         pos_ += 2;
       } else {
         if (c == u'%') ++percents;
@@ -190,7 +215,7 @@ class NumberSectionRenderer {
       pictureValue_ = x_;
       pictureHasPlaceholders_ = false;
     } else {
-      AppendQuoted(picture_, pendingLiterals_);
+      AppendPictureLiteral(picture_, pendingLiterals_);
       pendingLiterals_.clear();
     }
     picture_ += run;

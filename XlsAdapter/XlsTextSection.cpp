@@ -37,7 +37,7 @@ void RenderTextValue(std::u16string_view text, std::u16string_view format, TXlsR
   int32_t color = 0;
   if (ReadColorTag(section, pos, color)) result.Color = color;
   std::u16string out;
-  while (pos < section.size()) {
+  while (pos < section.size() && out.size() < kMaxCellTextLength) {
     const size_t start = pos;
     if (!ReadCurrencyTag(section, pos, out)) SkipBracket(section, pos);
     ReadLiteral(section, pos, out);

@@ -61,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{3, "0 \"units\"", "3 units"}, NumberCase{10, "0\\0", "100"},
                     NumberCase{1.5, "0.0 kg", "1.5"},  // a letter outside every set: general text
                     NumberCase{1.5, "[Blue]0.0 kg", "1.5"}, NumberCase{-2, "+0", "-+2"},
-                    NumberCase{5, "[unknown]0", "5"}));
+                    NumberCase{5, "[unknown]0", "5"},
+                    // currency signs are literals like "$"
+                    NumberCase{1234.5, "£#,##0.00", "£1,234.50"},
+                    NumberCase{1234.5, "#,##0.00 €", "1,234.50 €"},
+                    NumberCase{1234.5, "_-* #,##0.00 €_-", "  1,234.50 € "},
+                    NumberCase{1234.5, "¥#,##0;¥-#,##0", "¥1,235"}));
 
 // Number runs with only literals between them make one picture.
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Signs, RenderNumber,
     testing::Values(NumberCase{-2.25, "\"$\"#,##0.00", "-$2.25"},
                     NumberCase{-2.25, "[$€-407] #,##0.00", "-€ 2.25"},
-                    NumberCase{-2, "\"Tel: \"0", "-Tel: 2"},
+                    NumberCase{-2, "\"Tel: \"0", "-Tel: 2"}, NumberCase{-1234.5, "£#,##0.00", "-£1,234.50"},
                     NumberCase{-2.25, "00000-0000", "-00000-0002"},
                     NumberCase{-1.5, "[h]\" h \"0", "-36 h -2"}));  // after other output: at the digits
 
@@ -141,7 +146,7 @@ TEST(RenderValue, TextUsesTheTextSection) {
       {"", "Anne"},         {"General", "Anne"},        {"@", "Anne"},
       {"0.00", "Anne"},     {"\"Name: \"@", "Name: Anne"}, {"0;0;0;@\" !\"", "Anne !"},
       {"0;0;0;", ""},       {"@ z", "Anne"},  // a character no step takes: the text unchanged
-      {"[$-409]@", "Anne"}, {"[Red]@ _)", "Anne  "},
+      {"[$-409]@", "Anne"}, {"[Red]@ _)", "Anne  "},  {"@ €", "Anne €"},
   };
   for (const auto& c : cases) EXPECT_EQ(Render(anne, c.format), c.text) << c.format;
   EXPECT_EQ(Render(std::u16string(u"#N/A"), "0.00"), "#N/A");
@@ -200,6 +205,37 @@ TEST(RenderValue, PicturesLongerThan224CharactersFail) {
   EXPECT_THROW(Render(1.0, ("[" + std::string(225, 'h') + "]").c_str()), ENumberFormatError);
   EXPECT_EQ(Render(1.0, zeros.substr(1).c_str()), std::string(223, '0') + "1");
   EXPECT_EQ(Render(std::u16string(u"x"), zeros.c_str()), "x");  // text needs no picture
+}
+
+// Literals between placeholders cost the picture one character each, as
+// they do in the format: 74 escaped hyphens leave it at 149 characters.
+TEST(RenderValue, EscapedLiteralsDoNotLengthenThePicture) {
+  std::string format = "0";
+  std::string expected = "0";
+  for (int i = 0; i < 74; ++i) {
+    format += "\\-0";
+    expected += i < 73 ? "-0" : "-1";
+  }
+  EXPECT_EQ(Render(1.0, format.c_str()), expected);
+  EXPECT_EQ(Render(12345.0, "0\\.0\\E\\+0\\,0 \"#0.\"0"), "1.2E+3,4 #0.5");  // still literals
+}
+
+// A cell holds at most kMaxCellTextLength characters: a format cannot make
+// its text much longer, however often it repeats the text or a whole date.
+TEST(RenderValue, RenderingStopsOnceTheCellIsFull) {
+  const TLocaleSettings& us = UsEnglishLocaleSettings();
+  const std::u16string text(20000, u'x');
+  EXPECT_EQ(XlsRenderValue(text, std::u16string(10, u'@'), false, us).Text.size(), 40000u);
+  EXPECT_EQ(XlsRenderValue(text, u"\"<\"@\">\"", false, us).Text, u"<" + text + u">");
+  const std::u16string longText(65535, u'y');
+  EXPECT_EQ(XlsRenderValue(longText, u"@", false, us).Text, longText);  // one copy is never cut
+
+  const std::u16string dates = XlsRenderValue(45000.5, std::u16string(4000, u'c'), false, us).Text;
+  EXPECT_GE(dates.size(), kMaxCellTextLength);
+  EXPECT_LT(dates.size(), kMaxCellTextLength + 8000);
+  EXPECT_EQ(dates.substr(0, 42), u"3/15/2023 12:00:00 PM3/15/2023 12:00:00 PM");
+  const std::u16string names = XlsRenderValue(45000.5, std::u16string(60000, u'd'), false, us).Text;
+  EXPECT_LT(names.size(), kMaxCellTextLength + 8000);
 }
 
 TEST(HasDateTime, TellsDateFromTimeFormats) {
