@@ -23,11 +23,14 @@ constexpr std::array<NamedColor, 8> kColors = {{
 
 constexpr std::u16string_view kLiteralSet = u" !$&'()<=>^{}~\u00B4";
 
+// Currency signs outside the ranges ¢-¥ and U+20A0-U+20CF.
+constexpr std::u16string_view kOtherCurrencySigns =
+    u"\u058F\u060B\u09F2\u09F3\u0AF1\u0BF9\u0E3F\u17DB\uFDFC\uFE69\uFF04\uFFE0\uFFE1\uFFE5\uFFE6";
+
 // Currency signs print as themselves like "$": "£#,##0.00", "#,##0.00 €".
 bool IsCurrencySign(char16_t c) {
-  return (c >= 0x00A2 && c <= 0x00A5) || (c >= 0x20A0 && c <= 0x20CF) ||
-         std::u16string_view(u"\u058F\u060B\u09F2\u09F3\u0AF1\u0BF9\u0E3F\u17DB\uFDFC\uFE69\uFF04\uFFE0\uFFE1\uFFE5\uFFE6")
-                 .find(c) != std::u16string_view::npos;
+  if (c < 0x00A2) return false;  // "$" is in the literal set
+  return c <= 0x00A5 || (c >= 0x20A0 && c <= 0x20CF) || kOtherCurrencySigns.find(c) != std::u16string_view::npos;
 }
 
 size_t AfterClosingBracket(std::u16string_view section, size_t pos) {

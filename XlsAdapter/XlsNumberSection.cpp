@@ -49,7 +49,9 @@ void AppendQuoted(std::u16string& out, std::u16string_view text) {
 
 // Characters the picture formatter reads as placeholders, points, grouping,
 // exponents or quotes; every other character prints as itself.
-bool IsPictureElementChar(char16_t c) { return std::u16string_view(u"0#.,Ee\"'").find(c) != std::u16string_view::npos; }
+bool IsPictureElementChar(char16_t c) {
+  return std::u16string_view(u"0#.,Ee\"'").find(c) != std::u16string_view::npos;
+}
 
 // Appends literal `text` to a picture, quoting only the characters the
 // picture formatter would otherwise read as elements: a picture is limited

@@ -1,7 +1,9 @@
 // Any number format with any value renders without crashing or hanging; the
-// only failure it may raise is the over-long picture.
+// only failure it may raise is the over-long picture, and no format makes
+// the text grow far past what a cell holds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -31,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: break;
   }
   try {
-    tabulon::XlsRenderValue(value, tabulon::FromUtf8(format), (head & 4) != 0,
-                            tabulon::UsEnglishLocaleSettings());
+    const std::u16string format16 = tabulon::FromUtf8(format);
+    const tabulon::TXlsRendering r =
+        tabulon::XlsRenderValue(value, format16, (head & 4) != 0, tabulon::UsEnglishLocaleSettings());
+    // Rendering stops once the text holds a cell's most; the last step may
+    // add a copy of the text, the format's literals or one piece of a date.
+    const auto* text = std::get_if<std::u16string>(&value);
+    const size_t textSize = text ? text->size() : 0;
+    if (r.Text.size() > tabulon::kMaxCellTextLength + textSize + 2 * format16.size() + 8192) std::abort();
   } catch (const tabulon::ENumberFormatError&) {
   }
   return 0;
