@@ -289,7 +289,9 @@ class VCardReader {
   }
 
   void ReadAddress(std::u16string_view line) {
-    const std::u16string params = LineParams(line);
+    // A 4.0 LABEL parameter may hold a ":" of its own.
+    const size_t colon = ValueColon(line);
+    const std::u16string params = ParamsBefore(line, colon);
     FQP = Contains(line, u"=QUOTED");
     FCharset = ParseQPCharset(params);
     TvAddress& address = FContact->Addresses().Add();
@@ -310,7 +312,6 @@ class VCardReader {
                                           &TvAddress::SetStreet, &TvAddress::SetCity,
                                           &TvAddress::SetRegion, &TvAddress::SetPostCode,
                                           &TvAddress::SetCountry};
-    const size_t colon = line.find(u':');
     const auto parts = Components(colon == npos ? line : line.substr(colon + 1), std::size(kSetters));
     for (size_t i = 0; i < parts.size(); ++i) {
       const Setter set = kSetters[i];  // through a local, as in ReadName

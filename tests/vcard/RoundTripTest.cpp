@@ -45,7 +45,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   home.SetPostCode(u"45000");
   home.SetCountry(u"France €");
   home.SetPreferred(true);
-  home.MailingLabel().Add(u"Zoé Müller");
+  home.MailingLabel().Add(u"Attn: Zoé Müller");
   home.MailingLabel().Add(u"45000 Orléans");
   TvAddress& work = c.Addresses().Add();
   work.SetStreet(u"Тверская улица, дом 7, строение 2, подъезд 3, этаж 4, офис 5 (долгий адрес)");
