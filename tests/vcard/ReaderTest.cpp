@@ -242,6 +242,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.PhotoURL(), u"http://x/p.gifmore");
                    EXPECT_TRUE(c.Photo().Empty());
                  }},
+        ReadCase{"QuotedSortStringIn40", Lines({"VERSION:4.0", "N;SORT-STRING=\"Lee: A\":Lee;Ann;;;"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).LastName(), u"Lee");
+                   EXPECT_EQ(Only(card).FirstName(), u"Ann");
+                 }},
+        ReadCase{"QuotedSocialParameters",
+                 Lines({"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x;y\":https://x"}),
+                 [](const TvCard& card) {
+                   const TvSocialItem& s = Only(card).SocialProfile().GetItem(0);
+                   EXPECT_EQ(s.Service(), u"a:b");
+                   EXPECT_EQ(s.User(), u"x;y");
+                   EXPECT_EQ(s.URI(), u"https://x");
+                 }},
         ReadCase{"SocialProfile", Lines({"X-SOCIALPROFILE;type=chat;x-user=ann:https://ann"}),
                  [](const TvCard& card) {
                    const TvSocialItem& s = Only(card).SocialProfile().GetItem(0);

@@ -26,7 +26,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   c.SetProfession(u"محامية");
   c.SetWebsiteURL(u"https://zoé.example/~me?q=1&r=2");
   c.SetSource(u"ldap://x, y");
-  c.SetSortString(u"Muller");
+  c.SetSortString(u"Muller: Z");
   c.SetBirthDay(test::Date(1980, 1, 15));
   c.SetUpdated(test::Date(2020, 12, 26, 20, 39, 28));
   c.Categories().Add(u"Friends");
@@ -67,7 +67,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   c.Emails().Add().SetEmailType(ftOther);
   TvSocialItem& s = c.SocialProfile().Add();
   s.SetService(u"twitter");
-  s.SetUser(u"zoé");
+  s.SetUser(u"zoé:1");
   s.SetURI(u"https://twitter.com/zoe");
   TPicture picture;
   picture.SetImage(test::PngBytes(500), ikPNG);

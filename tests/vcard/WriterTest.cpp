@@ -261,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(
                  u"SORT-STRING:Ann Lee", false},
         LineCase{"SortStringInNameIn40", vv40, [](TvContact& c) { c.SetSortString(u"Lee"); },
                  u"N;SORT-STRING=Lee:;;;;"},
+        // A ":" in a parameter value would end the parameters early.
+        LineCase{"SortStringWithColonQuotedIn40", vv40,
+                 [](TvContact& c) {
+                   c.SetSortString(u"Lee: \"A\"");
+                   c.SetLastName(u"Lee");
+                 },
+                 u"N;SORT-STRING=\"Lee: 'A'\":Lee;;;;"},
+        LineCase{"SocialParametersQuotedWhenNeeded", vv30,
+                 [](TvContact& c) {
+                   TvSocialItem& s = c.SocialProfile().Add();
+                   s.SetService(u"a:b");
+                   s.SetUser(u"x;\"y\"");
+                   s.SetURI(u"https://x");
+                 },
+                 u"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x;'y'\":https://x"},
+        LineCase{"LabelWithDoubleQuoteIn40", vv40,
+                 [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"The \"Elms\""); },
+                 u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
         LineCase{"OtherEmailIn30", vv30,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
