@@ -39,10 +39,11 @@ std::u16string WithoutDoubleQuotes(std::u16string_view text) {
 }
 
 // A parameter value as written unquoted, or double-quoted when it holds a
-// ":", ";" or "," that would otherwise end it (or the parameters) early.
+// ":", ";" or "," that would otherwise end it (or the parameters) early,
+// or a double quote that would start a quoted part.
 std::u16string ParamValue(std::u16string_view text) {
   const std::u16string line = OneLine(text);
-  if (line.find_first_of(u":;,") == std::u16string::npos) return line;
+  if (line.find_first_of(u":;,\"") == std::u16string::npos) return line;
   return u'"' + WithoutDoubleQuotes(line) + u'"';
 }
 

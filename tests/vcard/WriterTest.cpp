@@ -272,10 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TvContact& c) {
                    TvSocialItem& s = c.SocialProfile().Add();
                    s.SetService(u"a:b");
-                   s.SetUser(u"x;\"y\"");
+                   s.SetUser(u"x\"y");
                    s.SetURI(u"https://x");
                  },
-                 u"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x;'y'\":https://x"},
+                 u"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x'y\":https://x"},
         LineCase{"LabelWithDoubleQuoteIn40", vv40,
                  [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"The \"Elms\""); },
                  u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
