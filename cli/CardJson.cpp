@@ -1,7 +1,6 @@
 #include "cli/CardJson.h"
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -219,7 +219,8 @@ class ContactWriter {
       line += u";ENCODING=QUOTED-PRINTABLE" + PrefParam(a.Preferred(), FVersion) +
               FieldTypeText(a.AddressType(), FVersion);
       const bool hasLabel = a.MailingLabel().Count() > 0;
-      if (FVersion == vv40 && hasLabel) line += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
+      if (FVersion == vv40 && hasLabel)
+        line += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
       line += u':';
       // 3.0 and 4.0 have no quoted-printable continuation lines.
       const bool softBreaks = FVersion == vv21;
