@@ -1,7 +1,6 @@
 #include "cli/CardJson.h"
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,7 +84,7 @@ std::string Identifier(int value, const std::array<std::string_view, N>& names) 
 ordered_json DateTimeJson(TDateTime value) {
   if (value == 0) return nullptr;
   DateTimeFields f;
-  if (!TryDecodeDateTime(std::llround(value * 86400.0) / 86400.0, f)) return nullptr;
+  if (!TryDecodeDateTime(value, f, 1000)) return nullptr;
   return Printf("%04d-%02d-%02dT%02d:%02d:%02d", f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second);
 }
 

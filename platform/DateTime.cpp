@@ -74,17 +74,27 @@ bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime&
   return true;
 }
 
-bool TryDecodeDateTime(TDateTime value, DateTimeFields& out) {
-  if (!std::isfinite(value) || value < kMinDate || value >= kMaxDate + 1) return false;
+TDateTime CombineDateTime(TDateTime date, TDateTime time) {
+  return date >= 0 ? date + time : date - time;
+}
+
+bool TryDecodeDateTime(TDateTime value, DateTimeFields& out, int unitMs) {
+  if (!std::isfinite(value) || unitMs <= 0 || kMsPerDay % unitMs != 0) return false;
   // Whole days count toward zero; the fraction's magnitude is the time.
   double whole = std::trunc(value);
-  int64_t ms = std::llround(std::fabs(value - whole) * kMsPerDay);
-  if (ms >= kMsPerDay) {  // rounding reached midnight: the next day
-    ms -= kMsPerDay;
-    whole += value < 0 ? -1 : 1;
+  if (whole < kMinDate || whole > kMaxDate) return false;
+  const int64_t unitsPerDay = kMsPerDay / unitMs;
+  int64_t units = std::llround(std::fabs(value - whole) * static_cast<double>(unitsPerDay));
+  // Rounding reached midnight: 00:00 of the day after, which is one day
+  // later whatever the sign (-1.9999999999, a hair before midnight on 29
+  // December 1899, becomes 0, 30 December 00:00).
+  if (units >= unitsPerDay) {
+    units -= unitsPerDay;
+    whole += 1;
   }
   const int64_t ordinal = static_cast<int64_t>(whole) + kDaysTo1899;
   if (ordinal < 1 || ordinal > 3652059) return false;
+  const int64_t ms = units * unitMs;
   CivilFromOrdinal(ordinal, out.Year, out.Month, out.Day);
   out.DayOfWeek = static_cast<int>(ordinal % 7) + 1;
   out.Hour = static_cast<int>(ms / 3'600'000);
@@ -100,7 +110,7 @@ TDateTime FromTm(const std::tm& tm, long usec) {
   TryEncodeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, date);
   TryEncodeTime(tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec,
                 static_cast<int>(usec / 1000), time);
-  return date + time;
+  return CombineDateTime(date, time);
 }
 }  // namespace
 

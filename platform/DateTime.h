@@ -31,11 +31,18 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 // Fraction of a day; false when a field is out of range.
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& out);
 
-// Splits a value into its fields after rounding it to the nearest
-// millisecond, so 20:39:28 stored with a binary fraction a hair below never
-// reads back as 20:39:27. False for NaN, infinities and values outside
-// years 1-9999.
-bool TryDecodeDateTime(TDateTime value, DateTimeFields& out);
+// A day number and a time of day as one value: before 30 December 1899 the
+// time counts away from zero (29 December 1899, 06:00 is -1.25), so that
+// the fraction is always the time of day.
+TDateTime CombineDateTime(TDateTime date, TDateTime time);
+
+// Splits a value into its fields after rounding it to the nearest multiple
+// of `unitMs` milliseconds (1: the millisecond, 1000: the second), so
+// 20:39:28 stored with a binary fraction a hair below never reads back as
+// 20:39:27. A time that rounds up to midnight is 00:00 of the next day, for
+// negative values too. False for NaN, infinities, values outside years
+// 1-9999 and a unit that does not divide a day.
+bool TryDecodeDateTime(TDateTime value, DateTimeFields& out, int unitMs = 1);
 
 // The current time, in UTC or in the machine's local time.
 TDateTime NowUtc();

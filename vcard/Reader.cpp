@@ -164,8 +164,9 @@ class VCardReader {
   // the line `bare` followed by its value.
   void TakeParameters(std::u16string& line, std::u16string& upper, std::u16string_view bare) {
     FQP = Contains(line, u"=QUOTED");
-    FCharset = ParseQPCharset(LineParams(line));
-    const size_t colon = line.find(u':');
+    // A quoted parameter (4.0 SORT-STRING) may hold a ":" of its own.
+    const size_t colon = ValueColon(line);
+    FCharset = ParseQPCharset(ParamsBefore(line, colon));
     if (colon == npos) return;
     line = std::u16string(bare) + line.substr(colon + 1);
     upper = AsciiUpper(line);
@@ -289,7 +290,9 @@ class VCardReader {
   }
 
   void ReadAddress(std::u16string_view line) {
-    const std::u16string params = LineParams(line);
+    // A 4.0 LABEL parameter may hold a ":" of its own.
+    const size_t colon = ValueColon(line);
+    const std::u16string params = ParamsBefore(line, colon);
     FQP = Contains(line, u"=QUOTED");
     FCharset = ParseQPCharset(params);
     TvAddress& address = FContact->Addresses().Add();
@@ -310,7 +313,6 @@ class VCardReader {
                                           &TvAddress::SetStreet, &TvAddress::SetCity,
                                           &TvAddress::SetRegion, &TvAddress::SetPostCode,
                                           &TvAddress::SetCountry};
-    const size_t colon = line.find(u':');
     const auto parts = Components(colon == npos ? line : line.substr(colon + 1), std::size(kSetters));
     for (size_t i = 0; i < parts.size(); ++i) {
       const Setter set = kSetters[i];  // through a local, as in ReadName
@@ -320,20 +322,25 @@ class VCardReader {
     FPhoto = PhotoState::None;
   }
 
-  // X-SOCIALPROFILE;type=SERVICE;x-user=USER:URI
+  // X-SOCIALPROFILE;type=SERVICE;x-user=USER:URI, where SERVICE and USER
+  // may be double-quoted.
   void ReadSocialItem(std::u16string_view line) {
-    const std::u16string params = LineParams(line);
+    const size_t colon = ValueColon(line);
+    const std::u16string params = ParamsBefore(line, colon);
     const std::u16string upper = AsciiUpper(params);
     auto parameter = [&](std::u16string_view name) -> std::optional<std::u16string> {
       const size_t at = upper.find(name);
       if (at == npos) return std::nullopt;
       const size_t start = at + name.size();
+      if (start < params.size() && params[start] == u'"') {
+        const size_t closing = params.find(u'"', start + 1);
+        if (closing != npos) return params.substr(start + 1, closing - start - 1);
+      }
       return params.substr(start, params.find(u';', start) - start);
     };
     TvSocialItem& item = FContact->SocialProfile().Add();
     if (auto service = parameter(u"TYPE=")) item.SetService(*service);
     if (auto user = parameter(u"X-USER=")) item.SetUser(*user);
-    const size_t colon = line.find(u':');
     item.SetURI(colon == npos ? std::u16string() : std::u16string(line.substr(colon + 1)));
     FPhoto = PhotoState::None;
   }

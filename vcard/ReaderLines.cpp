@@ -88,8 +88,18 @@ std::u16string Trim(std::u16string_view text) {
   return std::u16string(text.substr(start, end - start));
 }
 
-std::u16string LineParams(std::u16string_view line) {
-  const size_t colon = line.find(u':');
+size_t ValueColon(std::u16string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == u'"') quoted = !quoted;
+    if (line[i] == u':' && !quoted) return i;
+  }
+  return line.find(u':');
+}
+
+std::u16string LineParams(std::u16string_view line) { return ParamsBefore(line, line.find(u':')); }
+
+std::u16string ParamsBefore(std::u16string_view line, size_t colon) {
   if (colon == npos) return {};
   const size_t semicolon = line.find(u';');
   if (semicolon == npos) return std::u16string(line.substr(0, colon));
@@ -142,7 +152,7 @@ std::optional<TDateTime> ParseDateTime(std::u16string_view text) {
   TDateTime time = 0;
   if (!TryEncodeTime(fields[3], fields[4], fields[5], 0, time))
     throw EvCardError(Printf("Invalid time \"%s\"", ToUtf8(text).c_str()));
-  return date + time;
+  return CombineDateTime(date, time);
 }
 
 std::optional<TGeoPosition> ParsePosition(std::u16string_view value) {

@@ -21,6 +21,14 @@ std::u16string Trim(std::u16string_view text);
 // or whose first ";" comes after its first ":", gives the empty text.
 std::u16string LineParams(std::u16string_view line);
 
+// The position of the ":" that ends the name and parameters of a line
+// whose parameters may hold double-quoted text (a 4.0 LABEL): the first
+// ":" outside double quotes, else the first ":" (npos when there is none).
+size_t ValueColon(std::u16string_view line);
+
+// LineParams of a line whose parameters end at `colon`.
+std::u16string ParamsBefore(std::u16string_view line, size_t colon);
+
 // The text after the first ":" (the whole line without one), cut before
 // its first ";" unless a double quote comes earlier; a double-quoted part
 // is dropped together with what precedes it; "\," becomes ","; the result

@@ -29,6 +29,24 @@ std::u16string OneLine(std::u16string_view text) {
   return out;
 }
 
+// A parameter value cannot hold a double quote; inside quotes one is
+// written as a single quote.
+std::u16string WithoutDoubleQuotes(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out)
+    if (c == u'"') c = u'\'';
+  return out;
+}
+
+// A parameter value as written unquoted, or double-quoted when it holds a
+// ":", ";" or "," that would otherwise end it (or the parameters) early,
+// or a double quote that would start a quoted part.
+std::u16string ParamValue(std::u16string_view text) {
+  const std::u16string line = OneLine(text);
+  if (line.find_first_of(u":;,\"") == std::u16string::npos) return line;
+  return u'"' + WithoutDoubleQuotes(line) + u'"';
+}
+
 // The lines of a list, each followed by the two characters backslash and
 // n; a line break inside a line is written the same way.
 std::u16string EscapedLines(const TStringList& list) {
@@ -135,7 +153,7 @@ class ContactWriter {
   void WriteNames() {
     const TvContact& c = FContact;
     std::u16string n = u"N";
-    if (FVersion == vv40 && !c.SortString().empty()) n += u";SORT-STRING=" + OneLine(c.SortString());
+    if (FVersion == vv40 && !c.SortString().empty()) n += u";SORT-STRING=" + ParamValue(c.SortString());
     n += u":" + OneLine(c.LastName()) + u";" + OneLine(c.FirstName()) + u";" +
          OneLine(c.MiddleName()) + u";" + OneLine(c.NamePrefix()) + u";" +
          OneLine(c.NameSuffix());
@@ -201,7 +219,8 @@ class ContactWriter {
       line += u";ENCODING=QUOTED-PRINTABLE" + PrefParam(a.Preferred(), FVersion) +
               FieldTypeText(a.AddressType(), FVersion);
       const bool hasLabel = a.MailingLabel().Count() > 0;
-      if (FVersion == vv40 && hasLabel) line += u";LABEL=\"" + EscapedLines(a.MailingLabel()) + u"\"";
+      if (FVersion == vv40 && hasLabel)
+        line += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
       line += u':';
       // 3.0 and 4.0 have no quoted-printable continuation lines.
       const bool softBreaks = FVersion == vv21;
@@ -241,8 +260,8 @@ class ContactWriter {
 
   void WriteSocialProfile() {
     for (const TvSocialItem& item : FContact.SocialProfile()) {
-      Line(u"X-SOCIALPROFILE;type=" + OneLine(item.Service()) + u";x-user=" +
-           OneLine(item.User()) + u":" + OneLine(item.URI()));
+      Line(u"X-SOCIALPROFILE;type=" + ParamValue(item.Service()) + u";x-user=" +
+           ParamValue(item.User()) + u":" + OneLine(item.URI()));
     }
   }
 

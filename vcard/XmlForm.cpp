@@ -36,10 +36,19 @@ void AddField(pugi::xml_node item, const char* name, TvFieldType value) {
   AddField(item, name, FieldTypeText(value, vvNone));
 }
 
+// A parser turns a raw CR (alone or before LF) into LF, so the CRs of the
+// values (the layout holds none) are written as character references.
 std::u16string Save(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-  return FromUtf8(out.str());
+  std::string text;
+  for (char c : out.str()) {
+    if (c == '\r')
+      text += "&#13;";
+    else
+      text += c;
+  }
+  return FromUtf8(text);
 }
 
 std::string_view LocalName(const pugi::xml_node& node) {

@@ -162,6 +162,18 @@ TEST_F(Xls2vcf, ReadShowsEmptyPhotoAndDatesAsNull) {
   EXPECT_EQ(c["PhotoStr"], "");
 }
 
+// Before 30 December 1899 a time of day a second before midnight stays on
+// its own day.
+TEST_F(Xls2vcf, ReadShowsDatesBefore1900) {
+  const std::string vcf =
+      File("old.vcf", "BEGIN:VCARD\r\nREV:1899-12-29T23:59:59Z\r\nBDAY:18000101\r\nEND:VCARD\r\n");
+  const ToolRun run = Tool({"read", vcf});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const json c = json::parse(run.out)["vContacts"][0];
+  EXPECT_EQ(c["Updated"], "1899-12-29T23:59:59");
+  EXPECT_EQ(c["BirthDay"], "1800-01-01T00:00:00");
+}
+
 TEST_F(Xls2vcf, LoneSurrogateLeavesAsReplacementCharacter) {
   std::string utf16 = "\xFF\xFE";
   for (char16_t ch : std::u16string(u"BEGIN:VCARD\r\nFN:a") + char16_t(0xD800) + u"b\r\nEND:VCARD\r\n") {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <limits>
+
 namespace tabulon {
 namespace {
 
@@ -52,13 +55,77 @@ TEST(DecodeDateTime, RoundsToTheMillisecond) {
   EXPECT_EQ(f.Millisecond, 0);
 }
 
-TEST(DecodeDateTime, RoundingUpToMidnightIsTheNextDay) {
+// Values a hair either side of midnight, both signs. The day number counts
+// toward zero and the fraction is the time of day, so a time that rounds up
+// to midnight is 00:00 of the calendar day after.
+struct MidnightCase {
+  double value;
+  int unitMs;
+  int year, month, day, hour, minute, second, millisecond;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) {
+  *os << std::setprecision(17) << c.value << " to " << c.unitMs << " ms";
+}
+
+class DecodeNearMidnight : public testing::TestWithParam<MidnightCase> {};
+
+TEST_P(DecodeNearMidnight, CarriesIntoTheNextDay) {
+  const auto& c = GetParam();
   DateTimeFields f;
-  ASSERT_TRUE(TryDecodeDateTime(36526 - 1e-10, f));
-  EXPECT_EQ(f.Year, 2000);
-  EXPECT_EQ(f.Month, 1);
-  EXPECT_EQ(f.Day, 1);
-  EXPECT_EQ(f.Hour, 0);
+  ASSERT_TRUE(TryDecodeDateTime(c.value, f, c.unitMs));
+  EXPECT_EQ(f.Year, c.year);
+  EXPECT_EQ(f.Month, c.month);
+  EXPECT_EQ(f.Day, c.day);
+  EXPECT_EQ(f.Hour, c.hour);
+  EXPECT_EQ(f.Minute, c.minute);
+  EXPECT_EQ(f.Second, c.second);
+  EXPECT_EQ(f.Millisecond, c.millisecond);
+}
+
+// Half a millisecond is 5.787e-9 of a day, half a second 5.787e-6.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeNearMidnight,
+    testing::Values(
+        MidnightCase{36526 - 1e-10, 1, 2000, 1, 1, 0, 0, 0, 0},
+        MidnightCase{36526 + 1e-10, 1, 2000, 1, 1, 0, 0, 0, 0},
+        MidnightCase{36525.999999994, 1, 1999, 12, 31, 23, 59, 59, 999},
+        MidnightCase{36525.999999995, 1, 2000, 1, 1, 0, 0, 0, 0},
+        MidnightCase{1.999999994, 1, 1899, 12, 31, 23, 59, 59, 999},
+        MidnightCase{1.999999995, 1, 1900, 1, 1, 0, 0, 0, 0},
+        MidnightCase{-1e-10, 1, 1899, 12, 30, 0, 0, 0, 0},
+        MidnightCase{-0.9999999999, 1, 1899, 12, 31, 0, 0, 0, 0},
+        MidnightCase{-1.0000000001, 1, 1899, 12, 29, 0, 0, 0, 0},
+        MidnightCase{-1.999999994, 1, 1899, 12, 29, 23, 59, 59, 999},
+        MidnightCase{-1.999999995, 1, 1899, 12, 30, 0, 0, 0, 0},
+        MidnightCase{-1.9999999999, 1, 1899, 12, 30, 0, 0, 0, 0},
+        MidnightCase{-2.0000000001, 1, 1899, 12, 28, 0, 0, 0, 0},
+        MidnightCase{-36522.9999999999, 1, 1800, 1, 2, 0, 0, 0, 0},
+        MidnightCase{-693593.9999999999, 1, 1, 1, 2, 0, 0, 0, 0},
+        MidnightCase{-693593.5, 1, 1, 1, 1, 12, 0, 0, 0},
+        // Rounded to the second.
+        MidnightCase{36525.999995, 1000, 2000, 1, 1, 0, 0, 0, 0},
+        MidnightCase{36525.99998, 1000, 1999, 12, 31, 23, 59, 58, 0},
+        MidnightCase{-1.999995, 1000, 1899, 12, 30, 0, 0, 0, 0},
+        MidnightCase{-1.99998, 1000, 1899, 12, 29, 23, 59, 58, 0},
+        MidnightCase{-0.999995, 1000, 1899, 12, 31, 0, 0, 0, 0}));
+
+TEST(DecodeDateTime, RefusesAUnitThatDoesNotDivideADay) {
+  DateTimeFields f;
+  EXPECT_FALSE(TryDecodeDateTime(1.5, f, 0));
+  EXPECT_FALSE(TryDecodeDateTime(1.5, f, 7));
+  EXPECT_TRUE(TryDecodeDateTime(1.5, f, 60'000));
+}
+
+// Before 30 December 1899 the time of day counts away from zero.
+TEST(CombineDateTime, KeepsTheFractionTheTimeOfDay) {
+  EXPECT_EQ(CombineDateTime(2, 0.25), 2.25);
+  EXPECT_EQ(CombineDateTime(0, 0.25), 0.25);
+  EXPECT_EQ(CombineDateTime(-1, 0.25), -1.25);
+  DateTimeFields f;
+  ASSERT_TRUE(TryDecodeDateTime(CombineDateTime(-1, 0.75), f));
+  EXPECT_EQ(f.Day, 29);
+  EXPECT_EQ(f.Hour, 18);
 }
 
 TEST(DecodeDateTime, NegativeValuesKeepTheTimeOfDay) {

@@ -25,6 +25,17 @@ TEST(ReaderLines, Params) {
   for (const auto& [line, params] : cases) EXPECT_EQ(LineParams(line), params) << test::Utf8(line);
 }
 
+TEST(ReaderLines, ValueColonSkipsQuotedParameters) {
+  const std::pair<std::u16string, size_t> cases[] = {
+      {u"ADR;LABEL=\"Attn: Ann\":;;St", 21},
+      {u"ADR;TYPE=HOME:;;\"a:b\"", 13},
+      {u"ADR;X=\"unclosed:;;St", 15},
+      {u"no colon", std::u16string::npos},
+  };
+  for (const auto& [line, colon] : cases) EXPECT_EQ(ValueColon(line), colon) << test::Utf8(line);
+  EXPECT_EQ(ParamsBefore(u"ADR;LABEL=\"a:b\";TYPE=WORK:;;St", 25), u"LABEL=\"a:b\";TYPE=WORK");
+}
+
 TEST(ReaderLines, Value) {
   const std::pair<std::u16string, std::u16string> cases[] = {
       {u"GEO:1.5;2.5", u"1.5"},

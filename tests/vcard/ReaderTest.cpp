@@ -187,6 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_FALSE(a.Preferred());
                    EXPECT_EQ(a.Street(), u"St");
                  }},
+        ReadCase{"LabelParameterWithColonIn40",
+                 Lines({"VERSION:4.0", "ADR;TYPE=HOME;LABEL=\"Attn: Ann\\nTel: 5\\n\":;;St;City;;;"}),
+                 [](const TvCard& card) {
+                   const TvAddress& a = Only(card).Addresses().GetItem(0);
+                   EXPECT_EQ(a.MailingLabel().Lines(),
+                             (std::vector<std::u16string>{u"Attn: Ann", u"Tel: 5"}));
+                   EXPECT_EQ(a.AddressType(), ftHome);
+                   EXPECT_EQ(a.POBox(), u"");
+                   EXPECT_EQ(a.Street(), u"St");
+                   EXPECT_EQ(a.City(), u"City");
+                 }},
         ReadCase{"Revision", Lines({"REV:2020-12-26T20:39:28Z"}),
                  [](const TvCard& card) {
                    EXPECT_EQ(Only(card).Updated(), test::Date(2020, 12, 26, 20, 39, 28));
@@ -195,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TvCard& card) {
                    EXPECT_EQ(Only(card).Updated(), test::Date(2020, 12, 26, 20, 39, 28));
                  }},
+        // Before 30 December 1899 the time still is the fraction's magnitude.
+        ReadCase{"RevisionBefore1900", Lines({"REV:1899-12-29T06:00:00Z"}),
+                 [](const TvCard& card) { EXPECT_EQ(Only(card).Updated(), -1.25); }},
         ReadCase{"RevisionInAnotherLayoutIsSkipped", Lines({"REV:2020-12-26"}),
                  [](const TvCard& card) { EXPECT_EQ(Only(card).Updated(), 0); }},
         ReadCase{"BirthDays", Lines({"BDAY:1980-01-15"}),
@@ -227,6 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.PhotoType(), itGIF);
                    EXPECT_EQ(c.PhotoURL(), u"http://x/p.gifmore");
                    EXPECT_TRUE(c.Photo().Empty());
+                 }},
+        ReadCase{"QuotedSortStringIn40", Lines({"VERSION:4.0", "N;SORT-STRING=\"Lee: A\":Lee;Ann;;;"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).LastName(), u"Lee");
+                   EXPECT_EQ(Only(card).FirstName(), u"Ann");
+                 }},
+        ReadCase{"QuotedSocialParameters",
+                 Lines({"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x;y\":https://x"}),
+                 [](const TvCard& card) {
+                   const TvSocialItem& s = Only(card).SocialProfile().GetItem(0);
+                   EXPECT_EQ(s.Service(), u"a:b");
+                   EXPECT_EQ(s.User(), u"x;y");
+                   EXPECT_EQ(s.URI(), u"https://x");
                  }},
         ReadCase{"SocialProfile", Lines({"X-SOCIALPROFILE;type=chat;x-user=ann:https://ann"}),
                  [](const TvCard& card) {

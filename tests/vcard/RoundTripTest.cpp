@@ -26,7 +26,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   c.SetProfession(u"محامية");
   c.SetWebsiteURL(u"https://zoé.example/~me?q=1&r=2");
   c.SetSource(u"ldap://x, y");
-  c.SetSortString(u"Muller");
+  c.SetSortString(u"Muller: Z");
   c.SetBirthDay(test::Date(1980, 1, 15));
   c.SetUpdated(test::Date(2020, 12, 26, 20, 39, 28));
   c.Categories().Add(u"Friends");
@@ -45,7 +45,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   home.SetPostCode(u"45000");
   home.SetCountry(u"France €");
   home.SetPreferred(true);
-  home.MailingLabel().Add(u"Zoé Müller");
+  home.MailingLabel().Add(u"Attn: Zoé Müller");
   home.MailingLabel().Add(u"45000 Orléans");
   TvAddress& work = c.Addresses().Add();
   work.SetStreet(u"Тверская улица, дом 7, строение 2, подъезд 3, этаж 4, офис 5 (долгий адрес)");
@@ -67,7 +67,7 @@ TvContact& AddRichContact(TvCard& card, TvCardVersion version) {
   c.Emails().Add().SetEmailType(ftOther);
   TvSocialItem& s = c.SocialProfile().Add();
   s.SetService(u"twitter");
-  s.SetUser(u"zoé");
+  s.SetUser(u"zoé:1");
   s.SetURI(u"https://twitter.com/zoe");
   TPicture picture;
   picture.SetImage(test::PngBytes(500), ikPNG);

@@ -26,7 +26,7 @@ inline TDateTime Date(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
   TDateTime date = 0, time = 0;
   TryEncodeDate(y, m, d, date);
   TryEncodeTime(h, mi, s, 0, time);
-  return date + time;
+  return CombineDateTime(date, time);
 }
 
 // Reads vCard text (UTF-8 bytes) into `card`, appending.

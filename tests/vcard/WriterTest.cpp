@@ -261,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(
                  u"SORT-STRING:Ann Lee", false},
         LineCase{"SortStringInNameIn40", vv40, [](TvContact& c) { c.SetSortString(u"Lee"); },
                  u"N;SORT-STRING=Lee:;;;;"},
+        // A ":" in a parameter value would end the parameters early.
+        LineCase{"SortStringWithColonQuotedIn40", vv40,
+                 [](TvContact& c) {
+                   c.SetSortString(u"Lee: \"A\"");
+                   c.SetLastName(u"Lee");
+                 },
+                 u"N;SORT-STRING=\"Lee: 'A'\":Lee;;;;"},
+        LineCase{"SocialParametersQuotedWhenNeeded", vv30,
+                 [](TvContact& c) {
+                   TvSocialItem& s = c.SocialProfile().Add();
+                   s.SetService(u"a:b");
+                   s.SetUser(u"x\"y");
+                   s.SetURI(u"https://x");
+                 },
+                 u"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x'y\":https://x"},
+        LineCase{"LabelWithDoubleQuoteIn40", vv40,
+                 [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"The \"Elms\""); },
+                 u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
         LineCase{"OtherEmailIn30", vv30,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
@@ -373,6 +391,64 @@ TEST(Writer, ContactsAreJoinedByCrLfInFilesAndLfInStrings) {
   std::ostringstream none;
   empty.SaveToStream(none);
   EXPECT_EQ(none.str(), "");
+}
+
+// Contacts as the window fills them (names, prefix, company, title, a cell
+// phone, an e-mail, an address with street, city and postal code), as the
+// file's bytes.
+TEST(Writer, WindowContactsAsFileBytes) {
+  TvCard card;
+  auto add = [&](TvCardVersion version, std::u16string first, std::u16string last) -> TvContact& {
+    TvContact& c = card.vContacts().Add();
+    c.SetvCardVersion(version);
+    c.SetUpdated(test::Date(2020, 12, 26, 20, 39, 28));
+    c.SetFirstName(std::move(first));
+    c.SetLastName(std::move(last));
+    return c;
+  };
+  TvContact& zoe = add(vv30, u"Zoé", u"Müller");
+  zoe.SetNamePrefix(u"Dr");
+  zoe.SetCompany(u"Société Générale, SA");
+  zoe.SetJobTitle(u"Chef");
+  TvAddress& a = zoe.Addresses().Add();
+  a.SetStreet(u"12 rue de l'Église");
+  a.SetPostCode(u"45000");
+  a.SetCity(u"Orléans");
+  TvPhone& cell = zoe.PhoneNumbers().Add();
+  cell.SetPhoneType({ptCell});
+  cell.SetPhoneNumber(u"+33 6 12");
+  zoe.Emails().Add().SetEmailAddress(u"zoe@example.fr");
+  TvContact& nikos = add(vv21, u"Νίκος", u"Παπαδόπουλος");
+  TvAddress& b = nikos.Addresses().Add();
+  b.SetStreet(u"Οδός Αθηνάς 1");
+  b.SetPostCode(u"105 51");
+  b.SetCity(u"Αθήνα");
+  nikos.PhoneNumbers().Add().SetPhoneType({ptCell});
+  nikos.Emails().Add().SetEmailAddress(u"nikos@example.gr");
+  std::ostringstream out;
+  card.SaveToStream(out);
+  EXPECT_EQ(out.str(),
+            "BEGIN:VCARD\n"
+            "VERSION:3.0\n"
+            "N:Müller;Zoé;;Dr;\n"
+            "FN:Zoé Müller\n"
+            "ORG:Société Générale\\, SA\n"
+            "TITLE:Chef\n"
+            "REV:2020-12-26T20:39:28Z\n"
+            "ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;12 rue de l'=C9glise;Orl=E9ans;;45000;\n"
+            "TEL;TYPE=CELL:+33 6 12\n"
+            "EMAIL;TYPE=INTERNET;TYPE=HOME:zoe@example.fr\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\n"
+            "VERSION:2.1\n"
+            "N:Παπαδόπουλος;Νίκος;;;\n"
+            "FN:Νίκος Παπαδόπουλος\n"
+            "REV:2020-12-26T20:39:28Z\n"
+            "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:"
+            ";;=CE=9F=CE=B4=CF=8C=CF=82 =CE=91=CE=B8=CE=B7=CE=BD=CE=AC=CF=82 1;=CE=91=CE=B8=CE=AE=CE=BD=CE=B1;;105 51;\n"
+            "TEL;CELL:\n"
+            "EMAIL;INTERNET;HOME:nikos@example.gr\n"
+            "END:VCARD\r\n");
 }
 
 // ---- addresses: quoted-printable in the line's charset ----

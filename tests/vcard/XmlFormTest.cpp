@@ -59,7 +59,7 @@ TEST(XmlForm, PhonesAndAddressesDocuments) {
   a.MailingLabel().Add(u"x");
   EXPECT_EQ(Structure(c.Addresses().ToXml()),
             "/webdavcollection/addresses/address/street=Rue/country/number/postcode/city=Orléans"
-            "/region/addresstype=HOME/mailinglabel=x\n/preferred=0/pobox=B");
+            "/region/addresstype=HOME/mailinglabel=x\r\n/preferred=0/pobox=B");
 }
 
 TEST(XmlForm, RoundTripsEveryField) {
@@ -75,10 +75,10 @@ TEST(XmlForm, RoundTripsEveryField) {
   p.SetPreferred(true);
   TvAddress& a = c.Addresses().Add();
   a.SetPOBox(u"PB");
-  a.SetNumber(u"3");
+  a.SetNumber(u"3\r\n4");
   a.SetStreet(u"Тверская");
   a.SetCity(u" ");
-  a.SetRegion(u"R");
+  a.SetRegion(u"R\rS\nT");
   a.SetPostCode(u"45000");
   a.SetCountry(u"F");
   a.SetAddressType(ftWork);
