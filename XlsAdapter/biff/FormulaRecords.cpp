@@ -6,6 +6,15 @@
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
+namespace {
+
+// The most data a BIFF8 record holds ([MS-XLS] 2.1.4). A formula never grows
+// beyond it: each formula takes its own copy of the shared tokens, so without
+// this bound a small file of short formulas that all name one long SHRFMLA
+// record would ask for that record's size once per formula.
+constexpr size_t kMaxRecordData = 8224;
+
+}  // namespace
 
 void TShrFmlaRecordList::Add(std::unique_ptr<TShrFmlaRecord> aRecord) {
   FItems.push_back(std::move(aRecord));
@@ -55,7 +64,7 @@ bool TFormulaRecord::IsExp(uint32_t& key) const {
 
 bool TFormulaRecord::MixShared(std::span<const uint8_t> shared) {
   // Token array length at byte 8, tokens from byte 10.
-  if (shared.size() < 10 || shared.size() + 12 > 0xFFFF) return false;
+  if (shared.size() < 10 || shared.size() + 12 > kMaxRecordData) return false;
   const size_t tokenLength = GetU16(&shared[8]);
   if (tokenLength > shared.size() - 10) return false;
   if (!AreFormulaTokensKnown(shared.subspan(10, tokenLength))) return false;

@@ -75,10 +75,12 @@ class TFormulaRecord : public TCellRecord {
   // Takes over the token data of the SHRFMLA record `shared` (its bytes
   // from 8 on go to this record's byte 20). A formula keeps its own tokens
   // when the shared ones hold a token the walk does not know or run past
-  // their data: only cached results are ever read, so one odd formula must
-  // not refuse the workbook. Returns whether the tokens were taken over.
+  // their data, or when the formula would grow beyond the 8224 bytes of the
+  // largest BIFF8 record: only cached results are ever read, so one odd
+  // formula must not refuse the workbook, nor many short ones blow up into
+  // copies of one long shared formula. Returns whether the tokens were taken
+  // over.
   bool MixShared(std::span<const uint8_t> shared);
-
 
  private:
   TCellVariant FFormulaValue;  // the cached result
