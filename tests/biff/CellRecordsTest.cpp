@@ -176,7 +176,7 @@ TEST(TFormulaRecord, SharedFormulaKeyAndTokens) {
     auto& target = dynamic_cast<TFormulaRecord&>(*copy);
     const Bytes shared = TByteWriter().U16(5).U16(9).U8(2).U8(2).U8(0).U8(3)
                              .U16(static_cast<uint16_t>(c.Tokens.size())).Raw(c.Tokens).Take();
-    EXPECT_EQ(target.MixShared(shared), c.Taken) << c.Label;
+    EXPECT_EQ(target.MixShared(TShrFmlaRecord(0x04BC, shared)), c.Taken) << c.Label;
     const Bytes expected = c.Taken ? Concat({Bytes(copy->Data().begin(), copy->Data().begin() + 20),
                                              Bytes(shared.begin() + 8, shared.end())})
                                    : copy->Data();
@@ -184,6 +184,10 @@ TEST(TFormulaRecord, SharedFormulaKeyAndTokens) {
     EXPECT_EQ(copy->DataSize(), c.Taken ? shared.size() + 12 : 27u) << c.Label;
     EXPECT_EQ(target.GetValue(), TCellVariant(4.0)) << c.Label;
   }
+  // Shared data too short for its token array length, or for the length itself.
+  EXPECT_FALSE(formula.MixShared(TShrFmlaRecord(0x04BC, TByteWriter().Fill(8).U16(4).U8(0x03).Take())));
+  EXPECT_FALSE(formula.MixShared(TShrFmlaRecord(0x04BC, Bytes(9, 0))));
+  EXPECT_EQ(formula.DataSize(), 27);
 }
 
 TEST(TFormulaRecord, ShortFormulasNamingOneLongSharedFormulaKeepTheirOwnTokens) {

@@ -35,8 +35,8 @@ void Decode(TBaseRecord& record, TSST& sst) {
   if (auto* formula = dynamic_cast<TFormulaRecord*>(&record)) {
     uint32_t key;
     formula->IsExp(key);
-    const std::vector<uint8_t> tokens = record.Data();  // as if it were shared data
-    formula->MixShared(tokens);
+    const TShrFmlaRecord shared(0x04BC, record.Data());  // as if it were shared data
+    formula->MixShared(shared);
   }
 }
 
