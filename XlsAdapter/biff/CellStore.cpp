@@ -62,7 +62,7 @@ void TCellList::FixFormulas(const TShrFmlaRecordList& ShrFmlas) {
       auto* formula = dynamic_cast<TFormulaRecord*>(&cells.GetItems(i));
       uint32_t key = 0;
       if (formula == nullptr || !formula->IsExp(key)) continue;
-      if (const TShrFmlaRecord* shared = ShrFmlas.Find(key)) formula->MixShared(shared->Data());
+      if (const TShrFmlaRecord* shared = ShrFmlas.Find(key)) formula->MixShared(*shared);
     }
   }
 }

@@ -57,10 +57,10 @@ std::u16string DecodeCharacters(const TBaseRecord& aRecord, uint32_t ofs, uint32
   return (optionFlags & TExcelString::kWide) != 0 ? wideData : FromLatin1(shortData);
 }
 
-uint32_t TExcelString::TotalSize() const {
-  uint32_t size = StrLen * GetCharSize() + StrLenLength + 1;
-  if (HasRichText()) size += 2 + 4 * NumberRichTextFormats;
-  if (HasFarInfo()) size += 4 + FarEastDataSize;
+uint64_t TExcelString::TotalSize() const {
+  uint64_t size = uint64_t{StrLen} * GetCharSize() + StrLenLength + 1;
+  if (HasRichText()) size += 2 + 4 * uint64_t{NumberRichTextFormats};
+  if (HasFarInfo()) size += 4 + uint64_t{FarEastDataSize};
   return size;
 }
 

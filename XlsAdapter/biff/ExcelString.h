@@ -30,8 +30,9 @@ class TExcelString {
   bool HasRichText() const { return (OptionFlags & kRichText) != 0; }
   bool HasFarInfo() const { return (OptionFlags & kFarEast) != 0; }
   // Size of the string as stored: count, option byte, run count, far-east
-  // size, characters, runs, far-east data.
-  uint32_t TotalSize() const;
+  // size, characters, runs, far-east data (64-bit: the far-east size alone
+  // may take the whole 32-bit range).
+  uint64_t TotalSize() const;
   std::u16string GetValue() const;
   // Writes the string in its stored layout (TotalSize bytes) to `dest`.
   void CopyToPtr(uint8_t* dest) const;

@@ -1,11 +1,21 @@
 #include "XlsAdapter/biff/FormulaRecords.h"
 
 #include <algorithm>
+#include <span>
 
 #include "XlsAdapter/biff/FormulaTokens.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
+namespace {
+
+// The most data a BIFF8 record holds ([MS-XLS] 2.1.4). A formula never grows
+// beyond it: each formula takes its own copy of the shared tokens, so without
+// this bound a small file of short formulas that all name one long SHRFMLA
+// record would ask for that record's size once per formula.
+constexpr size_t kMaxRecordData = 8224;
+
+}  // namespace
 
 void TShrFmlaRecordList::Add(std::unique_ptr<TShrFmlaRecord> aRecord) {
   FItems.push_back(std::move(aRecord));
@@ -20,6 +30,16 @@ const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
   }
   const auto it = std::ranges::lower_bound(FItems, aKey, {}, key);
   return it != FItems.end() && (*it)->Key == aKey ? it->get() : nullptr;
+}
+
+bool TShrFmlaRecord::CanShare() const {
+  if (!FCanShare) {
+    // Token array length at byte 8, tokens from byte 10.
+    const std::span<const uint8_t> data(FData);
+    FCanShare = data.size() >= 10 && GetU16(&data[8]) <= data.size() - 10 &&
+                AreFormulaTokensKnown(data.subspan(10, GetU16(&data[8])));
+  }
+  return *FCanShare;
 }
 
 TTableRecord::TTableRecord(uint16_t aId, std::vector<uint8_t> aData)
@@ -53,14 +73,11 @@ bool TFormulaRecord::IsExp(uint32_t& key) const {
   return true;
 }
 
-bool TFormulaRecord::MixShared(std::span<const uint8_t> shared) {
-  // Token array length at byte 8, tokens from byte 10.
-  if (shared.size() < 10 || shared.size() + 12 > 0xFFFF) return false;
-  const size_t tokenLength = GetU16(&shared[8]);
-  if (tokenLength > shared.size() - 10) return false;
-  if (!AreFormulaTokensKnown(shared.subspan(10, tokenLength))) return false;
-  FData.resize(shared.size() + 12);
-  std::copy(shared.begin() + 8, shared.end(), FData.begin() + 20);
+bool TFormulaRecord::MixShared(const TShrFmlaRecord& shared) {
+  const std::vector<uint8_t>& data = shared.Data();
+  if (data.size() + 12 > kMaxRecordData || !shared.CanShare()) return false;
+  FData.resize(data.size() + 12);
+  std::copy(data.begin() + 8, data.end(), FData.begin() + 20);
   return true;
 }
 

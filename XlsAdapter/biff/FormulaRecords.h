@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <optional>
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
@@ -18,8 +18,16 @@ namespace tabulon {
 class TShrFmlaRecord : public TBaseRecord {
  public:
   using TBaseRecord::TBaseRecord;
+  // Whether formulas may take over the token data: its token array lies
+  // inside the data and holds only tokens the walk knows. The walk is made
+  // once, however many formulas share the record.
+  bool CanShare() const;
+
   // Row + column x 65536 of the FORMULA record it follows; set by the loader.
   uint32_t Key = 0;
+
+ private:
+  mutable std::optional<bool> FCanShare;
 };
 
 // The SHRFMLA records of one sheet, sorted by Key on the first search after
@@ -74,11 +82,12 @@ class TFormulaRecord : public TCellRecord {
   bool IsExp(uint32_t& key) const;
   // Takes over the token data of the SHRFMLA record `shared` (its bytes
   // from 8 on go to this record's byte 20). A formula keeps its own tokens
-  // when the shared ones hold a token the walk does not know or run past
-  // their data: only cached results are ever read, so one odd formula must
-  // not refuse the workbook. Returns whether the tokens were taken over.
-  bool MixShared(std::span<const uint8_t> shared);
-
+  // when the shared ones cannot be shared (see CanShare), or when the
+  // formula would grow beyond the 8224 bytes of the largest BIFF8 record:
+  // only cached results are ever read, so one odd formula must not refuse
+  // the workbook, nor many short ones blow up into copies of one long shared
+  // formula. Returns whether the tokens were taken over.
+  bool MixShared(const TShrFmlaRecord& shared);
 
  private:
   TCellVariant FFormulaValue;  // the cached result

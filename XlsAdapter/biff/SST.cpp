@@ -5,6 +5,7 @@
 
 #include "XlsAdapter/biff/ContinuedReader.h"
 #include "XlsAdapter/biff/ExcelString.h"
+#include "XlsAdapter/ole2/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -18,7 +19,11 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
   for (uint32_t i = 0; i < count; ++i) {
     const TExcelString text(2, record, pos);
     const uint32_t entry = UsedSize();
-    FBuffer.resize(entry + kEntryHeaderSize + text.TotalSize(), 0);
+    const uint64_t end = uint64_t{entry} + kEntryHeaderSize + text.TotalSize();
+    // Entries are addressed by 32-bit offsets: an arena past 4 GB (a file of
+    // about 1 GB of empty strings) could not be addressed.
+    if (end > UINT32_MAX) FailRecordsInvalid();
+    FBuffer.resize(end, 0);
     text.CopyToPtr(FBuffer.data() + entry + kEntryHeaderSize);
     FList.push_back(entry);
   }

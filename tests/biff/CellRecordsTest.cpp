@@ -9,6 +9,7 @@
 #include "XlsAdapter/biff/TextCellRecords.h"
 #include "XlsAdapter/biff/ValueCellRecords.h"
 #include "tests/biff/BiffTestUtil.h"
+#include "tests/biff/WorkbookTestUtil.h"
 
 namespace tabulon {
 namespace {
@@ -165,19 +166,46 @@ TEST(TFormulaRecord, SharedFormulaKeyAndTokens) {
       {"token past the array", {0x1F, 0, 0}, false},
       {"string with runs", {0x17, 2, 0x08, 1, 0, 'a', 'b', 0, 0, 1, 0}, true},
       {"attr choose", {0x19, 0x04, 1, 0, 0, 0, 0, 0}, true},
+      // 20 bytes of the formula, then the SHRFMLA data from its byte 8 on.
+      {"merged formula of 8224 bytes, the largest record", Bytes(8202, 0x03), true},
+      {"merged formula of 8225 bytes", Bytes(8203, 0x03), false},
+      {"merged formula of 65535 bytes", Bytes(65513, 0x03), false},
   };
   for (const Case& c : cases) {
     auto copy = CreateRecord(0x0006, testing::FormulaData(9, 2, 15, TByteWriter().F64(4).Take(), exp));
     auto& target = dynamic_cast<TFormulaRecord&>(*copy);
     const Bytes shared = TByteWriter().U16(5).U16(9).U8(2).U8(2).U8(0).U8(3)
                              .U16(static_cast<uint16_t>(c.Tokens.size())).Raw(c.Tokens).Take();
-    EXPECT_EQ(target.MixShared(shared), c.Taken) << c.Label;
+    EXPECT_EQ(target.MixShared(TShrFmlaRecord(0x04BC, shared)), c.Taken) << c.Label;
     const Bytes expected = c.Taken ? Concat({Bytes(copy->Data().begin(), copy->Data().begin() + 20),
                                              Bytes(shared.begin() + 8, shared.end())})
                                    : copy->Data();
     EXPECT_EQ(copy->Data(), expected) << c.Label;
     EXPECT_EQ(copy->DataSize(), c.Taken ? shared.size() + 12 : 27u) << c.Label;
     EXPECT_EQ(target.GetValue(), TCellVariant(4.0)) << c.Label;
+  }
+  // Shared data too short for its token array length, or for the length itself.
+  EXPECT_FALSE(formula.MixShared(TShrFmlaRecord(0x04BC, TByteWriter().Fill(8).U16(4).U8(0x03).Take())));
+  EXPECT_FALSE(formula.MixShared(TShrFmlaRecord(0x04BC, Bytes(9, 0))));
+  EXPECT_EQ(formula.DataSize(), 27);
+}
+
+TEST(TFormulaRecord, ShortFormulasNamingOneLongSharedFormulaKeepTheirOwnTokens) {
+  // Taken over, each 27-byte formula would grow into a copy of the 64 KB of
+  // shared tokens: these 70 KB of records would ask for 13 MB, a 1 MB file
+  // for gigabytes.
+  const Bytes exp = {0x01, 0, 0, 0, 0};
+  const Bytes shared = TByteWriter().U16(0).U16(200).U8(0).U8(0).U16(0).U16(65513)
+                           .Raw(Bytes(65513, 0x03)).Take();
+  const auto workbook = LoadOneSheet([&](testing::TBiffStream& s) {
+    s.Formula(0, 0, 15, 0, exp).Record(0x04BC, shared);
+    for (uint16_t row = 1; row < 200; ++row) s.Formula(row, 0, 15, row, exp);
+  });
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+  for (uint16_t row = 0; row < 200; ++row) {
+    const TCellRecord& formula = cells.GetItems(row).GetItems(0);
+    EXPECT_EQ(formula.DataSize(), 27) << row;
+    EXPECT_EQ(formula.GetValue(), TCellVariant(static_cast<double>(row))) << row;
   }
 }
 

@@ -17,6 +17,10 @@ namespace {
 
 using namespace tabulon;
 
+// Inputs up to 4 MB (run-all passes the same -max_len): a size fault, one
+// small record that makes a large allocation, shows only when it repeats.
+constexpr size_t kMaxInput = 4 << 20;
+
 void Decode(TBaseRecord& record, TSST& sst) {
   if (dynamic_cast<TSSTRecord*>(&record)) sst.Load(record);
   if (auto* label = dynamic_cast<TLabelSSTRecord*>(&record)) label->AttachToSST(sst);
@@ -31,15 +35,15 @@ void Decode(TBaseRecord& record, TSST& sst) {
   if (auto* formula = dynamic_cast<TFormulaRecord*>(&record)) {
     uint32_t key;
     formula->IsExp(key);
-    const std::vector<uint8_t> tokens = record.Data();  // as if it were shared data
-    formula->MixShared(tokens);
+    const TShrFmlaRecord shared(0x04BC, record.Data());  // as if it were shared data
+    formula->MixShared(shared);
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 0x10000) return 0;
+  if (size > kMaxInput) return 0;
   try {
     testing::TOpenedStream opened(std::vector<uint8_t>(data, data + size));
     TSST sst;  // outlives the cells attached to it

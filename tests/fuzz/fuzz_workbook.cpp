@@ -14,6 +14,10 @@ namespace {
 
 using namespace tabulon;
 
+// Inputs up to 4 MB (run-all passes the same -max_len): a size fault, one
+// small record that makes a large allocation, shows only when it repeats.
+constexpr size_t kMaxInput = 4 << 20;
+
 void ReadSheet(const TWorkbookGlobals& globals, const TWorkSheet& sheet) {
   for (const auto& [row, cells] : sheet.Cells().FCellList.Rows()) {
     for (size_t i = 0; i < cells.Count(); ++i) {
@@ -58,7 +62,7 @@ void ReadWorkbook(const TWorkbook& workbook) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 0x10000) return 0;
+  if (size > kMaxInput) return 0;
   const std::vector<uint8_t> file = testing::MakeWorkbookFile(std::vector<uint8_t>(data, data + size));
   try {
     TMemorySource source(file);

@@ -237,6 +237,12 @@ TEST(Ole2File, RefusesBrokenTablesAndChains) {
          image.SetU32(image.SectorOffset(sect) + image.SectorSize - 4, sect);
        }},
       {"FAT sector wholly beyond the file", u"Big", header(76, 100000)},
+      {"more FAT sectors than the file has", u"Big",
+       [](TCompoundImage& image) {
+         for (uint32_t slot = 1; slot < 109; ++slot) {
+           image.SetU32(image.HeaderOffset(76 + 4 * slot), image.FatSectors[0]);
+         }
+       }},
       {"directory beyond the file", u"Big", header(48, 100000)},
   };
   for (const Case& c : cases) {

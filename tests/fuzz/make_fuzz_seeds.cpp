@@ -1,0 +1,304 @@
+// Writes the seed inputs of the fuzz targets that read workbooks, so that
+// fuzzing starts from files that reach deep into the reader: a workbook
+// stream with a record of nearly every kind the record factory knows, a
+// long stream whose shared strings and cells run over many CONTINUE records
+// and sectors, and compound documents of each layout the container reader
+// knows (DIFAT sectors, 4096-byte sectors, a free DIFAT slot, a mini stream).
+//
+//   make_fuzz_seeds SEEDS_DIR     (tests/fuzz/make-seeds builds and runs it)
+//
+// Every seed is opened as the fuzz targets open it before it is written: a
+// seed that the reader refuses would stop the fuzzer at its first records.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/biff/WorkbookFile.h"
+#include "XlsAdapter/ole2/ExcelException.h"
+#include "platform/MemorySource.h"
+#include "tests/support/BiffBuilder.h"
+#include "tests/support/CompoundBuilder.h"
+#include "tests/support/RecordWalk.h"
+
+namespace {
+
+using namespace tabulon;
+using testing::Bytes;
+using testing::Concat;
+using testing::TBiffStream;
+using testing::TByteWriter;
+using testing::TCompoundBuilder;
+using testing::TCompoundOptions;
+using testing::XlString;
+
+// An RSTRING cell: the text, then its runs.
+Bytes RStringData(uint16_t row, uint16_t col, std::u16string_view text) {
+  return TByteWriter().U16(row).U16(col).U16(15).Raw(XlString(text))
+      .U16(2).U16(0).U16(1).U16(2).U16(2).Take();
+}
+
+// A NAME of a built-in print area over A1:C10 of the first sheet.
+Bytes NameData() {
+  const Bytes formula = TByteWriter().U8(0x3B).U16(0).U16(0).U16(9).U16(0).U16(2).Take();
+  return TByteWriter().U16(0x0020).U8(0).U8(1).U16(static_cast<uint16_t>(formula.size()))
+      .U16(0).U16(1).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0x06).Raw(formula).Take();
+}
+
+void Globals(TBiffStream& s) {
+  s.Bof(testing::kBofGlobals);
+  s.Record(0x00E1, {0xB0, 0x04});                  // INTERFACEHDR (kept as bytes)
+  s.Record(0x0042, TByteWriter().U16(1200).Take());  // CODEPAGE
+  s.Window1(0).DateMode(false);
+  s.Record(0x000E, TByteWriter().U16(1).Take());  // PRECISION
+  s.Record(0x000F, TByteWriter().U16(1).Take());  // REFMODE
+  s.Record(0x00DA, TByteWriter().U16(0).Take());  // BOOKBOOL
+  s.Record(0x00D3, {});                           // OBPROJ
+  s.Record(0x01BA, XlString(u"ThisWorkbook"));    // CODENAME
+  s.Record(0x013D, TByteWriter().U16(1).U16(2).U16(3).Take());  // TABID
+  for (int i = 0; i < 5; ++i) s.Font({.Height = static_cast<uint16_t>(200 + 20 * i)});
+  s.Font({.Attributes = 0x0002, .Weight = 700, .Underline = 1, .Name = u"Times \u0150"});
+  s.Format(164, u"0.00%").Format(165, u"[$-409]d/m/yy h:mm;@").Format(166, u"#,##0.00 \u20AC");
+  for (uint16_t i = 0; i < 21; ++i) {
+    s.Xf({.Font = static_cast<uint16_t>(i % 6), .Format = static_cast<uint16_t>(i < 16 ? 0 : 164 + i % 3),
+          .Protection = static_cast<uint16_t>(i < 16 ? 0xFFF5 : 0x0001),
+          .BorderStyles = {1, 2, 3, 4}, .BorderColors = {8, 9, 10, 11, 12}, .Pattern = 1});
+  }
+  s.Record(0x0293, TByteWriter().U16(0x8000).U8(0).U8(0xFF).Take());  // STYLE
+  std::vector<uint32_t> colors;
+  for (uint32_t i = 0; i < 56; ++i) colors.push_back(i * 0x040404);
+  s.Palette(colors);
+  s.Record(0x0060, {});  // TEMPLATE
+  s.BoundSheet(u"Contacts").BoundSheet(u"Chart1", 0x0200).BoundSheet(u"Macro1", 0x0100);
+  s.Record(0x01AE, TByteWriter().U16(3).U16(0x0401).Take());  // SUPBOOK of this workbook
+  s.Record(0x01AE, TByteWriter().U16(1).U16(0x3A01).Take());  // SUPBOOK of add-in functions
+  s.Record(0x0023, TByteWriter().U16(0).U32(0).Raw(XlString(u"EUROCONVERT", 1)).U16(2)
+                       .U8(0x1C).U8(0x17).Take());  // EXTERNNAME
+  s.Record(0x0017, TByteWriter().U16(2).U16(0).U16(0).U16(0).U16(1).U16(0xFFFE).U16(0xFFFE)
+                       .Take());  // EXTERNSHEET
+  s.Record(0x0018, NameData());
+  s.Record(0x00EB, TByteWriter().U16(0x000F).U16(0xF000).U32(8).U16(0).U16(0xF006).U32(0)
+                       .Take());  // MSODRAWINGGROUP
+  s.Record(0x0059, TByteWriter().U16(1).U16(0).Take());        // XCT
+  s.Record(0x005A, TByteWriter().U8(0).U8(0).U16(0).Take());   // CRN
+  s.Record(0x01C1, TByteWriter().U16(0x01C1).U16(0).U32(0x0001BFEC).Take());  // RECALCID
+  // Split inside the characters of a 16-bit string and between strings.
+  s.Sst({u"Name", u"Phone", u"E-mail", u"J\u00F6rg \u0141ukasz", u"", u"Street"}, 20);
+  s.Record(0x00FF, TByteWriter().U16(8).U32(0).U16(12).U16(0).Take());  // EXTSST
+  s.Eof();
+}
+
+void Worksheet(TBiffStream& s) {
+  s.Bof(testing::kBofWorksheet);
+  s.Record(0x020B, TByteWriter().U32(0).U32(0).U32(12).U32(0).Take());  // INDEX
+  s.Record(0x000D, TByteWriter().U16(1).Take());                        // CALCMODE
+  s.Record(0x002B, TByteWriter().U16(0).Take());                        // PRINTGRIDLINES
+  s.Record(0x0080, TByteWriter().U16(0).U16(0).U16(0).U16(0).Take());   // GUTS
+  s.DefaultRowHeight(300);
+  s.Record(0x0081, TByteWriter().U16(0x04C1).Take());                   // WSBOOL
+  s.Record(0x001B, TByteWriter().U16(1).U16(5).U16(0).U16(255).Take());  // HORIZONTALPAGEBREAKS
+  s.Record(0x001A, TByteWriter().U16(1).U16(3).U16(0).U16(65535).Take());  // VERTICALPAGEBREAKS
+  s.Record(0x0014, XlString(u"&CContacts"));                            // HEADER
+  s.Record(0x0015, XlString(u"&CPage &P"));                             // FOOTER
+  s.Record(0x0083, TByteWriter().U16(1).Take());                        // HCENTER
+  s.Record(0x0084, TByteWriter().U16(0).Take());                        // VCENTER
+  for (uint16_t id = 0x0026; id <= 0x0029; ++id) s.Record(id, TByteWriter().F64(0.75).Take());
+  s.Record(0x004D, Bytes(40, 0x11));                                    // PLS
+  s.Record(0x00A1, TByteWriter().U16(9).U16(100).U16(1).U16(1).U16(1).U16(0x0044).U16(600)
+                       .U16(600).F64(0.5).F64(0.5).U16(1).Take());      // SETUP
+  s.Record(0x009D, TByteWriter().U16(3).Take());                        // AUTOFILTERINFO
+  s.DefColWidth(10).StandardWidth(2560).ColInfo(0, 0, 4000).ColInfo(1, 3, 3000, 16, 0x0001);
+  s.Record(0x0200, TByteWriter().U32(0).U32(12).U16(0).U16(8).U16(0).Take());  // DIMENSIONS
+  for (uint16_t row = 0; row < 12; ++row) s.Row(row, 300, row == 4 ? 0x01A0 : 0x0100, 16);
+
+  s.LabelSst(0, 0, 15, 0).LabelSst(0, 1, 15, 1).LabelSst(0, 2, 15, 2).LabelSst(0, 3, 15, 5);
+  s.Label(1, 0, 16, u"Ann Smith").Label(1, 1, 15, u"\u0416\u0435\u043D\u044F");
+  s.Record(0x00D6, RStringData(1, 2, u"rich text"));
+  s.LabelSst(1, 3, 15, 3);
+  s.Blank(2, 0, 15).Number(2, 1, 17, 1234.5).Rk(2, 2, 18, 0x00000193).Rk(2, 3, 19, 0x3FF00001);
+  s.BoolErr(3, 0, 15, 1, false).BoolErr(3, 1, 15, 0x07, true).BoolErr(3, 2, 15, 0x2A, true);
+  s.MulRk(4, 0, {{15, 0x0000000A}, {16, 0x3FF00000}, {20, 0xFFFFFFFE}});
+  s.MulBlank(5, 0, {15, 16, 17, 18, 19, 20});
+  s.FormulaText(6, 0, 15, u"total");
+  s.FormulaRaw(6, 1, 15, {1, 0, 1, 0, 0, 0, 0xFF, 0xFF});  // true
+  s.FormulaRaw(6, 2, 15, {2, 0, 0x17, 0, 0, 0, 0xFF, 0xFF});  // #REF!
+  s.FormulaRaw(6, 3, 15, {3, 0, 0, 0, 0, 0, 0xFF, 0xFF});  // empty text
+  // A shared formula: the SHRFMLA follows the first formula of its range.
+  const Bytes exp = {0x01, 7, 0, 0, 0};
+  s.Formula(7, 0, 15, 3, exp);
+  s.Record(0x04BC, TByteWriter().U16(7).U16(9).U8(0).U8(0).U8(0).U8(3).U16(11)
+                       .Raw({0x4C, 0xFF, 0xFF, 0x01, 0xC0, 0x1E, 2, 0, 0x03, 0x19, 0x01}).Take());
+  s.Formula(8, 0, 15, 4, exp).Formula(9, 0, 15, 5, exp);
+  // Array and table formulas.
+  s.Formula(10, 0, 15, 6, {0x01, 10, 0, 0, 0});
+  s.Record(0x0221, TByteWriter().U16(10).U16(10).U8(0).U8(1).U16(0).U32(0).U16(3)
+                       .Raw({0x1E, 6, 0}).Take());  // ARRAY
+  s.String(u"array text");
+  s.Formula(11, 0, 15, 7, {0x02, 11, 0, 0, 0});
+  s.Record(0x0236, TByteWriter().U16(11).U16(11).U8(0).U8(0).U16(0).U16(0).U16(0).U16(1)
+                       .U16(1).Take());  // TABLE
+  s.Record(0x00D7, TByteWriter().U32(100).U16(0).U16(20).Take());  // DBCELL
+
+  // Drawing: a picture with its IMDATA, a text box with its text in
+  // CONTINUE records, a note, and an embedded chart.
+  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF002).U32(8).U16(0x0010).U16(0xF008)
+                       .U32(0).Take());  // MSODRAWING
+  s.Obj(8, 1);
+  s.Record(0x007F, TByteWriter().U16(0x0009).U16(1).U32(12).U32(0x000C).U16(2).U16(2).U16(1)
+                       .U16(1).Take());  // IMDATA
+  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
+  s.Obj(6, 2);
+  s.Record(0x01B6, TByteWriter().U16(0x0212).U16(0).Fill(6).U16(5).U16(16).U32(0).Take());  // TXO
+  s.Record(0x003C, TByteWriter().U8(0).Raw({'h', 'e', 'l', 'l', 'o'}).Take());
+  s.Record(0x003C, TByteWriter().U16(0).U16(0).U16(5).U16(0).Take());
+  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
+  s.Obj(25, 3);
+  s.Record(0x001C, TByteWriter().U16(1).U16(1).U16(0).U16(3).Raw(XlString(u"Ann")).U8(0)
+                       .Take());  // NOTE
+  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
+  s.Obj(5, 4);
+  s.Bof(testing::kBofChart).Begin().Record(0x1060, TByteWriter().U16(5).Take()).End().Eof();
+
+  s.Record(0x01B8, TByteWriter().U16(1).U16(1).U16(0).U16(0).Fill(16, 0xD0).U32(2).U32(0x17)
+                       .Take());  // HLINK
+  s.Record(0x0800, TByteWriter().U16(0x0800).U16(1).U16(1).U16(0).U16(0).Chars16(u"tip")
+                       .U16(0).Take());  // HLINKTOOLTIP
+  s.MergedCells({{9, 9, 1, 3}, {10, 11, 1, 1}});
+  s.Record(0x01B0, TByteWriter().U16(1).U16(1).U16(2).U16(5).U16(1).U16(3).U16(1).U16(2)
+                       .U16(5).U16(1).U16(3).Take());  // CONDFMT
+  s.Record(0x01B1, TByteWriter().U8(1).U8(1).U16(3).U16(0).U32(0x003FFFFF).U16(0)
+                       .Raw({0x1E, 5, 0}).Take());  // CF
+  s.Record(0x01B2, TByteWriter().U16(0).U32(0).U32(0).U32(0xFFFFFFFF).U32(1).Take());  // DVAL
+  s.Window2(0x06B6).Scl(3, 4).Pane(1, 1);
+  s.Record(0x0862, TByteWriter().U16(0x0862).Fill(10).Take());  // not in the table
+  s.Eof();
+}
+
+void ChartAndMacroSheets(TBiffStream& s) {
+  s.Bof(testing::kBofChart).Begin();
+  s.Record(0x1051, TByteWriter().U8(1).U8(2).U16(0).U16(0).U16(0).Take());  // AI
+  s.Record(0x1060, TByteWriter().U16(5).Take());                            // FONTX
+  s.Begin().End().End().Eof();
+  s.Bof(testing::kBofMacroSheet).Number(0, 0, 15, 1).Eof();
+}
+
+// A record of nearly every kind, in the places real files put them.
+Bytes EveryRecordStream() {
+  TBiffStream s;
+  Globals(s);
+  Worksheet(s);
+  ChartAndMacroSheets(s);
+  return s.Data();
+}
+
+// Many shared strings over many CONTINUE records, and many rows of cells of
+// every kind that refer to them: long enough to cross two hundred sectors
+// and, with one FAT sector named in the header, to need a DIFAT sector.
+Bytes LongStream() {
+  std::vector<std::u16string> strings;
+  for (int i = 0; i < 1000; ++i) {
+    std::u16string text = u"Contact " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+    if (i % 3 == 0) text += u" \u00E9\u00E8";
+    if (i % 7 == 0) text += u" \u0410\u0411";
+    strings.push_back(text + std::u16string(static_cast<size_t>(i % 40), u'x'));
+  }
+  TBiffStream s;
+  s.Bof(testing::kBofGlobals).Window1(0).Font({}).Font({.Weight = 700});
+  for (int i = 0; i < 16; ++i) s.Xf({});
+  s.BoundSheet(u"Long").Sst(strings).Eof();
+  s.Bof(testing::kBofWorksheet).DefColWidth(12);
+  for (uint16_t row = 0; row < 500; ++row) {
+    s.Row(row, 255);
+    s.LabelSst(row, 0, 15, row).LabelSst(row, 1, 15, 999 - row);
+    s.Label(row, 2, 15, row % 2 == 0 ? u"even row" : u"\u043D\u0435\u0447\u0451\u0442");
+    s.MulRk(row, 3, {{15, 0x00000002u + 4u * row}, {15, 0x3FF00000}});
+    s.Number(row, 5, 15, row * 1.5);
+    if (row % 100 == 0) {
+      s.Formula(row, 6, 15, row, {0x01, static_cast<uint8_t>(row & 0xFF),
+                                  static_cast<uint8_t>(row >> 8), 6, 0});
+      s.Record(0x04BC, TByteWriter().U16(row).U16(row + 99).U8(6).U8(6).U8(0).U8(1).U16(5)
+                           .Raw({0x2C, 0xFF, 0xFF, 0x05, 0xC0}).Take());
+    } else {
+      s.Formula(row, 6, 15, row, {0x01, static_cast<uint8_t>((row / 100 * 100) & 0xFF),
+                                  static_cast<uint8_t>((row / 100 * 100) >> 8), 6, 0});
+    }
+  }
+  s.Window2(0x06B6).Eof();
+  return s.Data();
+}
+
+// Opens a workbook stream as fuzz_biff_records and fuzz_workbook do.
+void CheckStream(const Bytes& stream) {
+  testing::TOpenedStream opened(stream);
+  testing::LoadAllRecords(opened.File());
+  const Bytes image = testing::MakeWorkbookFile(stream);
+  TMemorySource source(image);
+  OpenWorkbook(source);
+}
+
+// Opens a compound document as fuzz_ole2 does.
+void CheckContainer(const Bytes& image) {
+  TMemorySource source(image);
+  TOle2File file(source);
+  file.SelectStream(u"Workbook");
+  std::vector<uint8_t> all(static_cast<size_t>(file.Length()));
+  file.ReadMem(all.data(), all.size());
+}
+
+void Write(const std::filesystem::path& path, const Bytes& bytes,
+           const std::function<void(const Bytes&)>& check) {
+  try {
+    check(bytes);
+  } catch (const EExcelException& e) {
+    throw std::runtime_error(path.string() + " is refused: " + e.what());
+  }
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::cout << path.string() << ": " << bytes.size() << " bytes\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR\n";
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  try {
+    const Bytes every = EveryRecordStream();
+    const Bytes longStream = LongStream();
+    for (const char* target : {"fuzz_biff_records", "fuzz_workbook"}) {
+      Write(dir / target / "every-record", every, CheckStream);
+      Write(dir / target / "long", longStream, CheckStream);
+    }
+
+    TCompoundOptions difat;  // FAT sectors named by DIFAT sectors, after an end-of-chain slot
+    difat.HeaderFatSlots = 1;
+    difat.EndHeaderSlotsWithEndOfChain = true;
+    Write(dir / "fuzz_ole2" / "difat", testing::MakeWorkbookFile(longStream, difat), CheckContainer);
+    TCompoundOptions big;  // 4096-byte sectors, the workbook in ordinary sectors
+    big.SectorShift = 12;
+    Write(dir / "fuzz_ole2" / "sectors-4096",
+          TCompoundBuilder(big).AddStream(u"\u0005SummaryInformation", Bytes(200, 0x5A))
+              .AddStream(u"Workbook", longStream).Build().Data,
+          CheckContainer);
+    TCompoundOptions free;  // a free DIFAT slot in front of the used one
+    free.LeadingFreeFatSlots = 1;
+    Write(dir / "fuzz_ole2" / "free-difat-slot", testing::MakeWorkbookFile(every, free),
+          CheckContainer);
+    Write(dir / "fuzz_ole2" / "mini-stream",
+          TCompoundBuilder().AddStream(u"Workbook", Bytes(every.begin(), every.begin() + 3000))
+              .AddStream(u"\u0001CompObj", Bytes(100, 1)).Build().Data,
+          CheckContainer);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
