@@ -7,7 +7,10 @@ namespace tabulon {
 
 std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource) {
   TOle2File container(aSource);
-  container.SelectStream(u"Workbook");
+  // BIFF8 lives in the stream "Workbook". Some writers put it in "Book", the
+  // name BIFF5 uses; that stream is taken when there is no "Workbook", and
+  // the load's BOF check refuses it when it holds BIFF5 records.
+  container.SelectStream(container.FindDir(u"Workbook") ? u"Workbook" : u"Book");
   auto workbook = std::make_unique<TWorkbook>();
   workbook->LoadFromStream(container);
   return workbook;

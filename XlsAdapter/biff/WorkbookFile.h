@@ -12,9 +12,10 @@
 namespace tabulon {
 
 // Loads the workbook of the compound document that begins at the source's
-// current position. Fails with "The file "" is invalid" when it is not a
-// compound document or has no stream "Workbook" (a BIFF5 file, say), and
-// with the messages of the load.
+// current position, from its stream "Workbook" or, when it has none, "Book".
+// Fails with "The file "" is invalid" when it is not a compound document or
+// has neither stream, and with the messages of the load ("Template file is
+// saved with an invalid Excel version" for a BIFF5 "Book").
 std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource);
 
 // The same for a file, opened for reading with sharing allowed; a file that

@@ -13,9 +13,10 @@ namespace tabulon {
 
 class TOle2MiniFAT : public TOle2AllocationTable {
  public:
-  // Reads csectMiniFat sectors along the FAT chain from sectMiniFatStart.
-  // Fails with "Error reading Excel records. File invalid" when the chain
-  // ends early or loops, or the count exceeds the sectors of the file.
+  // Reads csectMiniFat sectors along the FAT chain from sectMiniFatStart,
+  // fewer when the chain ends early. Fails with "Error reading Excel records.
+  // File invalid" when the chain loops or the count exceeds the sectors of
+  // the file.
   TOle2MiniFAT(const TOle2Header& header, const TOle2FAT& fat, TSectorBuffer& buffer);
 
   // The mini sector `sectOfs` steps down the chain from `startSect` (no

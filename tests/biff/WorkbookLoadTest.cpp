@@ -189,19 +189,44 @@ TEST(WorkbookLoad, SharedStringsAreSortedAfterTheLoad) {
   EXPECT_EQ(cells.GetValue(0, 1).Value, TCellVariant(u"apple"));
 }
 
+// The workbook stream is "Workbook", or "Book" when there is none (some
+// writers store BIFF8 records under the BIFF5 name).
 TEST(OpenWorkbook, OpensTheWorkbookStreamOfAContainer) {
-  TBiffStream s = Globals({u"A"});
-  s.Bof(kBofWorksheet).Number(0, 0, 15, 3).Eof();
-  const Bytes file = testing::MakeWorkbookFile(s.Data());
-  TMemorySource source(file);
-  const auto workbook = OpenWorkbook(source);
-  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value, TCellVariant(3.0));
-
-  testing::TCompoundBuilder builder;
-  builder.AddStream(u"Book", s.Data());  // a BIFF5 file's stream name
-  const Bytes biff5 = builder.Build().Data;
-  TMemorySource biff5Source(biff5);
-  EXPECT_EQ(FailureOf([&] { OpenWorkbook(biff5Source); }), "The file \"\" is invalid");
+  TBiffStream biff8 = Globals({u"A"});
+  biff8.Bof(kBofWorksheet).Number(0, 0, 15, 3).Eof();
+  TBiffStream other = Globals({u"A"});
+  other.Bof(kBofWorksheet).Number(0, 0, 15, 4).Eof();
+  TBiffStream biff5;
+  biff5.Bof(kBofGlobals, 0x0500).Eof();
+  struct Case {
+    const char* Label;
+    std::vector<std::pair<std::u16string, Bytes>> Streams;
+    std::string Outcome;  // the value of A1, or the failure
+  };
+  const Case cases[] = {
+      {"Workbook", {{u"Workbook", biff8.Data()}}, "3"},
+      {"BIFF8 under Book", {{u"Book", biff8.Data()}}, "3"},
+      {"BIFF8 under BOOK", {{u"BOOK", biff8.Data()}}, "3"},
+      {"Workbook before Book", {{u"Book", other.Data()}, {u"Workbook", biff8.Data()}}, "3"},
+      {"BIFF5 under Book", {{u"Book", biff5.Data()}},
+       "Template file is saved with an invalid Excel version"},
+      {"neither stream", {{u"Workbook1", biff8.Data()}}, "The file \"\" is invalid"},
+  };
+  for (const Case& c : cases) {
+    testing::TCompoundBuilder builder;
+    for (const auto& [name, data] : c.Streams) builder.AddStream(name, data);
+    const Bytes file = builder.Build().Data;
+    TMemorySource source(file);
+    std::string outcome;
+    try {
+      const auto workbook = OpenWorkbook(source);
+      const TCellVariant a1 = workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value;
+      outcome = std::to_string(static_cast<int>(std::get<double>(a1)));
+    } catch (const EExcelException& e) {
+      outcome = e.what();
+    }
+    EXPECT_EQ(outcome, c.Outcome) << c.Label;
+  }
   const Bytes text(600, 'x');
   TMemorySource textSource(text);
   EXPECT_EQ(FailureOf([&] { OpenWorkbook(textSource); }), "The file \"\" is invalid");

@@ -219,7 +219,6 @@ TEST(Ole2File, RefusesBrokenTablesAndChains) {
          image.SetU32(image.HeaderOffset(64), 2);
          image.SetFatEntry(image.MiniFatSectors[0], image.MiniFatSectors[0]);
        }},
-      {"mini FAT count beyond its chain", u"Small", header(64, 2)},
       {"mini FAT count beyond the file", u"Small", header(64, 0x40000000)},
       {"directory chain loops", u"Missing",
        [](TCompoundImage& image) { image.SetFatEntry(image.DirSectors[0], image.DirSectors[0]); }},
@@ -254,6 +253,25 @@ TEST(Ole2File, RefusesBrokenTablesAndChains) {
     c.Break(image);
     EXPECT_EQ(OpenFailure(image.Data, c.Stream), kRecordsInvalid) << c.Label;
   }
+}
+
+// Some writers count a mini FAT sector they never wrote. The streams in
+// ordinary sectors still read; a stream in the mini stream reads while the
+// sectors present hold its chain, and fails otherwise.
+TEST(Ole2File, MiniFatCountBeyondItsChainKeepsTheSectorsItHas) {
+  const Bytes small = Pattern(3000), big = Pattern(5000, 9);
+  const auto build = [&] {
+    return TCompoundBuilder().AddStream(u"Small", small).AddStream(u"Big", big).Build();
+  };
+  TCompoundImage oneMore = build();
+  oneMore.SetU32(oneMore.HeaderOffset(64), 2);
+  EXPECT_EQ(ReadStream(oneMore.Data, u"Small"), small);
+  EXPECT_EQ(ReadStream(oneMore.Data, u"Big"), big);
+
+  TCompoundImage noneWritten = build();
+  noneWritten.SetU32(noneWritten.HeaderOffset(60), 0xFFFFFFFE);
+  EXPECT_EQ(ReadStream(noneWritten.Data, u"Big"), big);
+  EXPECT_EQ(OpenFailure(noneWritten.Data, u"Small"), kRecordsInvalid);
 }
 
 TEST(Ole2File, RefusesAFileCutOffBeforeItsLastSector) {
