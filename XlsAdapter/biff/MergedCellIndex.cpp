@@ -40,7 +40,7 @@ void TMergedCellIndex::Build(const TRangeList& ranges) {
     FColumnBreaks.push_back(range.Right + 1);
   }
   std::ranges::sort(FColumnBreaks);
-  FColumnBreaks.erase(std::ranges::unique(FColumnBreaks).begin(), FColumnBreaks.end());
+  FColumnBreaks.erase(std::unique(FColumnBreaks.begin(), FColumnBreaks.end()), FColumnBreaks.end());
   if (FColumnBreaks.size() < 2) return;
 
   const size_t slices = FColumnBreaks.size() - 1;
