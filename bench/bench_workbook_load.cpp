@@ -44,7 +44,7 @@ void BM_LoadWorkbook(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * kColumns);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_LoadWorkbook)->Arg(1000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorkbook)->Arg(1000)->Arg(60000)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndReadEveryCell(benchmark::State& state) {
   const std::vector<uint8_t> file = ContactList(static_cast<int>(state.range(0)));
@@ -58,7 +58,7 @@ void BM_LoadAndReadEveryCell(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * kColumns);
 }
-BENCHMARK(BM_LoadAndReadEveryCell)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndReadEveryCell)->Arg(60000)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

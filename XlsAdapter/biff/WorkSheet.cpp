@@ -37,6 +37,7 @@ void TWorkSheet::Clear() {
   FNotes.clear();
   FColumns.Clear();
   FHLinks.Clear();
+  FMergedCells.Clear();
   FDefColWidth = kDefaultColWidth;
   FDefRowHeight = kDefaultRowHeight;
 }
@@ -53,6 +54,7 @@ void TWorkSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHead
   } while (id != RecordId::Eof);
   FCells.FCellList.FixFormulas(state.ShrFmlas);
   FCells.FixRows();
+  FMergedCells.Build(FRanges);
   FBOF = std::move(First);
 }
 
@@ -211,34 +213,17 @@ bool TWorkSheet::IsAutoRowHeight(int32_t aRow) const {
 }
 
 TXlsCellRange TWorkSheet::CellMergedBounds(int32_t aRow, int32_t aCol) const {
-  TXlsCellRange bounds{aCol, aRow, aCol, aRow};
-  for (const auto& range : FRanges) {
-    const auto* merged = dynamic_cast<const TMergedCells*>(range.get());
-    if (merged != nullptr && merged->CheckCell(aRow, aCol, bounds)) break;
-  }
-  return bounds;
+  const TXlsCellRange* merged = FMergedCells.Find(aRow, aCol);
+  return merged != nullptr ? *merged : TXlsCellRange{aCol, aRow, aCol, aRow};
 }
 
 int32_t TWorkSheet::CellMergedListCount() const {
-  size_t count = 0;
-  for (const auto& range : FRanges) {
-    if (const auto* merged = dynamic_cast<const TMergedCells*>(range.get())) {
-      count += merged->MergedCount();
-    }
-  }
-  return static_cast<int32_t>(count);
+  return static_cast<int32_t>(FMergedCells.Count());
 }
 
 TXlsCellRange TWorkSheet::CellMergedList(int32_t index) const {
-  if (index < 0) return {};
-  size_t rest = static_cast<size_t>(index);
-  for (const auto& range : FRanges) {
-    const auto* merged = dynamic_cast<const TMergedCells*>(range.get());
-    if (merged == nullptr) continue;
-    if (rest < merged->MergedCount()) return merged->MergedCell(rest);
-    rest -= merged->MergedCount();
-  }
-  return {};
+  if (index < 0 || static_cast<size_t>(index) >= FMergedCells.Count()) return {};
+  return FMergedCells.Item(static_cast<size_t>(index));
 }
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include "XlsAdapter/biff/CellStore.h"
 #include "XlsAdapter/biff/ColInfo.h"
 #include "XlsAdapter/biff/Drawing.h"
+#include "XlsAdapter/biff/MergedCellIndex.h"
 #include "XlsAdapter/biff/RecordList.h"
 #include "XlsAdapter/biff/Sheet.h"
 #include "XlsAdapter/biff/SheetRanges.h"
@@ -90,6 +91,8 @@ class TWorkSheet : public TSheet {
   TNoteList FNotes;
   TColInfoList FColumns;
   TBaseRecordList FHLinks;
+  // The merged ranges of FRanges, indexed at the end of the load.
+  TMergedCellIndex FMergedCells;
 };
 
 }  // namespace tabulon

@@ -353,6 +353,24 @@ TEST(WorkSheet, ConditionalFormatsReadTheirRules) {
             "Invalid conditional format record");
 }
 
+TEST(WorkSheet, ConditionalFormatCountsBeyondTheFileFail) {
+  const struct {
+    const char* Label;
+    TBody Body;
+    const char* Message;
+  } cases[] = {
+      {"a range list longer than the record",
+       [](TBiffStream& s) { s.Record(0x01B0, TByteWriter().U16(0).U16(1).Fill(8).U16(0xFFFF).Fill(8).Take()); },
+       "Error reading record"},
+      {"more CF records announced than the stream holds",
+       [](TBiffStream& s) {
+         s.Record(0x01B0, TByteWriter().U16(0xFFFF).U16(1).Fill(8).U16(0).Take()).Record(0x01B1, Bytes(12, 0));
+       },
+       "Invalid conditional format record"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SheetFailure(c.Body), c.Message) << c.Label;
+}
+
 TEST(WorkSheet, NotesHyperlinksPageBreaksAndDimensions) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Record(0x0200, TByteWriter().U32(1).U32(9).U16(2).U16(7).U16(0).Take());

@@ -4,13 +4,16 @@
 // first worksheet holds every non-empty cell xlrd lists, with the same
 // value (numbers to the last bit) and, where the cell's XF names a format
 // defined by a FORMAT record, the same format string. The differences that
-// are understood are listed below; any other difference fails.
+// are understood are listed below; any other difference fails. Every
+// lookup that readers make of a loaded workbook is also run over every
+// sheet, so that the sanitizer build shows none reads out of bounds.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -56,6 +59,15 @@ const TKnownDifference kKnownDifferences[] = {
     {"ex44921-21902.xls", kEmptyTextResult, 17},
 };
 
+// Lookups of loaded files that fail, with their messages: both files hold
+// a malformed string that is decoded only when asked for.
+const TRefusals kKnownLookupFailures = {
+    // A FORMAT record one character shorter than its count says.
+    {"format of an XF: Error reading record", {"61045_govdocs1_626534.xls"}},
+    // HEADER and FOOTER records of a count without the option byte.
+    {"page header and footer: Error reading record", {"61287.xls"}},
+};
+
 struct TTally {
   size_t Files = 0;
   size_t Loaded = 0;
@@ -63,6 +75,8 @@ struct TTally {
   size_t CellsCompared = 0;
   size_t FormatsCompared = 0;
   size_t LoadedThoughXlrdRefused = 0;
+  size_t Lookups = 0;
+  TRefusals LookupFailures;  // lookups of loaded files that failed, by lookup and message
   std::map<std::pair<std::string, std::string>, size_t> Differences;  // (file, kind)
   std::map<std::pair<std::string, std::string>, std::string> Examples;
 };
@@ -163,6 +177,80 @@ void CompareFirstSheet(const std::string& name, const Json& view, const TWorkboo
   }
 }
 
+// Runs one lookup of a loaded workbook; a failure must carry one of the
+// reader's messages.
+void Lookup(const std::string& name, TTally& tally, const char* what,
+            const std::function<void()>& lookup) {
+  ++tally.Lookups;
+  try {
+    lookup();
+  } catch (const EExcelException& e) {
+    tally.LookupFailures[std::string(what) + ": " + e.what()].push_back(name);
+    EXPECT_TRUE(IsReaderMessage(e.what()) || std::string(e.what()).starts_with("The index \""))
+        << name << ": " << e.what();
+  }
+}
+
+// What readers ask of a loaded workbook, over every sheet: under the
+// sanitizer build no real file may make a lookup read out of bounds.
+void ReadSheetLookups(const std::string& name, const TWorkbookGlobals& globals,
+                      const TSheet& sheet, TTally& tally) {
+  Lookup(name, tally, "page header and footer", [&] {
+    sheet.PageHeader();
+    sheet.PageFooter();
+  });
+  Lookup(name, tally, "sheet code name", [&] { sheet.CodeName(); });
+  sheet.Margins();
+  sheet.SheetZoom();
+  int32_t a = 0, b = 0;
+  sheet.GetFrozenPanes(a, b);
+  sheet.GetSplitWindow(a, b);
+  const auto* worksheet = dynamic_cast<const TWorkSheet*>(&sheet);
+  if (worksheet == nullptr) return;
+  const TCellList& cells = worksheet->Cells().FCellList;
+  for (const auto& [row, list] : cells.Rows()) {
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const int32_t col = list.GetItems(i).Column();
+      if (col > 255) continue;
+      Lookup(name, tally, "cell value and format", [&] {
+        TRTFRunList runs;
+        const TXlsCellValue value = cells.GetValueX2(row, col, &runs);
+        globals.GetFormatList(value.XF);
+      });
+      worksheet->CellMergedBounds(static_cast<int32_t>(row), col);
+    }
+  }
+  for (size_t row = 0; row < worksheet->Cells().FRowList.Count(); ++row) {
+    const auto r = static_cast<int32_t>(row);
+    worksheet->GetRowHeight(r, true);
+    worksheet->GetRowFormat(r);
+  }
+  for (int32_t col = 0; col <= 255; ++col) worksheet->GetColWidth(col, true);
+  for (int32_t i = 0; i < worksheet->CellMergedListCount(); ++i) worksheet->CellMergedList(i);
+}
+
+void ReadEveryLookup(const std::string& name, const TWorkbook& workbook, TTally& tally) {
+  const TWorkbookGlobals& globals = workbook.Globals();
+  for (int32_t i = 0; i < globals.SheetCount(); ++i) {
+    Lookup(name, tally, "sheet name", [&] { globals.SheetName(i); });
+    globals.SheetVisible(i);
+  }
+  for (size_t i = 0; i < globals.XF().Count(); ++i) {
+    Lookup(name, tally, "format of an XF", [&] { globals.GetFormatList(static_cast<int32_t>(i)); });
+  }
+  globals.XF().GetUsedColors(56, globals.Fonts());
+  for (int32_t i = 0; i < 56; ++i) Lookup(name, tally, "palette colour", [&] { globals.ColorPalette(i); });
+  for (const auto& definedName : globals.Names()) {
+    Lookup(name, tally, "defined name", [&] { definedName->Name(); });
+    definedName->GetR1();
+    definedName->GetC2();
+    Lookup(name, tally, "sheet of a defined name", [&] { definedName->RefersToSheet(globals.References()); });
+  }
+  for (size_t i = 0; i < workbook.SheetCount(); ++i) {
+    ReadSheetLookups(name, globals, workbook.GetSheet(i), tally);
+  }
+}
+
 void CheckWorkbook(const fs::path& path, TTally& tally) {
   const std::string name = path.filename().string();
   ++tally.Files;
@@ -175,6 +263,7 @@ void CheckWorkbook(const fs::path& path, TTally& tally) {
     return;
   }
   ++tally.Loaded;
+  ReadEveryLookup(name, *workbook, tally);
   fs::path viewPath = path;
   viewPath.replace_extension(".xlrd.json");
   std::ifstream in(viewPath);
@@ -200,6 +289,8 @@ void Report(const TTally& tally) {
             << differing << " differ; " << tally.LoadedThoughXlrdRefused
             << " loaded files xlrd refuses\n";
   PrintRefusals(tally.Refused);
+  std::cout << "  " << tally.Lookups << " lookups of loaded files; failing lookups:\n";
+  PrintRefusals(tally.LookupFailures);
   for (const auto& [key, count] : tally.Differences) {
     std::cout << "  " << key.first << ": " << count << " x " << key.second << " ("
               << tally.Examples.at(key) << ")\n";
@@ -216,6 +307,7 @@ TEST(WorkbookCorpus, LoadsOrRefusesEveryFileAndAgreesWithXlrd) {
   std::map<std::pair<std::string, std::string>, size_t> known;
   for (const TKnownDifference& d : kKnownDifferences) known[{d.File, d.Kind}] = d.Cells;
   EXPECT_EQ(tally.Differences, known);
+  EXPECT_EQ(tally.LookupFailures, kKnownLookupFailures);
 }
 
 }  // namespace
