@@ -5,12 +5,16 @@
 
 namespace tabulon {
 
-std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource) {
-  TOle2File container(aSource);
+void SelectWorkbookStream(TOle2File& aContainer) {
   // BIFF8 lives in the stream "Workbook". Some writers put it in "Book", the
   // name BIFF5 uses; that stream is taken when there is no "Workbook", and
   // the load's BOF check refuses it when it holds BIFF5 records.
-  container.SelectStream(container.FindDir(u"Workbook") ? u"Workbook" : u"Book");
+  aContainer.SelectStream(aContainer.FindDir(u"Workbook") ? u"Workbook" : u"Book");
+}
+
+std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource) {
+  TOle2File container(aSource);
+  SelectWorkbookStream(container);
   auto workbook = std::make_unique<TWorkbook>();
   workbook->LoadFromStream(container);
   return workbook;

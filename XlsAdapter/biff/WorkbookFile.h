@@ -7,9 +7,14 @@
 #include <string>
 
 #include "XlsAdapter/biff/Workbook.h"
+#include "XlsAdapter/ole2/Ole2File.h"
 #include "platform/ByteSource.h"
 
 namespace tabulon {
+
+// Selects the stream that holds the workbook's records: "Workbook" or, when
+// there is none, "Book". Fails with "The file "" is invalid" without either.
+void SelectWorkbookStream(TOle2File& aContainer);
 
 // Loads the workbook of the compound document that begins at the source's
 // current position, from its stream "Workbook" or, when it has none, "Book".

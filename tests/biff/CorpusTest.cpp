@@ -11,6 +11,7 @@
 #include "XlsAdapter/biff/MultipleValueRecords.h"
 #include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
+#include "XlsAdapter/biff/WorkbookFile.h"
 #include "platform/FileSource.h"
 #include "tests/biff/BiffTestUtil.h"
 #include "tests/biff/CorpusUtil.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 void ReadWorkbook(const fs::path& path) {
   TFileSource source(path.string());
   TOle2File file(source);
-  file.SelectStream(u"Workbook");
+  SelectWorkbookStream(file);
   TSST sst;  // outlives the cells attached to it
   const auto records = testing::LoadAllRecords(file);
   for (const auto& record : records) {
