@@ -73,7 +73,7 @@ void TOle2File::ReadMiniStream(uint8_t* dest, size_t count) {
   size_t done = 0;
   while (true) {
     FChain.Enter(chainIndex, mini);
-    FSectorBuffer.Load(FFAT.FindSector(FRoot.SectStart(), mini / perSector));
+    FSectorBuffer.Load(MiniStreamSector(mini / perSector));
     const uint32_t origin = (mini % perSector) * miniSize;
     const size_t n = FSectorBuffer.ReadMem(dest + done, origin + FStreamPos % miniSize,
                                            count - done, origin + miniSize);
@@ -83,6 +83,20 @@ void TOle2File::ReadMiniStream(uint8_t* dest, size_t count) {
     mini = FMiniFAT.GetNextSector(mini);
     ++chainIndex;
   }
+}
+
+uint32_t TOle2File::MiniStreamSector(uint32_t index) {
+  if (!FMiniStreamVisited) {
+    FMiniStreamVisited = std::make_unique<TVisitedSectors>(FHeader.SectorCount());
+    FMiniStreamVisited->Visit(FRoot.SectStart());
+    FMiniStreamSectors.push_back(FRoot.SectStart());
+  }
+  while (FMiniStreamSectors.size() <= index) {
+    const uint32_t next = FFAT.GetNextSector(FMiniStreamSectors.back());
+    FMiniStreamVisited->Visit(next);
+    FMiniStreamSectors.push_back(next);
+  }
+  return FMiniStreamSectors[index];
 }
 
 void TOle2File::ReadSectors(uint8_t* dest, size_t count) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XlsAdapter/ole2/Ole2Directory.h"
 #include "XlsAdapter/ole2/Ole2FAT.h"
@@ -62,6 +63,11 @@ class TOle2File {
     int64_t FLastIndex = -1;
   };
 
+  // The sector that holds sector `index` of the mini stream (the root's
+  // chain). The chain is followed once, only as far as reads need it; one
+  // that comes back to a sector, ends early or leaves the file fails with
+  // "Error reading Excel records. File invalid".
+  uint32_t MiniStreamSector(uint32_t index);
   void ReadMiniStream(uint8_t* dest, size_t count);
   void ReadSectors(uint8_t* dest, size_t count);
 
@@ -73,6 +79,8 @@ class TOle2File {
   std::unique_ptr<TOle2Directory> FDir;
   int64_t FStreamPos = 0;
   TChainTracker FChain;
+  std::vector<uint32_t> FMiniStreamSectors;
+  std::unique_ptr<TVisitedSectors> FMiniStreamVisited;
 };
 
 }  // namespace tabulon

@@ -104,6 +104,20 @@ TEST(WorkbookLoad, RefusalsWithTheirMessages) {
             "End of stream reached with 1 bytes left to read");
 }
 
+// Sheet and workbook-structure protection need no password to open: the
+// records that hold them (PROTECT, PASSWORD, WINPROTECT) are read as any
+// other, and only FILEPASS refuses a workbook.
+TEST(WorkbookLoad, ProtectionWithoutAPasswordToOpenLoads) {
+  const auto workbook = LoadOneSheet(
+      [](TBiffStream& s) {
+        s.Record(0x0012, {1, 0}).Record(0x0013, {0x4B, 0xCC}).Number(0, 0, 15, 5);
+      },
+      [](TBiffStream& s) {
+        s.Record(0x0012, {1, 0}).Record(0x0019, {1, 0}).Record(0x0013, {0x4B, 0xCC});
+      });
+  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value, TCellVariant(5.0));
+}
+
 TEST(WorkbookLoad, ChartNestingClosesOnlyTheCurrentLevel) {
   // An END or EOF inside an open BEGIN block closes that block only: the
   // chart goes on to its own EOF.

@@ -214,6 +214,18 @@ TEST(Ole2File, RefusesBrokenTablesAndChains) {
          const auto& chain = image.StreamSectors(u"Small");
          image.SetMiniFatEntry(chain[10], chain[0]);
        }},
+      {"mini chain leaves the mini FAT", u"Small",
+       [](TCompoundImage& image) { image.SetMiniFatEntry(image.StreamSectors(u"Small")[3], 5000); }},
+      {"mini stream's own chain loops", u"Small",
+       [](TCompoundImage& image) {
+         // The root's chain holds the mini stream: 47 mini sectors in 6 sectors.
+         const uint32_t first = image.GetU32(image.DirEntryOffset(0) + 116);
+         image.SetFatEntry(first + 2, first);
+       }},
+      {"mini stream's own chain ends early", u"Small",
+       [](TCompoundImage& image) {
+         image.SetFatEntry(image.GetU32(image.DirEntryOffset(0) + 116), 0xFFFFFFFE);
+       }},
       {"mini FAT chain loops", u"Small",
        [](TCompoundImage& image) {
          image.SetU32(image.HeaderOffset(64), 2);
