@@ -95,6 +95,16 @@ TEST(CellsCommand, ASheetThatIsNoWorksheetListsNoCells) {
   EXPECT_EQ(chart["active"], 2);
   // A lone surrogate is written as U+FFFD.
   EXPECT_EQ(Cells({file.Path(), "--sheet", "2"})["cells"][0][3], "a\xEF\xBF\xBDz");
+
+  // A declared sheet whose substream the stream ends before is listed by
+  // name and has no cells.
+  TBiffStream shortStream;
+  shortStream.Bof(testing::kBofGlobals).BoundSheet(u"One").BoundSheet(u"Missing").Eof();
+  shortStream.Bof(testing::kBofWorksheet).Number(0, 0, 15, 1).Eof();
+  const TTempWorkbook shortFile(shortStream);
+  const Json missing = Cells({shortFile.Path(), "--sheet", "2"});
+  EXPECT_EQ(missing["sheets"], Json::array({"One", "Missing"}));
+  EXPECT_EQ(missing["cells"], Json::array());
 }
 
 TEST(CellsCommand, NumbersKeepEveryBitAndNonFiniteValuesTheirSpelling) {
