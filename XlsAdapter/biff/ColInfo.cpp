@@ -7,19 +7,22 @@ namespace tabulon {
 
 void TColInfoList::AddRecord(const TColInfoRecord& R) {
   const uint16_t last = std::min(R.LastColumn(), kLastColumn);
+  if (R.FirstColumn() > last) return;
+  if (!FTable) FTable = std::make_unique<TTable>();
   for (uint32_t col = R.FirstColumn(); col <= last; ++col) {
-    FByColumn[col] = {static_cast<uint16_t>(col), R.Width(), R.XF(), R.Options()};
-    FHas.set(col);
+    FTable->ByColumn[col] = {static_cast<uint16_t>(col), R.Width(), R.XF(), R.Options()};
+    FTable->Has.set(col);
   }
 }
 
 const TColInfo* TColInfoList::Find(size_t column) const {
-  return column <= kLastColumn && FHas.test(column) ? &FByColumn[column] : nullptr;
+  if (!FTable || column > kLastColumn || !FTable->Has.test(column)) return nullptr;
+  return &FTable->ByColumn[column];
 }
 
 const TColInfo& TColInfoList::GetItems(size_t index) const {
-  for (size_t col = 0; col <= kLastColumn; ++col) {
-    if (FHas.test(col) && index-- == 0) return FByColumn[col];
+  for (size_t col = 0; FTable && col <= kLastColumn; ++col) {
+    if (FTable->Has.test(col) && index-- == 0) return FTable->ByColumn[col];
   }
   throw std::out_of_range("TColInfoList::GetItems");
 }

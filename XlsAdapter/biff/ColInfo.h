@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <array>
 #include <bitset>
 
@@ -36,6 +37,8 @@ struct TColInfo {
 // columns beyond the sheet's last column (255) are not kept. Entries sit in
 // a table by column, so a record costs the columns it names and a lookup
 // costs nothing: a file of many wide records loads at the speed of others.
+// The table is made by the first record, so a sheet without column settings
+// (a file may hold very many) does not carry it.
 class TColInfoList {
  public:
   static constexpr uint16_t kLastColumn = 255;
@@ -46,15 +49,18 @@ class TColInfoList {
   // The entry of that column, or none.
   const TColInfo* Find(size_t column) const;
   // The number of columns with an entry.
-  size_t Count() const { return FHas.count(); }
+  size_t Count() const { return FTable ? FTable->Has.count() : 0; }
   // The entry at that position of the column order; `index` must be below
   // Count().
   const TColInfo& GetItems(size_t index) const;
-  void Clear() { FHas.reset(); }
+  void Clear() { FTable.reset(); }
 
  private:
-  std::array<TColInfo, kLastColumn + 1> FByColumn{};
-  std::bitset<kLastColumn + 1> FHas;
+  struct TTable {
+    std::array<TColInfo, kLastColumn + 1> ByColumn{};
+    std::bitset<kLastColumn + 1> Has;
+  };
+  std::unique_ptr<TTable> FTable;
 };
 
 }  // namespace tabulon
