@@ -60,6 +60,25 @@ void BM_LoadAndReadEveryCell(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndReadEveryCell)->Arg(60000)->Arg(65536)->Unit(benchmark::kMillisecond);
 
+// A sheet of nothing but COLINFO records, each setting `width` columns: what
+// expanding column settings per column costs a file made only of them.
+void BM_LoadColumnSettings(benchmark::State& state) {
+  const int records = 100000;
+  const auto width = static_cast<uint16_t>(state.range(0));
+  testing::TBiffStream s;
+  s.Bof(testing::kBofGlobals).BoundSheet(u"Columns").Eof().Bof(testing::kBofWorksheet);
+  for (int i = 0; i < records; ++i) s.ColInfo(0, static_cast<uint16_t>(width - 1), 3000);
+  s.Eof();
+  const std::vector<uint8_t> file = testing::MakeWorkbookFile(s.Data());
+  for (auto _ : state) {
+    TMemorySource source(file);
+    benchmark::DoNotOptimize(OpenWorkbook(source));
+  }
+  state.SetItemsProcessed(state.iterations() * records);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_LoadColumnSettings)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // xls2vcf cells: opens a workbook as the window does and prints what the
 // workbook model holds for one sheet, in the schema of the corpus's xlrd
 // views, so that a script can compare the two cell by cell.
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -36,6 +37,32 @@ Json CellEntry(size_t row, const TCellRecord& cell, const std::string& format) {
       },
       cell.GetValue());
   return Json::array({row + 1, cell.Column() + 1, kindValue.Kind, kindValue.Value, format});
+}
+
+// A number as JSON. JSON has no spelling for a NaN or an infinity, which a
+// NUMBER record can hold: they are written as NaN, Infinity and -Infinity,
+// as the corpus's xlrd views (Python's json module) write and read them,
+// rather than as a null that would lose the value.
+std::string NumberText(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  return Json(v).dump();
+}
+
+// The object as one line; only cell values may need the spelling above.
+std::string Dump(const Json& out) {
+  std::string text = "{\"sheets\":" + out["sheets"].dump() + ",\"active\":" + out["active"].dump() +
+                     ",\"datemode\":" + out["datemode"].dump() + ",\"cells\":[";
+  bool first = true;
+  for (const Json& cell : out["cells"]) {
+    if (!first) text += ',';
+    first = false;
+    const Json& value = cell[3];
+    text += '[' + cell[0].dump() + ',' + cell[1].dump() + ',' + cell[2].dump() + ',' +
+            (value.is_number_float() ? NumberText(value.get<double>()) : value.dump()) + ',' +
+            cell[4].dump() + ']';
+  }
+  return text + "]}";
 }
 
 // Every cell of the worksheet in row, then column order; of two cells in
@@ -76,7 +103,7 @@ void RunCells(const std::string& fileName, int sheetNumber) {
   const size_t index = static_cast<size_t>(sheetNumber - 1);
   out["cells"] = workbook->IsWorksheet(index) ? SheetCells(globals, workbook->GetWorkSheets(index))
                                               : Json::array();
-  std::cout << out.dump() << '\n';
+  std::cout << Dump(out) << '\n';
 }
 
 }  // namespace

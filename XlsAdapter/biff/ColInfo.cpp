@@ -1,26 +1,30 @@
 #include "XlsAdapter/biff/ColInfo.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tabulon {
 
 void TColInfoList::AddRecord(const TColInfoRecord& R) {
   const uint16_t last = std::min(R.LastColumn(), kLastColumn);
+  if (R.FirstColumn() > last) return;
+  if (!FTable) FTable = std::make_unique<TTable>();
   for (uint32_t col = R.FirstColumn(); col <= last; ++col) {
-    const TColInfo info{static_cast<uint16_t>(col), R.Width(), R.XF(), R.Options()};
-    const auto it = std::ranges::lower_bound(FItems, info.Column, {}, &TColInfo::Column);
-    if (it != FItems.end() && it->Column == info.Column) {
-      *it = info;
-    } else {
-      FItems.insert(it, info);
-    }
+    FTable->ByColumn[col] = {static_cast<uint16_t>(col), R.Width(), R.XF(), R.Options()};
+    FTable->Has.set(col);
   }
 }
 
 const TColInfo* TColInfoList::Find(size_t column) const {
-  const auto it = std::ranges::lower_bound(FItems, column, {},
-                                           [](const TColInfo& c) { return size_t{c.Column}; });
-  return it != FItems.end() && it->Column == column ? &*it : nullptr;
+  if (!FTable || column > kLastColumn || !FTable->Has.test(column)) return nullptr;
+  return &FTable->ByColumn[column];
+}
+
+const TColInfo& TColInfoList::GetItems(size_t index) const {
+  for (size_t col = 0; FTable && col <= kLastColumn; ++col) {
+    if (FTable->Has.test(col) && index-- == 0) return FTable->ByColumn[col];
+  }
+  throw std::out_of_range("TColInfoList::GetItems");
 }
 
 }  // namespace tabulon

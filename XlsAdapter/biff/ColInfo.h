@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <array>
+#include <bitset>
 
 #include "XlsAdapter/biff/BaseRecord.h"
 
@@ -32,7 +34,11 @@ struct TColInfo {
 
 // One entry per column of the sheet's 256 columns, kept in column order.
 // A column that two records cover takes the later record's settings;
-// columns beyond the sheet's last column (255) are not kept.
+// columns beyond the sheet's last column (255) are not kept. Entries sit in
+// a table by column, so a record costs the columns it names and a lookup
+// costs nothing: a file of many wide records loads at the speed of others.
+// The table is made by the first record, so a sheet without column settings
+// (a file may hold very many) does not carry it.
 class TColInfoList {
  public:
   static constexpr uint16_t kLastColumn = 255;
@@ -42,12 +48,19 @@ class TColInfoList {
   void AddRecord(const TColInfoRecord& R);
   // The entry of that column, or none.
   const TColInfo* Find(size_t column) const;
-  size_t Count() const { return FItems.size(); }
-  const TColInfo& GetItems(size_t index) const { return FItems.at(index); }
-  void Clear() { FItems.clear(); }
+  // The number of columns with an entry.
+  size_t Count() const { return FTable ? FTable->Has.count() : 0; }
+  // The entry at that position of the column order; `index` must be below
+  // Count().
+  const TColInfo& GetItems(size_t index) const;
+  void Clear() { FTable.reset(); }
 
  private:
-  std::vector<TColInfo> FItems;
+  struct TTable {
+    std::array<TColInfo, kLastColumn + 1> ByColumn{};
+    std::bitset<kLastColumn + 1> Has;
+  };
+  std::unique_ptr<TTable> FTable;
 };
 
 }  // namespace tabulon

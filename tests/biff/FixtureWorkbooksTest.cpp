@@ -118,6 +118,22 @@ TEST(FixtureWorkbooks, XlwtSharedStringsOverContinueRecords) {
 }
 
 TEST(FixtureWorkbooks, CalcFormulasAndLayout) {
+  // As written, the file holds shared formulas: SHRFMLA records and
+  // formulas that refer to them.
+  TFileSource source(FixturePath("calc-formulas.xls"));
+  TOle2File file(source);
+  file.SelectStream(u"Workbook");
+  size_t sharedRecords = 0, sharedReferences = 0;
+  testing::LoadAllRecords(file, [&](TBaseRecord& r) {
+    uint32_t key = 0;
+    if (r.Id() == 0x04BC) ++sharedRecords;
+    if (const auto* formula = dynamic_cast<const TFormulaRecord*>(&r); formula && formula->IsExp(key)) {
+      ++sharedReferences;
+    }
+  });
+  EXPECT_GT(sharedRecords, 0u);
+  EXPECT_GT(sharedReferences, sharedRecords);
+
   const auto workbook = OpenFixture("calc-formulas.xls");
   ASSERT_EQ(workbook->SheetCount(), 2u);
   const TWorkSheet& sheet = workbook->GetWorkSheets(0);

@@ -169,6 +169,10 @@ TEST(WorkSheet, ColumnSettingsPerColumn) {
   EXPECT_EQ(sheet.GetColWidth(8), 2930);
   EXPECT_EQ(sheet.GetColWidth(255), 4000);
   EXPECT_EQ(sheet.Columns().Count(), 4u + 6u);
+  // In column order.
+  EXPECT_EQ(sheet.Columns().GetItems(3).Column, 5);
+  EXPECT_EQ(sheet.Columns().GetItems(4).Column, 250);
+  EXPECT_EQ(sheet.Columns().GetItems(2).Width, 1000);
 }
 
 TEST(WorkSheet, MergedRanges) {

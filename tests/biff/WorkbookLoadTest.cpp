@@ -2,6 +2,7 @@
 // nesting, embedded charts and the refusals between substreams.
 #include <gtest/gtest.h>
 
+#include "XlsAdapter/biff/TextCellRecords.h"
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "platform/MemorySource.h"
 #include "tests/biff/WorkbookTestUtil.h"
@@ -133,6 +134,35 @@ TEST(WorkbookLoad, ChartNestingClosesOnlyTheCurrentLevel) {
   EXPECT_EQ(chart.SheetZoom(), 75);
   EXPECT_TRUE(chart.Selected());
   EXPECT_TRUE(workbook->IsWorksheet(1));
+}
+
+TEST(WorkbookLoad, AnEndOutsideAnyBlockClosesTheChart) {
+  // Level 0 is closed by END as by EOF: the chart ends there without an EOF
+  // record of its own, and the EOF after it stands between substreams.
+  TBiffStream s = Globals({u"Chart", u"After"});
+  s.Bof(kBofChart).Begin().End().End().Eof();
+  s.Bof(kBofWorksheet).Number(0, 0, 15, 1).Eof();
+  const auto workbook = LoadWorkbook(s.Data());
+  ASSERT_EQ(workbook->SheetCount(), 2u);
+  const auto& chart = dynamic_cast<const TZylChart&>(workbook->GetSheet(0));
+  EXPECT_EQ(chart.ChartRecords().Count(), 3u);
+  EXPECT_EQ(chart.EOFRecord(), nullptr);
+  EXPECT_TRUE(workbook->IsWorksheet(1));
+}
+
+TEST(WorkbookLoad, ChartKeepsItsSharedStringCells) {
+  // A LABELSST record of a chart is attached to the shared strings and kept
+  // among the chart's records, at any level.
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Chart").Sst({u"label"}).Eof();
+  s.Bof(kBofChart).LabelSst(0, 0, 15, 0).Begin().LabelSst(1, 0, 15, 0).End().Eof();
+  const auto workbook = LoadWorkbook(s.Data());
+  const auto& chart = dynamic_cast<const TZylChart&>(workbook->GetSheet(0));
+  ASSERT_EQ(chart.ChartRecords().Count(), 4u);
+  const auto& label = dynamic_cast<const TLabelSSTRecord&>(chart.ChartRecords().GetItems(2));
+  EXPECT_EQ(label.CellValue(nullptr).Value, TCellVariant(u"label"));
+  const TSST& sst = workbook->Globals().SST();
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(0)), 2);
 }
 
 TEST(WorkbookLoad, DeepChartNestingNeedsNoRecursion) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -94,6 +95,35 @@ TEST(CellsCommand, ASheetThatIsNoWorksheetListsNoCells) {
   EXPECT_EQ(chart["active"], 2);
   // A lone surrogate is written as U+FFFD.
   EXPECT_EQ(Cells({file.Path(), "--sheet", "2"})["cells"][0][3], "a\xEF\xBF\xBDz");
+
+  // A declared sheet whose substream the stream ends before is listed by
+  // name and has no cells.
+  TBiffStream shortStream;
+  shortStream.Bof(testing::kBofGlobals).BoundSheet(u"One").BoundSheet(u"Missing").Eof();
+  shortStream.Bof(testing::kBofWorksheet).Number(0, 0, 15, 1).Eof();
+  const TTempWorkbook shortFile(shortStream);
+  const Json missing = Cells({shortFile.Path(), "--sheet", "2"});
+  EXPECT_EQ(missing["sheets"], Json::array({"One", "Missing"}));
+  EXPECT_EQ(missing["cells"], Json::array());
+}
+
+TEST(CellsCommand, NumbersKeepEveryBitAndNonFiniteValuesTheirSpelling) {
+  // JSON has no NaN or infinity: they are written as the corpus's xlrd
+  // views write them, not as null.
+  TBiffStream s;
+  s.Bof(testing::kBofGlobals).BoundSheet(u"Data").Eof().Bof(testing::kBofWorksheet);
+  s.Number(0, 0, 15, 0.1 + 0.2).Number(0, 1, 15, std::numeric_limits<double>::quiet_NaN());
+  s.Number(0, 2, 15, std::numeric_limits<double>::infinity());
+  s.Number(0, 3, 15, -std::numeric_limits<double>::infinity());
+  s.Number(0, 4, 15, -0.0).Number(0, 5, 15, 5e-324).Eof();
+  const TTempWorkbook file(s);
+  const TCliOutcome o = RunXls2vcf({"cells", file.Path()});
+  EXPECT_EQ(o.Exit, 0) << o.Err;
+  EXPECT_EQ(o.Out,
+            "{\"sheets\":[\"Data\"],\"active\":1,\"datemode\":0,\"cells\":["
+            "[1,1,\"number\",0.30000000000000004,\"\"],[1,2,\"number\",NaN,\"\"],"
+            "[1,3,\"number\",Infinity,\"\"],[1,4,\"number\",-Infinity,\"\"],"
+            "[1,5,\"number\",-0.0,\"\"],[1,6,\"number\",5e-324,\"\"]]}\n");
 }
 
 TEST(CellsCommand, FailuresPrintTheMessageAndExitWithOne) {
