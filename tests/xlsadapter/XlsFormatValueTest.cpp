@@ -38,8 +38,23 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{1.5, "General", "1.5"}, NumberCase{1.5, "", "1.5"},
                     NumberCase{1.5, "@", "1.5"}, NumberCase{1e-5, "General", "1E-5"},
                     NumberCase{0.75, "#.##", ".75"}, NumberCase{5, "???", "5"},
-                    NumberCase{1234.5, "* #,##0", " 1,235"},
-                    NumberCase{1234.5, "#,##0,\"K\"", "1,235K"}));  // "," only groups
+                    NumberCase{1234.5, "* #,##0", " 1,235"}));
+
+// Commas after the last placeholder show thousands and millions.
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, RenderNumber,
+    testing::Values(NumberCase{12345678.9, "#,##0,\"K\"", "12,346K"},
+                    NumberCase{1234.5678, "#,##0,\"K\"", "1K"}, NumberCase{1.5, "#,##0,\"K\"", "0K"},
+                    NumberCase{-1234.5678, "#,##0,\"K\"", "-1K"},
+                    NumberCase{2500000, "\"$\"#,##0,\"K\"", "$2,500K"},
+                    NumberCase{987654321, "#,##0,,\"M\"", "988M"},
+                    NumberCase{1234567, "0.0,,\" M\"", "1.2 M"},  // after the fraction too
+                    NumberCase{1234567, "0,.0", "1234.6"},         // before the decimal point
+                    NumberCase{1234567, "0, \"K\"", "1235 K"},
+                    NumberCase{1234567, "#,##0", "1,234,567"},      // between placeholders: grouping
+                    NumberCase{1234, "0\",\"", "1234,"},           // a quoted comma is text
+                    NumberCase{1234, "0\\,", "1234,"},             // so is an escaped one
+                    NumberCase{1234567, "0.0E+0,", "1.2E+6,"}));    // no scaling with an exponent
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, RenderNumber,
