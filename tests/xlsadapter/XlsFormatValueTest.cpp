@@ -137,6 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{0.5 + 5.0 / 1440, "[h]:mm", "12:05"}, NumberCase{45000, "mm/dd", "03/15"},
                     NumberCase{45000.5, "h:mmm", "12:Mar"}));  // "mmm" is always the month
 
+// Formats read by the general rules alone: a fraction's "/" starts a date
+// run (the date separator), its "?" are "#"; the letters A, P, Q and W on
+// their own print as themselves.
+INSTANTIATE_TEST_SUITE_P(
+    NoSpecialReading, RenderNumber,
+    testing::Values(NumberCase{1.5, "?/?", "2/2"}, NumberCase{1.5, "# ?\?/?\?", " 2/2"},
+                    NumberCase{0.25, "?/?", "/"}, NumberCase{45000, "d a p q w", "15 a p q w"},
+                    NumberCase{45000, "DD A", "15 A"}));
+
 INSTANTIATE_TEST_SUITE_P(
     ElapsedTime, RenderNumber,
     testing::Values(NumberCase{1.75, "[h]:mm:ss", "42:00:00"}, NumberCase{1.75, "[h]", "42"},
