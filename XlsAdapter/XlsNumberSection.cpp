@@ -157,7 +157,7 @@ class NumberSectionRenderer {
   }
 
   void ReadDateRun() {
-    if (pos_ >= s_.size() || !InDateRunSet(s_[pos_])) return;
+    if (pos_ >= s_.size() || !InDateRunSet(s_[pos_]) || IsDecimalPointOfPicture(pos_)) return;
     FlushPicture();
     if (!codes_) codes_.emplace(s_);  // most sections have no date run
     std::u16string pattern;
@@ -177,6 +177,14 @@ class NumberSectionRenderer {
     }
     if (!pattern.empty()) AppendDateTimeText(pattern, x_, codes_->HasAmPm(), how_, out_);
     literalsOnly_ = false;
+  }
+
+  // A "." right before a digit placeholder is the decimal point of a number
+  // (".00", "\ .00_)", "$.00"), not a date separator: 1234.5 shows ".1235"
+  // otherwise.
+  bool IsDecimalPointOfPicture(size_t pos) const {
+    return s_[pos] == u'.' && pos + 1 < s_.size() &&
+           (s_[pos + 1] == u'0' || s_[pos + 1] == u'#' || s_[pos + 1] == u'?');
   }
 
   void AppendDateCode(const TDateCode& code, std::u16string& pattern) {
@@ -275,7 +283,7 @@ class NumberSectionRenderer {
     if (!picturePending_) return;
     picturePending_ = false;
     double value = pictureValue_;
-    for (int i = TakeScalingCommas(picture_); i > 0; --i) value /= 1000;
+    const int scale = -3 * TakeScalingCommas(picture_);
     if (negate_ && value < 0) value = -value;
     // A minus sign goes in front of the literals that lead the section:
     // "-$2.25", not "$-2.25".
@@ -283,7 +291,7 @@ class NumberSectionRenderer {
       out_.insert(0, 1, u'-');
       value = -value;
     }
-    out_ += FormatPictureNumber(picture_, value, how_.Settings);
+    out_ += FormatPictureNumber(picture_, value, how_.Settings, scale);
     out_ += pendingLiterals_;
     pendingLiterals_.clear();
     literalsOnly_ &= !pictureHasPlaceholders_;

@@ -54,7 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{1234567, "#,##0", "1,234,567"},      // between placeholders: grouping
                     NumberCase{1234, "0\",\"", "1234,"},           // a quoted comma is text
                     NumberCase{1234, "0\\,", "1234,"},             // so is an escaped one
-                    NumberCase{1234567, "0.0E+0,", "1.2E+6,"}));    // no scaling with an exponent
+                    NumberCase{1234567, "0.0E+0,", "1.2E+6,"},     // no scaling with an exponent
+                    NumberCase{1234.5, "#.000,\"K\"", "1.235K"},    // 1.2345 exactly, not 1234.5 / 1000
+                    NumberCase{1234567, "[>999999]#.000,,\"M\";[>999]#.000,\"K\";#.000", "1.235M"},
+                    NumberCase{45000.75, "[>999999]#.000,,\"M\";[>999]#.000,\"K\";#.000", "45.001K"}));
+
+// A "." before a digit placeholder is a decimal point even where a date run
+// could start.
+INSTANTIATE_TEST_SUITE_P(
+    LeadingDecimalPoint, RenderNumber,
+    testing::Values(NumberCase{1234.5, ".00", "1234.50"}, NumberCase{0.5, ".00", ".50"},
+                    NumberCase{1234.5, "\\ .00_)", " 1234.50 "}, NumberCase{0.25, "$.00", "$.25"},
+                    NumberCase{0.125, ".0#%", "12.5%"}, NumberCase{45000, "yy.mm.dd", "23.03.15"},
+                    NumberCase{45000.5, "h.mm", "12.00"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, RenderNumber,
