@@ -1,7 +1,9 @@
 #include "XlsAdapter/XlsNumberSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "XlsAdapter/XlsDateCodes.h"
 #include "XlsAdapter/XlsFormatLexer.h"
@@ -69,6 +71,50 @@ void AppendPictureLiteral(std::u16string& picture, std::u16string_view text) {
   }
 }
 
+bool IsPlaceholder(char16_t c) { return c == u'0' || c == u'#'; }
+
+// Commas right after the last digit placeholder of the integer part or of
+// the fraction ("#,##0,", "0,\"K\"", "0.0,,") divide the value by 1000 each,
+// as spreadsheets show thousands and millions; a comma with a placeholder
+// after it before the decimal point groups digits. Removes the dividing
+// commas from `picture` (quoted text aside) and returns how many there were.
+// Pictures in exponent notation keep theirs.
+int TakeScalingCommas(std::u16string& picture) {
+  std::vector<size_t> plain;  // positions of the characters outside quotes
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == u'"' || picture[i] == u'\'') {
+      i = std::min(picture.find(picture[i], i + 1), picture.size());
+    } else {
+      plain.push_back(i);
+    }
+  }
+  const auto at = [&](size_t k) { return picture[plain[k]]; };
+  const auto adjacent = [&](size_t k) { return k > 0 && plain[k - 1] + 1 == plain[k]; };
+  for (size_t k = 0; k + 2 < plain.size(); ++k) {
+    if ((at(k) == u'E' || at(k) == u'e') && (at(k + 1) == u'+' || at(k + 1) == u'-') && at(k + 2) == u'0' &&
+        adjacent(k + 1) && adjacent(k + 2))
+      return 0;
+  }
+  std::vector<size_t> scaling;
+  bool afterPoint = false;
+  for (size_t k = 0; k < plain.size(); ++k) {
+    if (at(k) == u'.') afterPoint = true;
+    if (at(k) != u',' || !adjacent(k) || !IsPlaceholder(at(k - 1))) continue;
+    size_t end = k + 1;
+    while (end < plain.size() && at(end) == u',' && adjacent(end)) ++end;
+    bool placeholderFollows = false;
+    for (size_t j = end; j < plain.size() && !placeholderFollows; ++j) {
+      if (at(j) == u'.' && !afterPoint) break;
+      placeholderFollows = IsPlaceholder(at(j));
+    }
+    if (!placeholderFollows)
+      for (size_t j = k; j < end; ++j) scaling.push_back(plain[j]);
+    k = end - 1;
+  }
+  for (auto it = scaling.rbegin(); it != scaling.rend(); ++it) picture.erase(*it, 1);
+  return static_cast<int>(scaling.size());
+}
+
 class NumberSectionRenderer {
  public:
   NumberSectionRenderer(std::u16string_view section, double x, bool negate, const TNumberRendering& how,
@@ -111,7 +157,7 @@ class NumberSectionRenderer {
   }
 
   void ReadDateRun() {
-    if (pos_ >= s_.size() || !InDateRunSet(s_[pos_])) return;
+    if (pos_ >= s_.size() || !InDateRunSet(s_[pos_]) || IsDecimalPointOfPicture(pos_)) return;
     FlushPicture();
     if (!codes_) codes_.emplace(s_);  // most sections have no date run
     std::u16string pattern;
@@ -131,6 +177,14 @@ class NumberSectionRenderer {
     }
     if (!pattern.empty()) AppendDateTimeText(pattern, x_, codes_->HasAmPm(), how_, out_);
     literalsOnly_ = false;
+  }
+
+  // A "." right before a digit placeholder is the decimal point of a number
+  // (".00", "\ .00_)", "$.00"), not a date separator: 1234.5 shows ".1235"
+  // otherwise.
+  bool IsDecimalPointOfPicture(size_t pos) const {
+    return s_[pos] == u'.' && pos + 1 < s_.size() &&
+           (s_[pos + 1] == u'0' || s_[pos + 1] == u'#' || s_[pos + 1] == u'?');
   }
 
   void AppendDateCode(const TDateCode& code, std::u16string& pattern) {
@@ -229,6 +283,7 @@ class NumberSectionRenderer {
     if (!picturePending_) return;
     picturePending_ = false;
     double value = pictureValue_;
+    const int scale = -3 * TakeScalingCommas(picture_);
     if (negate_ && value < 0) value = -value;
     // A minus sign goes in front of the literals that lead the section:
     // "-$2.25", not "$-2.25".
@@ -236,7 +291,7 @@ class NumberSectionRenderer {
       out_.insert(0, 1, u'-');
       value = -value;
     }
-    out_ += FormatPictureNumber(picture_, value, how_.Settings);
+    out_ += FormatPictureNumber(picture_, value, how_.Settings, scale);
     out_ += pendingLiterals_;
     pendingLiterals_.clear();
     literalsOnly_ &= !pictureHasPlaceholders_;

@@ -268,13 +268,15 @@ class PicturePrinter {
 }  // namespace
 
 std::u16string FormatPictureNumber(std::u16string_view picture, double value,
-                                   const TLocaleSettings& settings) {
+                                   const TLocaleSettings& settings, int scale) {
   if (picture.size() > kMaxPictureLength) throw ENumberFormatError("Number format too long");
   const Layout layout = ReadLayout(picture);
   if (!layout.HasPlaceholders()) return LiteralsOnly(picture);
   if (!std::isfinite(value)) return GeneralNumberText(value, settings);
-  const TDecimalDigits digits = DecimalDigitsOf(value);
-  if (!layout.Exponent && digits.Exponent >= kMaxPlainExponent) return GeneralNumberText(value, settings);
+  TDecimalDigits digits = DecimalDigitsOf(value);
+  if (!digits.IsZero()) digits.Exponent += scale;
+  if (!layout.Exponent && digits.Exponent >= kMaxPlainExponent)
+    return GeneralNumberText(value * std::pow(10.0, scale), settings);
   const Number number = layout.Exponent ? ScientificNumber(digits, layout) : PlainNumber(digits, layout);
   std::u16string out;
   if (value < 0) out += u'-';

@@ -40,9 +40,11 @@ class ENumberFormatError : public std::runtime_error {
 
 constexpr size_t kMaxPictureLength = 224;
 
-// Throws ENumberFormatError("Number format too long") for a picture longer
-// than kMaxPictureLength characters.
+// Prints `value` x 10^`scale`. The power of ten moves the decimal point of
+// the value's decimal digits, not of the binary double, so 1234.5 at scale
+// -3 rounds as 1.2345 does. Throws ENumberFormatError("Number format too
+// long") for a picture longer than kMaxPictureLength characters.
 std::u16string FormatPictureNumber(std::u16string_view picture, double value,
-                                   const TLocaleSettings& settings);
+                                   const TLocaleSettings& settings, int scale = 0);
 
 }  // namespace tabulon

@@ -8,16 +8,10 @@
 
 namespace {
 
-struct Outcome {
-  std::string Out;
-  int Exit = -1;
-};
-
-Outcome RunFormat(const std::vector<std::string>& args) {
+tabulon::testing::TCliOutcome RunFormat(const std::vector<std::string>& args) {
   std::vector<std::string> command = {"format"};
   command.insert(command.end(), args.begin(), args.end());
-  const tabulon::testing::TCliOutcome o = tabulon::testing::RunXls2vcf(command);
-  return {o.Out, o.Exit};
+  return tabulon::testing::RunXls2vcf(command);
 }
 
 TEST(FormatCommand, PrintsTheRenderedText) {
@@ -35,7 +29,7 @@ TEST(FormatCommand, PrintsTheRenderedText) {
       {{"0.75", "h:mm AM/PM"}, "6:00 PM\n"},
   };
   for (const auto& c : cases) {
-    const Outcome o = RunFormat(c.args);
+    const auto o = RunFormat(c.args);
     EXPECT_EQ(o.Exit, 0) << c.args[0];
     EXPECT_EQ(o.Out, c.out) << c.args[0];
   }
@@ -57,8 +51,15 @@ TEST(FormatCommand, UsageErrorsExitWithTwo) {
   for (const auto& args : cases) EXPECT_EQ(RunFormat(args).Exit, 2) << args[0];
 }
 
-TEST(FormatCommand, AnOverLongPictureFailsWithOne) {
-  EXPECT_EQ(RunFormat({"1", std::string(225, '0')}).Exit, 1);
+TEST(FormatCommand, AnOverLongPictureFailsWithItsMessage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"1", std::string(225, '0')}, {"--json", "1", std::string(225, '0')}}) {
+    const auto o = RunFormat(args);
+    EXPECT_EQ(o.Exit, 1);
+    EXPECT_EQ(o.Out, "");
+    EXPECT_EQ(o.Err, "Number format too long\n");
+  }
+  EXPECT_EQ(RunFormat({"1", std::string(224, '0')}).Out, std::string(223, '0') + "1\n");
 }
 
 }  // namespace

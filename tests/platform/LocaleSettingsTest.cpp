@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace tabulon {
@@ -83,9 +84,15 @@ TEST(LocaleSettings, AThousandsSeparatorNeverEqualsTheDecimalOne) {
 
 TEST(LocaleSettings, ReadingTheUserLocaleLeavesTheProgramLocale) {
   const std::string before = setlocale(LC_ALL, nullptr);
+  const char* userLcAll = getenv("LC_ALL");
+  const std::optional<std::string> saved = userLcAll ? std::optional<std::string>(userLcAll) : std::nullopt;
   setenv("LC_ALL", "C", 1);
   const TCLocaleInfo info = ReadUserCLocale();
-  unsetenv("LC_ALL");
+  if (saved) {
+    setenv("LC_ALL", saved->c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
   EXPECT_TRUE(info.NumericIsC);
   EXPECT_TRUE(info.TimeIsC);
   EXPECT_EQ(setlocale(LC_ALL, nullptr), before);

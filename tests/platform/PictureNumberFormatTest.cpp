@@ -74,6 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"0.00", std::numeric_limits<double>::infinity(), "INF"},
                     PictureCase{"0.00", std::numeric_limits<double>::quiet_NaN(), "NAN"}));
 
+// The power of ten moves the decimal point of the digits, not of the double.
+TEST(PictureNumberFormat, ScalesByPowersOfTen) {
+  const auto& s = UsEnglishLocaleSettings();
+  EXPECT_EQ(FormatPictureNumber(u"0.000", 1234.5, s, -3), u"1.235");  // 1234.5 / 1000 is 1.23449999...
+  EXPECT_EQ(FormatPictureNumber(u"#,##0", 12345678.9, s, -3), u"12,346");
+  EXPECT_EQ(FormatPictureNumber(u"0", -2.25, s, -3), u"-0");
+  EXPECT_EQ(FormatPictureNumber(u"0", 2.5, s, 2), u"250");
+  EXPECT_EQ(FormatPictureNumber(u"0", 0, s, -3), u"0");
+  EXPECT_EQ(FormatPictureNumber(u"0", 1e20, s, -3), u"1E17");  // 18 digits after scaling: general form
+}
+
 TEST(PictureNumberFormat, UsesTheLocaleSeparators) {
   TLocaleSettings s = UsEnglishLocaleSettings();
   s.DecimalSeparator = u",";

@@ -31,7 +31,8 @@ constexpr const char* kSecondsCut =
     "seconds are cut after rounding to the millisecond, not rounded to the second "
     "(the application itself cuts them under h:mm:ss)";
 constexpr const char* kElapsedUnbounded = "elapsed hours print for any value (the application shows #FMT)";
-constexpr const char* kNoScaling = "a \",\" after the placeholders groups digits; it does not divide by 1000";
+constexpr const char* kNegativeZero =
+    "a negative value keeps its minus sign when it rounds to zero (-0.001 with 0.00 shows -0.00)";
 
 struct KnownDifference {
   const char* Value;
@@ -79,19 +80,7 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"12345678.9", "[h]:mm:ss", "296296293:36:00", kElapsedUnbounded},
     {"98765.0", "[h]:mm:ss", "2370360:00:00", kElapsedUnbounded},
     {"987654321.0", "[h]:mm:ss", "23703703704:00:00", kElapsedUnbounded},
-    {"1.0", "#,##0,\"K\"", "1K", kNoScaling},
-    {"1.5", "#,##0,\"K\"", "2K", kNoScaling},
-    {"-2.25", "#,##0,\"K\"", "-2K", kNoScaling},
-    {"1234.5678", "#,##0,\"K\"", "1,235K", kNoScaling},
-    {"-1234.5678", "#,##0,\"K\"", "-1,235K", kNoScaling},
-    {"12345678.9", "#,##0,\"K\"", "12,345,679K", kNoScaling},
-    {"45000.0", "#,##0,\"K\"", "45,000K", kNoScaling},
-    {"45000.75", "#,##0,\"K\"", "45,001K", kNoScaling},
-    {"0.75", "#,##0,\"K\"", "1K", kNoScaling},
-    {"36526.5", "#,##0,\"K\"", "36,527K", kNoScaling},
-    {"98765.0", "#,##0,\"K\"", "98,765K", kNoScaling},
-    {"987654321.0", "#,##0,\"K\"", "987,654,321K", kNoScaling},
-    {"2.675", "#,##0,\"K\"", "3K", kNoScaling},
+    {"-2.25", "#,##0,\"K\"", "-0K", kNegativeZero},
 };
 
 // One line of a CSV file: fields split at commas, "quoted" fields with ""

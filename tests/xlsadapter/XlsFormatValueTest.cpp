@@ -38,8 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{1.5, "General", "1.5"}, NumberCase{1.5, "", "1.5"},
                     NumberCase{1.5, "@", "1.5"}, NumberCase{1e-5, "General", "1E-5"},
                     NumberCase{0.75, "#.##", ".75"}, NumberCase{5, "???", "5"},
-                    NumberCase{1234.5, "* #,##0", " 1,235"},
-                    NumberCase{1234.5, "#,##0,\"K\"", "1,235K"}));  // "," only groups
+                    NumberCase{1234.5, "* #,##0", " 1,235"}));
+
+// Commas after the last placeholder show thousands and millions.
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, RenderNumber,
+    testing::Values(NumberCase{12345678.9, "#,##0,\"K\"", "12,346K"},
+                    NumberCase{1234.5678, "#,##0,\"K\"", "1K"}, NumberCase{1.5, "#,##0,\"K\"", "0K"},
+                    NumberCase{-1234.5678, "#,##0,\"K\"", "-1K"},
+                    NumberCase{2500000, "\"$\"#,##0,\"K\"", "$2,500K"},
+                    NumberCase{987654321, "#,##0,,\"M\"", "988M"},
+                    NumberCase{1234567, "0.0,,\" M\"", "1.2 M"},  // after the fraction too
+                    NumberCase{1234567, "0,.0", "1234.6"},         // before the decimal point
+                    NumberCase{1234567, "0, \"K\"", "1235 K"},
+                    NumberCase{1234567, "#,##0", "1,234,567"},      // between placeholders: grouping
+                    NumberCase{1234, "0\",\"", "1234,"},           // a quoted comma is text
+                    NumberCase{1234, "0\\,", "1234,"},             // so is an escaped one
+                    NumberCase{1234567, "0.0E+0,", "1.2E+6,"},     // no scaling with an exponent
+                    NumberCase{1234.5, "#.000,\"K\"", "1.235K"},    // 1.2345 exactly, not 1234.5 / 1000
+                    NumberCase{1234567, "[>999999]#.000,,\"M\";[>999]#.000,\"K\";#.000", "1.235M"},
+                    NumberCase{45000.75, "[>999999]#.000,,\"M\";[>999]#.000,\"K\";#.000", "45.001K"}));
+
+// A "." before a digit placeholder is a decimal point even where a date run
+// could start.
+INSTANTIATE_TEST_SUITE_P(
+    LeadingDecimalPoint, RenderNumber,
+    testing::Values(NumberCase{1234.5, ".00", "1234.50"}, NumberCase{0.5, ".00", ".50"},
+                    NumberCase{1234.5, "\\ .00_)", " 1234.50 "}, NumberCase{0.25, "$.00", "$.25"},
+                    NumberCase{0.125, ".0#%", "12.5%"}, NumberCase{45000, "yy.mm.dd", "23.03.15"},
+                    NumberCase{45000.5, "h.mm", "12.00"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, RenderNumber,
@@ -121,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{0.5 + 5.0 / 1440, "h\\hmm", "12h05"},
                     NumberCase{0.5 + 5.0 / 1440, "[h]:mm", "12:05"}, NumberCase{45000, "mm/dd", "03/15"},
                     NumberCase{45000.5, "h:mmm", "12:Mar"}));  // "mmm" is always the month
+
+// Formats read by the general rules alone: a fraction's "/" starts a date
+// run (the date separator), its "?" are "#"; the letters A, P, Q and W on
+// their own print as themselves.
+INSTANTIATE_TEST_SUITE_P(
+    NoSpecialReading, RenderNumber,
+    testing::Values(NumberCase{1.5, "?/?", "2/2"}, NumberCase{1.5, "# ?\?/?\?", " 2/2"},
+                    NumberCase{0.25, "?/?", "/"}, NumberCase{45000, "d a p q w", "15 a p q w"},
+                    NumberCase{45000, "DD A", "15 A"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ElapsedTime, RenderNumber,
