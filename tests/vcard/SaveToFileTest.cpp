@@ -76,6 +76,27 @@ TEST_F(SaveToFile, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(Slurp(target), Expected());
 }
 
+// The mode is set after the owner: a change of owner clears set-id bits.
+TEST_F(SaveToFile, ReplacedFileKeepsItsSetIdBits) {
+  const fs::path target = FDir / "out.vcf";
+  std::ofstream(target) << "old";
+  const mode_t mode = S_ISUID | S_ISGID | 0755;
+  ASSERT_EQ(chmod(target.c_str(), mode), 0);
+  FCard.SaveToFile(target.string());
+  struct stat st{};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode);
+}
+
+// The temporary name adds to the target's; a target whose name is near the
+// limit of a name still gets saved.
+TEST_F(SaveToFile, LongestFileNameCanBeSaved) {
+  const fs::path target = FDir / (std::string(251, 'n') + ".vcf");
+  FCard.SaveToFile(target.string());
+  EXPECT_EQ(Slurp(target), Expected());
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
 TEST_F(SaveToFile, NewFileGetsTheUsualPermissions) {
   const mode_t mask = umask(022);
   FCard.SaveToFile((FDir / "new.vcf").string());
