@@ -107,10 +107,28 @@ void SyncFolder(const fs::path& target) {
   close(fd);
 }
 
+// A device, pipe or socket has no content to keep and must stay what it is
+// (renaming a file over /dev/null would replace the device): the bytes are
+// written to it as to any stream.
+void WriteInPlace(const std::string& fileName, std::string_view bytes) {
+  const int fd = open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) ThrowCreateError(fileName, errno);
+  const bool written = WriteAll(fd, bytes);
+  const int error = errno;
+  if (close(fd) != 0 && written) ThrowWriteError(fileName, errno);
+  if (!written) ThrowWriteError(fileName, error);
+}
+
 }  // namespace
 
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
   if (fileName.empty()) ThrowCreateError(fileName, ENOENT);
+  // Through every link, as the system follows them (/dev/stdout included).
+  struct stat found{};
+  if (stat(fileName.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode)) {
+    WriteInPlace(fileName, bytes);
+    return;
+  }
   const fs::path target = FollowLinks(fileName);
 
   struct stat old{};
