@@ -1,6 +1,7 @@
 # Tabulon: one entry point for a fresh machine.
 #   make run    set up, build, start the application
-#   make test   set up, build under the sanitizers, run every test
+#   make test   set up, build under the sanitizers, run every test, then
+#               each fuzz target for FUZZ_SECONDS
 #   make build  set up and build the optimised executables into build/bin/
 #   make bench  build and run the benchmarks
 

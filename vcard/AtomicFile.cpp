@@ -45,16 +45,27 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// The name of the temporary file: hidden, beside the target, named after
+// it unless that name would pass the usual 255-byte limit of a name.
+std::string TempName(const fs::path& target) {
+  constexpr size_t kMaxNameBytes = 255;
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  std::string name = "." + target.filename().string();
+  if (name.size() + kSuffix.size() > kMaxNameBytes) name = ".vcard-save";
+  return (target.parent_path() / (name + std::string(kSuffix))).string();
+}
+
 // The temporary file, removed unless Keep() was called.
 class TempFile {
  public:
-  explicit TempFile(const fs::path& target) {
-    FPath = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  explicit TempFile(const fs::path& target) : FPath(TempName(target)) {
     FFd = mkstemp(FPath.data());
+    FCreated = FFd >= 0;
   }
   ~TempFile() {
     if (FFd >= 0) close(FFd);
-    if (!FKept) unlink(FPath.c_str());
+    // A failed mkstemp leaves in FPath a name that may be another's file.
+    if (FCreated && !FKept) unlink(FPath.c_str());
   }
   bool Opened() const { return FFd >= 0; }
   int Fd() const { return FFd; }
@@ -70,6 +81,7 @@ class TempFile {
  private:
   std::string FPath;
   int FFd = -1;
+  bool FCreated = false;
   bool FKept = false;
 };
 
@@ -95,10 +107,28 @@ void SyncFolder(const fs::path& target) {
   close(fd);
 }
 
+// A device, pipe or socket has no content to keep and must stay what it is
+// (renaming a file over /dev/null would replace the device): the bytes are
+// written to it as to any stream.
+void WriteInPlace(const std::string& fileName, std::string_view bytes) {
+  const int fd = open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) ThrowCreateError(fileName, errno);
+  const bool written = WriteAll(fd, bytes);
+  const int error = errno;
+  if (close(fd) != 0 && written) ThrowWriteError(fileName, errno);
+  if (!written) ThrowWriteError(fileName, error);
+}
+
 }  // namespace
 
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
   if (fileName.empty()) ThrowCreateError(fileName, ENOENT);
+  // Through every link, as the system follows them (/dev/stdout included).
+  struct stat found{};
+  if (stat(fileName.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode)) {
+    WriteInPlace(fileName, bytes);
+    return;
+  }
   const fs::path target = FollowLinks(fileName);
 
   struct stat old{};
@@ -110,13 +140,14 @@ void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
   TempFile temp(target);
   if (!temp.Opened()) ThrowCreateError(fileName, errno);
 
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(temp.Fd(), mode) != 0) ThrowCreateError(fileName, errno);
   if (exists) {
-    // Keeping the owner needs privileges; without them the file becomes ours.
+    // Keeping the owner needs privileges; without them the file becomes
+    // ours. Before the mode: a change of owner clears set-id bits.
     const int ignored = fchown(temp.Fd(), old.st_uid, old.st_gid);
     (void)ignored;
   }
+  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (fchmod(temp.Fd(), mode) != 0) ThrowCreateError(fileName, errno);
 
   if (!WriteAll(temp.Fd(), bytes) || fsync(temp.Fd()) != 0) ThrowWriteError(fileName, errno);
   if (!temp.Close()) ThrowWriteError(fileName, errno);

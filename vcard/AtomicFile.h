@@ -12,7 +12,8 @@ namespace tabulon {
 // (the file it points to is replaced, the link stays); a replaced file
 // keeps its permission bits, a new one gets 0666 less the umask. Any
 // failure raises EvFileError and leaves the old file as it was, with no
-// temporary file left behind.
+// temporary file left behind. A device, pipe or socket is written to as
+// it is, never replaced.
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes);
 
 }  // namespace tabulon

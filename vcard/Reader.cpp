@@ -214,7 +214,7 @@ class VCardReader {
     } kTexts[] = {{u"NICKNAME", &TvContact::SetNickName},     {u"ORG", &TvContact::SetCompany},
                   {u"TITLE", &TvContact::SetJobTitle},        {u"ROLE", &TvContact::SetProfession},
                   {u"SOURCE", &TvContact::SetSource},         {u"SORT-STRING", &TvContact::SetSortString},
-                  {u"TIMEZONE", &TvContact::SetTimeZone},     {u"URL", &TvContact::SetWebsiteURL}};
+                  {u"TIMEZONE", &TvContact::SetTimeZone}};
     for (const auto& text : kTexts) {
       if (!StartsWith(upper, text.name)) continue;
       (FContact->*text.set)(LineValue(line));
@@ -251,6 +251,10 @@ class VCardReader {
     if (StartsWith(upper, u"LABEL") && FAddress && FContact->vCardVersion() != vv40) {
       FAddress->MailingLabel().SetText(LineValue(line));
       FAddress = nullptr;
+      FPhoto = PhotoState::None;
+    }
+    if (StartsWith(upper, u"URL")) {
+      FContact->SetWebsiteURL(LineValue(line));
       FPhoto = PhotoState::None;
     }
   }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "VCardTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -76,6 +78,27 @@ TEST_F(SaveToFile, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(Slurp(target), Expected());
 }
 
+// The mode is set after the owner: a change of owner clears set-id bits.
+TEST_F(SaveToFile, ReplacedFileKeepsItsSetIdBits) {
+  const fs::path target = FDir / "out.vcf";
+  std::ofstream(target) << "old";
+  const mode_t mode = S_ISUID | S_ISGID | 0755;
+  ASSERT_EQ(chmod(target.c_str(), mode), 0);
+  FCard.SaveToFile(target.string());
+  struct stat st{};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode);
+}
+
+// The temporary name adds to the target's; a target whose name is near the
+// limit of a name still gets saved.
+TEST_F(SaveToFile, LongestFileNameCanBeSaved) {
+  const fs::path target = FDir / (std::string(251, 'n') + ".vcf");
+  FCard.SaveToFile(target.string());
+  EXPECT_EQ(Slurp(target), Expected());
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
 TEST_F(SaveToFile, NewFileGetsTheUsualPermissions) {
   const mode_t mask = umask(022);
   FCard.SaveToFile((FDir / "new.vcf").string());
@@ -98,6 +121,23 @@ TEST_F(SaveToFile, SymbolicLinkIsFollowed) {
   FCard.SaveToFile((FDir / "dangling.vcf").string());
   EXPECT_TRUE(fs::is_symlink(FDir / "dangling.vcf"));
   EXPECT_EQ(Slurp(FDir / "real" / "later.vcf"), Expected());
+}
+
+// A pipe (like a device: /dev/null, /dev/stdout) gets the bytes and stays
+// a pipe; renaming a file over it would replace it.
+TEST_F(SaveToFile, PipeIsWrittenToNotReplaced) {
+  const fs::path pipe = FDir / "pipe.vcf";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FCard.SaveToFile(pipe.string());
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  std::string got(4096, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(got, Expected());
+  EXPECT_EQ(EntriesInDir(), 1u);
 }
 
 TEST_F(SaveToFile, FileThatCannotBeCreatedIsAnError) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "VCardTestSupport.h"
@@ -353,7 +356,29 @@ TEST(Writer, DefaultContactIsMinimal) {
   EXPECT_EQ(rest.substr(rest.size() - 12), "\nEND:VCARD\r\n");
 }
 
+// The local clock five hours ahead of UTC, for the life of the object.
+class LocalTimeAheadOfUtc {
+ public:
+  LocalTimeAheadOfUtc() {
+    if (const char* tz = std::getenv("TZ")) FOld = tz;
+    setenv("TZ", "UTC-5", 1);  // POSIX: local time is UTC + 5 hours
+    tzset();
+  }
+  ~LocalTimeAheadOfUtc() {
+    if (FOld)
+      setenv("TZ", FOld->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> FOld;
+};
+
 TEST(Writer, RevisionOfNowIsUtc) {
+  const LocalTimeAheadOfUtc zone;
+  ASSERT_GT(NowLocal() - NowUtc(), 4.9 / 24) << "the local clock must differ from UTC";
   const TDateTime before = std::floor(NowUtc() * 86400) / 86400;
   TvCard card;
   TvContact& c = card.vContacts().Add();
