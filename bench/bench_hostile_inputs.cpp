@@ -5,51 +5,15 @@
 // of the file. A hostile file is bounded by it: a 4 MB file takes at most
 // that many times 4 MB.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "XlsAdapter/ole2/ExcelException.h"
+#include "bench/HeapCounter.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
-
-namespace {
-
-std::atomic<size_t> gLive{0};
-std::atomic<size_t> gPeak{0};
-
-void Count(void* p) {
-  const size_t live = gLive += malloc_usable_size(p);
-  size_t peak = gPeak.load();
-  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
-  }
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  Count(p);
-  return p;
-}
-
-// The pair above allocates with malloc, so free is the matching release.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  gLive -= malloc_usable_size(p);
-  std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -123,8 +87,7 @@ void BM_PeakHeapOfHostileInput(benchmark::State& state, Bytes (*make)()) {
   const Bytes file = make();
   size_t peak = 0;
   for (auto _ : state) {
-    const size_t base = gLive.load();
-    gPeak = base;
+    const size_t base = bench::StartPeakHeap();
     TMemorySource source(file);
     try {
       benchmark::DoNotOptimize(OpenWorkbook(source));
@@ -132,7 +95,7 @@ void BM_PeakHeapOfHostileInput(benchmark::State& state, Bytes (*make)()) {
       state.SkipWithError(e.what());
       return;
     }
-    peak = gPeak.load() - base;
+    peak = bench::PeakHeapSince(base);
   }
   state.counters["file_bytes"] = static_cast<double>(file.size());
   state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(file.size());

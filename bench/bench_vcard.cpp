@@ -6,49 +6,13 @@
 // of the text, so a hostile file of N bytes takes at most that many times N.
 // The writer is timed on the same ordinary contacts.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 
+#include "bench/HeapCounter.h"
 #include "vcard/Card.h"
 #include "vcard/Errors.h"
-
-namespace {
-
-std::atomic<size_t> gLive{0};
-std::atomic<size_t> gPeak{0};
-
-void Count(void* p) {
-  const size_t live = gLive += malloc_usable_size(p);
-  size_t peak = gPeak.load();
-  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
-  }
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  Count(p);
-  return p;
-}
-
-// The pair above allocates with malloc, so free is the matching release.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  gLive -= malloc_usable_size(p);
-  std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -110,8 +74,7 @@ void BM_Read(benchmark::State& state, std::string (*make)()) {
   const std::string text = make();
   size_t peak = 0;
   for (auto _ : state) {
-    const size_t base = gLive.load();
-    gPeak = base;
+    const size_t base = bench::StartPeakHeap();
     TvCard card;
     std::istringstream in(text);
     try {
@@ -121,7 +84,7 @@ void BM_Read(benchmark::State& state, std::string (*make)()) {
       return;
     }
     benchmark::DoNotOptimize(card.vContacts().Count());
-    peak = gPeak.load() - base;
+    peak = bench::PeakHeapSince(base);
   }
   state.counters["text_bytes"] = static_cast<double>(text.size());
   state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(text.size());
