@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <array>
 #include <bitset>
+#include <memory>
 
 #include "XlsAdapter/biff/BaseRecord.h"
 
