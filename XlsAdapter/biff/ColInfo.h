@@ -2,10 +2,10 @@
 // column.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <array>
 #include <bitset>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "XlsAdapter/biff/BaseRecord.h"
