@@ -19,6 +19,7 @@ uint64_t CellKey(int32_t col, int32_t row) {
 int32_t ColOfKey(uint64_t key) { return static_cast<int32_t>(key & 0xFFFFFFFFu); }
 int32_t RowOfKey(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 
+// Bit for bit, so that a NaN written again counts as unchanged.
 bool SameNumber(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 // Removes the entries of cells outside the first `cols` columns and `rows`
@@ -88,20 +89,23 @@ void TCellGrid::SetRowCount(int32_t count) {
 void TCellGrid::SetColCount(int32_t count) {
   count = std::clamp(count, 1, kMaxColCount);
   if (count == FColCount) return;
-  const bool shrinks = count < FColCount;
-  if (shrinks) DropColsFrom(count);
+  const TGridChanges changes = count < FColCount ? DropColsFrom(count) : TGridChanges{gcLayout};
   FColCount = count;
   ClampFixedCounts();
-  Changed(shrinks ? gcLayout | gcContent : gcLayout);
+  Changed(changes);
+}
+
+void TCellGrid::DropCellsOutside(int32_t cols, int32_t rows) {
+  FTexts.Truncate(cols, rows);
+  FMerged.Truncate(cols, rows);
+  EraseOutside(FTypedValues, cols, rows);
+  EraseOutside(FCellStyles, cols, rows);
+  EraseOutside(FComments, cols, rows);
+  EraseOutside(FPictures, cols, rows);
 }
 
 TGridChanges TCellGrid::DropRowsFrom(int32_t rows) {
-  FTexts.Truncate(kMaxColCount, rows);
-  FMerged.Truncate(kMaxColCount, rows);
-  EraseOutside(FTypedValues, kMaxColCount, rows);
-  EraseOutside(FCellStyles, kMaxColCount, rows);
-  EraseOutside(FComments, kMaxColCount, rows);
-  EraseOutside(FPictures, kMaxColCount, rows);
+  DropCellsOutside(FColCount, rows);
   std::erase_if(FRowStyles, [rows](const auto& entry) { return entry.first >= rows; });
   if (FRowHeights.size() > static_cast<size_t>(rows)) FRowHeights.resize(static_cast<size_t>(rows));
   std::erase_if(FOutlineNodes, [rows](const TOutlineNode& node) { return node.Row >= rows; });
@@ -113,14 +117,10 @@ TGridChanges TCellGrid::DropRowsFrom(int32_t rows) {
   return gcLayout | gcContent | gcSelection;
 }
 
-void TCellGrid::DropColsFrom(int32_t cols) {
-  FTexts.Truncate(cols, kMaxRowCount);
-  FMerged.Truncate(cols, kMaxRowCount);
-  EraseOutside(FTypedValues, cols, kMaxRowCount);
-  EraseOutside(FCellStyles, cols, kMaxRowCount);
-  EraseOutside(FComments, cols, kMaxRowCount);
-  EraseOutside(FPictures, cols, kMaxRowCount);
+TGridChanges TCellGrid::DropColsFrom(int32_t cols) {
+  DropCellsOutside(cols, FRowCount);
   if (FColWidths.size() > static_cast<size_t>(cols)) FColWidths.resize(static_cast<size_t>(cols));
+  return gcLayout | gcContent;
 }
 
 void TCellGrid::ClampFixedCounts() {

@@ -311,9 +311,13 @@ class TCellGrid {
   template <class T>
   void UpdateStyle(int32_t col, int32_t row, T TCellStyle::*field, const T& value);
   void ClampFixedCounts();
-  // Drops what lies in rows from `rows` on; returns what that changed.
+  // Drops the texts, values, properties, comments, pictures and merged
+  // blocks of cells outside the first `cols` columns and `rows` rows.
+  void DropCellsOutside(int32_t cols, int32_t rows);
+  // Drop what lies in rows (columns) from `rows` (`cols`) on; return what
+  // that changed.
   TGridChanges DropRowsFrom(int32_t rows);
-  void DropColsFrom(int32_t cols);
+  TGridChanges DropColsFrom(int32_t cols);
 
   TLocaleSettings FSettings;
   TGridChangeEvent FOnChange;
