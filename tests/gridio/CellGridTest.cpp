@@ -170,6 +170,21 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountClampTest,
                                          CountCase{65537, 65537, 257}, CountCase{65538, 65537, 257},
                                          CountCase{INT_MAX, 65537, 257}));
 
+TEST(CellGrid, TheLargestTableHoldsTextsAtItsCorners) {
+  SizedGrid grid(TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount);
+  const int32_t lastCol = TCellGrid::kMaxColCount - 1, lastRow = TCellGrid::kMaxRowCount - 1;
+  grid.SetCells(1, 1, u"A1");
+  grid.SetCells(lastCol, 1, u"IV1");
+  grid.SetCells(1, lastRow, u"A65536");
+  grid.SetCells(lastCol, lastRow, u"IV65536");
+  EXPECT_EQ(grid.Cells(1, 1), u"A1");
+  EXPECT_EQ(grid.Cells(lastCol, 1), u"IV1");
+  EXPECT_EQ(grid.Cells(1, lastRow), u"A65536");
+  EXPECT_EQ(grid.Cells(lastCol, lastRow), u"IV65536");
+  EXPECT_EQ(grid.Cells(lastCol - 1, lastRow), u"");
+  EXPECT_EQ(grid.Cells(128, 30000), u"");
+}
+
 TEST(CellGrid, CellsOutsideTheTableAreNeitherWrittenNorRead) {
   SizedGrid grid(3, 2);
   Notices notices(grid);
