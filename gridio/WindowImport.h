@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gridio/CellGrid.h"
 #include "gridio/GridExcelIO.h"
@@ -24,5 +26,11 @@ std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, const TLocaleSe
 // texts, merged blocks or pictures): before the first import, and before
 // each later one, so that nothing of an earlier workbook stays behind.
 void ResetWindowXlsGrid(TCellGrid& XlsGrid);
+
+// The column items the window offers after an import: for each grid column
+// from 1 whose header cell (grid row 1) is not empty, its number, " - " and
+// the header ("3 - Phone"), in column order. (The window's list shows them
+// sorted by UTF-16 code units.)
+std::vector<std::u16string> WindowColumnItems(const TCellGrid& XlsGrid);
 
 }  // namespace tabulon

@@ -1027,6 +1027,19 @@ TEST(WindowImport, SetsTheImportUpAsTheWindowHasIt) {
   EXPECT_EQ(io->XlsStartCol(), 1);
 }
 
+TEST(WindowImport, OffersEachColumnWithAHeader) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  grid.SetRowCount(3);
+  grid.SetColCount(13);
+  grid.SetCells(0, 1, u"column 0 is not offered");
+  grid.SetCells(1, 1, u"Name");
+  grid.SetCells(3, 1, u"Tel - Mobile");
+  grid.SetCells(4, 2, u"data without a header");
+  grid.SetCells(12, 1, u"Town\r\nof birth");
+  EXPECT_THAT(WindowColumnItems(grid),
+              ElementsAre(u"1 - Name", u"3 - Tel - Mobile", u"12 - Town\r\nof birth"));
+}
+
 TEST(WindowImport, ResetReturnsTheGridToTheWindowsStartState) {
   TCellGrid grid(UsEnglishLocaleSettings());
   grid.SetRowCount(40);
