@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "VCardTestSupport.h"
+#include "platform/TextEncoding.h"
 #include "vcard/Card.h"
 #include "vcard/Encodings.h"
 #include "vcard/ReaderLines.h"
@@ -273,37 +274,65 @@ std::u16string Unencoded(std::u16string_view text) {
   return Trim(out);
 }
 
+// A text field of a contact: how to set it, how to get it, and whether the
+// writer encodes it (quoted-printable addresses carry line breaks).
+struct TextField {
+  const char* name;
+  void (*set)(TvContact&, std::u16string);
+  std::u16string (*get)(const TvContact&);
+  bool encoded = false;
+};
+
+template <void (TvContact::*Set)(std::u16string), const std::u16string& (TvContact::*Get)() const>
+TextField OfContact(const char* name) {
+  return {name, [](TvContact& c, std::u16string v) { (c.*Set)(std::move(v)); },
+          [](const TvContact& c) { return (c.*Get)(); }};
+}
+
+// Of the contact's one address, written quoted-printable.
+template <void (TvAddress::*Set)(std::u16string), const std::u16string& (TvAddress::*Get)() const>
+TextField OfAddress(const char* name) {
+  return {name, [](TvContact& c, std::u16string v) { (c.Addresses().GetItem(0).*Set)(std::move(v)); },
+          [](const TvContact& c) { return (c.Addresses().GetItem(0).*Get)(); }, true};
+}
+
+const TextField kFields[] = {
+    OfContact<&TvContact::SetLastName, &TvContact::LastName>("last"),
+    OfContact<&TvContact::SetFirstName, &TvContact::FirstName>("first"),
+    OfContact<&TvContact::SetMiddleName, &TvContact::MiddleName>("middle"),
+    OfContact<&TvContact::SetNamePrefix, &TvContact::NamePrefix>("prefix"),
+    OfContact<&TvContact::SetNameSuffix, &TvContact::NameSuffix>("suffix"),
+    OfContact<&TvContact::SetFullName, &TvContact::FullName>("full"),
+    OfContact<&TvContact::SetCompany, &TvContact::Company>("company"),
+    OfContact<&TvContact::SetJobTitle, &TvContact::JobTitle>("title"),
+    OfContact<&TvContact::SetProfession, &TvContact::Profession>("role"),
+    OfContact<&TvContact::SetSource, &TvContact::Source>("source"),
+    {"phone", [](TvContact& c, std::u16string v) { c.PhoneNumbers().GetItem(0).SetPhoneNumber(std::move(v)); },
+     Phone},
+    {"email", [](TvContact& c, std::u16string v) { c.Emails().GetEmail(0).SetEmailAddress(std::move(v)); },
+     Email},
+    OfAddress<&TvAddress::SetPOBox, &TvAddress::POBox>("box"),
+    OfAddress<&TvAddress::SetNumber, &TvAddress::Number>("number"),
+    OfAddress<&TvAddress::SetStreet, &TvAddress::Street>("street"),
+    OfAddress<&TvAddress::SetCity, &TvAddress::City>("city"),
+    OfAddress<&TvAddress::SetRegion, &TvAddress::Region>("region"),
+    OfAddress<&TvAddress::SetPostCode, &TvAddress::PostCode>("code"),
+    OfAddress<&TvAddress::SetCountry, &TvAddress::Country>("country"),
+};
+
 class EscapedRoundTrip : public testing::TestWithParam<std::tuple<TvCardVersion, std::u16string>> {};
 
 TEST_P(EscapedRoundTrip, EveryTextReadsBack) {
   const auto& [version, text] = GetParam();
-  // Each field gets its own tag, so a value read into the wrong field shows.
-  auto tagged = [&](const char16_t* tag) { return std::u16string(tag) + u" " + text; };
   TvCard card, back;
   TvContact& c = card.vContacts().Add();
   c.SetvCardVersion(version);
-  c.SetLastName(tagged(u"last"));
-  c.SetFirstName(tagged(u"first"));
-  c.SetMiddleName(tagged(u"middle"));
-  c.SetNamePrefix(tagged(u"prefix"));
-  c.SetNameSuffix(tagged(u"suffix"));
-  c.SetFullName(tagged(u"full"));
-  c.SetCompany(tagged(u"company"));
-  c.SetJobTitle(tagged(u"title"));
-  c.SetProfession(tagged(u"role"));
-  c.SetSource(tagged(u"source"));
-  TvPhone& phone = c.PhoneNumbers().Add();
-  phone.SetPhoneType({ptCell});
-  phone.SetPhoneNumber(tagged(u"phone"));
-  c.Emails().Add().SetEmailAddress(tagged(u"email"));
-  TvAddress& a = c.Addresses().Add();
-  a.SetPOBox(tagged(u"box"));
-  a.SetNumber(tagged(u"number"));
-  a.SetStreet(tagged(u"street"));
-  a.SetCity(tagged(u"city"));
-  a.SetRegion(tagged(u"region"));
-  a.SetPostCode(tagged(u"code"));
-  a.SetCountry(tagged(u"country"));
+  c.PhoneNumbers().Add().SetPhoneType({ptCell});
+  c.Emails().Add();
+  c.Addresses().Add();
+  // Each field gets its name in front, so a value read into the wrong field
+  // shows.
+  for (const TextField& field : kFields) field.set(c, FromUtf8(field.name) + u" " + text);
   // A second contact shows that nothing ran over the end of the first.
   card.vContacts().Add().SetLastName(u"Next");
   std::ostringstream out;
@@ -312,29 +341,14 @@ TEST_P(EscapedRoundTrip, EveryTextReadsBack) {
   ASSERT_EQ(back.vContacts().Count(), 2) << out.str();
   const TvContact& r = back.vContacts().GetvContact(0);
   EXPECT_EQ(back.vContacts().GetvContact(1).LastName(), u"Next");
-  const std::pair<std::u16string, std::u16string> fields[] = {
-      {r.LastName(), Unencoded(c.LastName())},
-      {r.FirstName(), Unencoded(c.FirstName())},
-      {r.MiddleName(), Unencoded(c.MiddleName())},
-      {r.NamePrefix(), Unencoded(c.NamePrefix())},
-      {r.NameSuffix(), Unencoded(c.NameSuffix())},
-      {r.FullName(), Unencoded(c.FullName())},
-      {r.Company(), Unencoded(c.Company())},
-      {r.JobTitle(), Unencoded(c.JobTitle())},
-      {r.Profession(), Unencoded(c.Profession())},
-      {r.Source(), Unencoded(c.Source())},
-      {r.PhoneNumbers().GetItem(0).PhoneNumber(), Unencoded(phone.PhoneNumber())},
-      {r.Emails().GetEmail(0).EmailAddress(), Unencoded(c.Emails().GetEmail(0).EmailAddress())},
-      // Addresses are quoted-printable: line breaks and all come back.
-      {r.Addresses().GetItem(0).POBox(), a.POBox()},
-      {r.Addresses().GetItem(0).Number(), a.Number()},
-      {r.Addresses().GetItem(0).Street(), a.Street()},
-      {r.Addresses().GetItem(0).City(), a.City()},
-      {r.Addresses().GetItem(0).Region(), a.Region()},
-      {r.Addresses().GetItem(0).PostCode(), a.PostCode()},
-      {r.Addresses().GetItem(0).Country(), a.Country()},
-  };
-  for (const auto& [got, want] : fields) EXPECT_EQ(test::Utf8(got), test::Utf8(want));
+  ASSERT_EQ(r.PhoneNumbers().Count(), 1);
+  ASSERT_EQ(r.Emails().Count(), 1);
+  ASSERT_EQ(r.Addresses().Count(), 1);
+  for (const TextField& field : kFields) {
+    const std::u16string written = field.get(c);
+    EXPECT_EQ(test::Utf8(field.get(r)), test::Utf8(field.encoded ? written : Unencoded(written)))
+        << field.name;
+  }
   EXPECT_EQ(r.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes({ptCell}));
 }
 
