@@ -111,7 +111,7 @@ class VCardReader {
   // decoding their line breaks beforehand would decode "=3D" twice.
   static bool DecodesBreaks(std::u16string_view line, std::u16string_view upper) {
     if (!DeclaresQuotedPrintable(line)) return false;
-    return !( StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
+    return !(StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
              IsAddressLine(upper));
   }
 
@@ -248,8 +248,8 @@ class VCardReader {
     if (StartsWith(upper, u"ORG")) {
       // The organisation name: the first component (units follow it).
       const std::u16string value = RawValue(line);
-      FContact->SetCompany(
-          Trim(UnescapeText(std::u16string_view(value).substr(0, FindUnescaped(value, u';')), kEscaped)));
+      const std::u16string_view name = std::u16string_view(value).substr(0, FindUnescaped(value, u';'));
+      FContact->SetCompany(Trim(UnescapeText(name, kEscaped)));
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"BDAY")) {
