@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "XlsAdapter/biff/EscherBStoreRecords.h"
+#include "XlsAdapter/biff/EscherClientObjects.h"
 #include "XlsAdapter/biff/EscherOptRecord.h"
 #include "XlsAdapter/biff/EscherShapeRecords.h"
+#include "XlsAdapter/biff/RecordList.h"
 #include "tests/biff/BiffTestUtil.h"
 #include "tests/biff/EscherTestUtil.h"
 
@@ -191,30 +193,101 @@ TEST(EscherDrawing, ShapeRecordsPointTheirContainerAtThem) {
   EXPECT_EQ(shape.ClientAnchor()->Anchor(), kAnchorB3D8);
 }
 
-TEST(EscherDrawing, GoesOnWithTheDataThatAnEmbeddedChartCarries) {
-  // The chart's OBJ record is followed by its substream, whose EOF record
-  // carries the drawing's next piece as a CONTINUE record.
-  const auto group = LoadGroup(TwoImageGroup());
+// A workbook stream: globals with the drawing group, then a worksheet
+// holding `sheet` (records given as (id, data); CONTINUE records as id
+// 0x003C).
+Bytes WorkbookWithDrawing(const Bytes& group, const std::vector<TRecordSpec>& sheet) {
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Sheet1").Record(kMsoDrawingGroup, group).Eof();
+  s.Bof(kBofWorksheet);
+  for (const auto& [id, data] : sheet) s.Record(id, data);
+  return s.Eof().Data();
+}
+
+TStreamDrawings LoadWorkbookDrawings(const Bytes& stream) {
+  TOpenedStream opened(stream);
+  return LoadStreamDrawings(opened.File());
+}
+
+TEST(EscherDrawing, GoesOnWithTheDataThatAnObjectsRecordsCarry) {
+  // The piece after a chart's OBJ record is the CONTINUE record of the
+  // chart's EOF; after a picture's OBJ a CONTINUE record of the OBJ; after
+  // a text box's TXO a CONTINUE record after its text and runs. The last
+  // picture's IMDATA record goes with its OBJ.
   const Bytes tree = DgContainer({PictureShape(1025, {}, {}),
-                                  PictureShape(1026, {PictureProperty(1)}, kAnchorB3D8)});
+                                  PictureShape(1026, {PictureProperty(1)}, kAnchorB3D8),
+                                  TextShape(1027, {.Row1 = 4}),
+                                  PictureShape(1028, {PictureProperty(2)}, {})});
   const auto ends = ClientRecordEnds(tree);
-  ASSERT_EQ(ends.size(), 2u);
-  ASSERT_EQ(ends[1].Offset, tree.size());
-  const std::vector<Bytes> pieces = Cut(tree, {ends[0].Offset});
-  std::vector<std::unique_ptr<TBaseRecord>> records =
-      Records({{kMsoDrawing, pieces[0]}, {0x005D, ObjData(5, 1)}});
-  TBiffStream chart;
-  chart.Bof(kBofChart).Begin().End();
-  for (auto& record : LoadAll(chart.Data())) {
-    if (record->Id() != 0x000A) records.push_back(std::move(record));
-  }
-  records.push_back(MakeRecord(0x000A, {{}, pieces[1]}));
-  records.push_back(MakeRecord(0x005D, {ObjData(8, 2)}));
-  const auto drawing = LoadSheet(group.get(), std::move(records));
-  EXPECT_TRUE(drawing->DgContainer()->Loaded());
-  EXPECT_EQ(drawing->DrawingCount(), 1);
-  EXPECT_EQ(drawing->RecordCache().MaxObjId, 2);
-  EXPECT_EQ(drawing->GetAnchor(0), kAnchorB3D8);
+  ASSERT_EQ(ends.size(), 5u);
+  const std::vector<Bytes> pieces = Cut(tree, {ends[0].Offset, ends[1].Offset, ends[2].Offset,
+                                               ends[3].Offset});
+  const Bytes txo = TByteWriter().U16(0x0212).U16(0).Fill(6).U16(5).U16(16).U32(0).Take();
+  const std::vector<TRecordSpec> sheet = {
+      {kMsoDrawing, pieces[0]},
+      {0x005D, ObjData(5, 1)},
+      {0x0809, TByteWriter().U16(0x0600).U16(kBofChart).Fill(12).Take()},
+      {0x1033, {}}, {0x1034, {}}, {0x000A, {}}, {0x003C, pieces[1]},
+      {0x005D, ObjData(8, 2)},
+      {0x003C, pieces[2]},
+      {0x005D, ObjData(25, 3)},
+      {kMsoDrawing, pieces[3]},
+      {0x01B6, txo},
+      {0x003C, TByteWriter().U8(0).Raw({'N', 'o', 't', 'e', 0xE9}).Take()},
+      {0x003C, Bytes(16, 0)},
+      {0x003C, pieces[4]},
+      {0x005D, ObjData(8, 4)},
+      {0x007F, TByteWriter().U16(9).U16(1).U32(0).Take()},
+  };
+  const TStreamDrawings drawings =
+      LoadWorkbookDrawings(WorkbookWithDrawing(TwoImageGroup(), sheet));
+  ASSERT_EQ(drawings.Sheets.size(), 1u);
+  const TEscherDrawing& drawing = *drawings.Sheets[0];
+  EXPECT_TRUE(drawing.DgContainer()->Loaded());
+  EXPECT_EQ(drawing.DrawingCount(), 2);
+  EXPECT_EQ(drawing.RecordCache().MaxObjId, 4);
+  EXPECT_EQ(drawing.GetAnchor(0), kAnchorB3D8);
+  const auto* chart = dynamic_cast<const TMsObj*>(drawing.FindObjId(1)->ClientData());
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(chart->Chart(), nullptr);
+  EXPECT_EQ(chart->Chart()->ChartRecords().Count(), 2u);
+  EXPECT_EQ(dynamic_cast<const TMsObj*>(drawing.FindObjId(2)->ClientData())->ImData(), nullptr);
+  EXPECT_NE(dynamic_cast<const TMsObj*>(drawing.FindObjId(4)->ClientData())->ImData(), nullptr);
+  // The note's text box holds the TXO with its text.
+  const auto& noteShape = dynamic_cast<const TEscherContainerRecord&>(
+      drawing.RecordCache().Patriarch->Child(3));
+  const auto* text = dynamic_cast<const TTXO*>(
+      dynamic_cast<const TEscherClientRecord&>(noteShape.LastRecord()).ClientData());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), u"Note\u00e9");
+}
+
+TEST(EscherDrawing, TextObjectsReadTheirTextAcrossRecords) {
+  // 16-bit characters after one-byte ones, in two CONTINUE records, then
+  // runs over two records, then the drawing's next piece.
+  const Bytes txo = TByteWriter().U16(0x0212).U16(0).Fill(6).U16(6).U16(24).U32(0).Take();
+  auto record = MakeRecord(0x01B6, {txo, TByteWriter().U8(0).Raw({'a', 'b'}).Take(),
+                                    TByteWriter().U8(1).Chars16(u"\u0416de\u00e9").Take(),
+                                    Bytes(16, 0), Bytes(8, 0), Bytes{1, 2, 3}});
+  TTXO object(TakeAs<TTXORecord>(record));
+  EXPECT_EQ(object.Text(), u"ab\u0416de\u00e9");
+  ASSERT_NE(object.RemainingData(), nullptr);
+  EXPECT_EQ(object.RemainingData()->Data(), (Bytes{1, 2, 3}));
+  auto empty = MakeRecord(0x01B6, {TByteWriter().U16(0x0212).U16(0).Fill(6).U16(0).U16(0).U32(0).Take(),
+                                   Bytes{4, 5}});
+  TTXO noText(TakeAs<TTXORecord>(empty));
+  EXPECT_EQ(noText.Text(), u"");
+  EXPECT_EQ(noText.RemainingData()->Data(), (Bytes{4, 5}));
+  auto cut = MakeRecord(0x01B6, {txo, TByteWriter().U8(0).Raw({'a', 'b'}).Take()});
+  EXPECT_EQ(FailureOf([&] { TTXO(TakeAs<TTXORecord>(cut)); }), "Error reading record");
+}
+
+TEST(EscherDrawing, AChartObjectMustBeFollowedByItsSubstream) {
+  const Bytes tree = DgContainer({PictureShape(1025, {}, {})});
+  const std::vector<TRecordSpec> sheet = {{kMsoDrawing, tree}, {0x005D, ObjData(5, 1)},
+                                          {0x0203, Bytes(14, 0)}};
+  EXPECT_EQ(FailureOf([&] { LoadWorkbookDrawings(WorkbookWithDrawing(TwoImageGroup(), sheet)); }),
+            "Error reading Excel records. File invalid");
 }
 
 TEST(EscherDrawing, Refusals) {

@@ -2,8 +2,12 @@
 
 #include "XlsAdapter/biff/BofRecords.h"
 #include "XlsAdapter/biff/DrawingRecords.h"
+#include "XlsAdapter/biff/EscherClientObjects.h"
 #include "XlsAdapter/biff/RecordFactory.h"
 #include "XlsAdapter/biff/RecordHeader.h"
+#include "XlsAdapter/biff/RecordList.h"
+#include "XlsAdapter/biff/RecordReader.h"
+#include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/ole2/XlsErrors.h"
 
 namespace tabulon::testing {
@@ -31,54 +35,48 @@ std::unique_ptr<TBaseRecord> TRecordQueue::NextRecord() {
   return record;
 }
 
-std::unique_ptr<TBaseRecord> TRecordQueue::SkipSubstream() {
-  while (true) {
-    std::unique_ptr<TBaseRecord> record = NextRecord();
-    if (dynamic_cast<const TBOFRecord*>(record.get()) != nullptr) FailRecordsInvalid();
-    if (dynamic_cast<const TEOFRecord*>(record.get()) != nullptr) {
-      std::unique_ptr<TContinueRecord> chain = record->DetachContinue();
-      return chain;
-    }
-  }
-}
-
 std::unique_ptr<TEscherClientObject> TRecordQueue::LoadClientObject(
     std::unique_ptr<TBaseRecord> aRecord) {
-  const auto* obj = dynamic_cast<const TObjRecord*>(aRecord.get());
-  if (obj == nullptr) return std::make_unique<TTestClientObject>(std::move(aRecord), std::nullopt);
-  const std::optional<uint16_t> type = obj->ObjectType();
-  const std::optional<uint16_t> id =
-      type && obj->DataSize() >= 8 ? std::optional<uint16_t>(obj->GetWord(6)) : std::nullopt;
-  std::unique_ptr<TBaseRecord> remaining;
-  if (type == TObjRecord::kChartObject) {
-    if (dynamic_cast<const TBOFRecord*>(NextRecord().get()) == nullptr) FailRecordsInvalid();
-    remaining = SkipSubstream();
-  } else if (type == TObjRecord::kPictureObject && !Empty() && Front().Id() == RecordId::ImData) {
-    NextRecord();
+  if (std::unique_ptr<TObjRecord> obj = TakeAs<TObjRecord>(aRecord)) {
+    return std::make_unique<TMsObj>(std::move(obj));
   }
-  return std::make_unique<TTestClientObject>(std::move(aRecord), id, std::move(remaining));
+  std::unique_ptr<TTXORecord> txo = TakeAs<TTXORecord>(aRecord);
+  if (txo == nullptr) FailRecordsInvalid();
+  return std::make_unique<TTXO>(std::move(txo));
 }
 
-TStreamDrawings LoadStreamDrawings(std::vector<std::unique_ptr<TBaseRecord>> records) {
+TStreamDrawings LoadStreamDrawings(TOle2File& file) {
   TStreamDrawings result;
-  TRecordQueue queue(std::move(records));
+  TSST sst;
+  TRecordHeader header;
+  ReadRecordHeader(file, header);
+  TEscherStreamSource source(file, header, sst, nullptr);
   uint16_t substream = 0;  // BOF type of the substream being read
-  while (!queue.Empty()) {
-    std::unique_ptr<TBaseRecord> record = queue.NextRecord();
+  size_t boundSheets = 0;
+  size_t sheets = 0;
+  const auto more = [&] {
+    if (substream != 0) return true;
+    return !(boundSheets > 0 && sheets >= boundSheets) && !file.NextEof(3) && header.Id != 0;
+  };
+  while (more()) {
+    std::unique_ptr<TBaseRecord> record = source.NextRecord();
     if (const auto* bof = dynamic_cast<const TBOFRecord*>(record.get())) {
       substream = bof->BOFType();
+      if (substream != 0x0005) ++sheets;
       if (substream == 0x0010) {
         const TEscherDwgGroupCache* group = result.Group ? &result.Group->RecordCache() : nullptr;
         result.Sheets.push_back(std::make_unique<TEscherDrawing>(group));
       }
+    } else if (substream == 0x0005 && record->Id() == RecordId::BoundSheet) {
+      ++boundSheets;
     } else if (substream == 0x0005 && record->Id() == RecordId::MsoDrawingGroup) {
       if (!result.Group) result.Group = std::make_unique<TEscherDrawingGroup>();
-      result.Group->LoadFromStream(std::move(record), [&] { return queue.NextRecord(); });
+      result.Group->LoadFromStream(std::move(record), [&] { return source.NextRecord(); });
     } else if (substream == 0x0010 && record->Id() == RecordId::MsoDrawing) {
-      result.Sheets.back()->LoadFromStream(std::move(record), queue);
+      result.Sheets.back()->LoadFromStream(std::move(record), source);
     } else if (substream == 0x0010 && record->Id() == RecordId::Obj) {
-      // An object outside the drawing: only a chart's substream matters.
-      queue.LoadClientObject(std::move(record));
+      // An object outside the drawing: a chart's substream follows it.
+      source.LoadClientObject(std::move(record));
     } else if (record->Id() == RecordId::Eof) {
       substream = 0;
     }
