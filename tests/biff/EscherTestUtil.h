@@ -13,15 +13,15 @@
 
 namespace tabulon {
 
-using TRecordSpec = std::pair<uint16_t, testing::Bytes>;
+using TRecordBytes = std::pair<uint16_t, testing::Bytes>;
 
 inline constexpr uint16_t kMsoDrawingGroup = 0x00EB;
 inline constexpr uint16_t kMsoDrawing = 0x00EC;
 
 // Records of the classes the record factory makes.
-inline std::vector<std::unique_ptr<TBaseRecord>> Records(const std::vector<TRecordSpec>& specs) {
+inline std::vector<std::unique_ptr<TBaseRecord>> Records(const std::vector<TRecordBytes>& recordBytes) {
   std::vector<std::unique_ptr<TBaseRecord>> records;
-  for (const auto& [id, data] : specs) records.push_back(testing::MakeRecord(id, {data}));
+  for (const auto& [id, data] : recordBytes) records.push_back(testing::MakeRecord(id, {data}));
   return records;
 }
 

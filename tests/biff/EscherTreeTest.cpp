@@ -61,10 +61,10 @@ TEST(EscherDrawingGroup, LoadsOneTreeWhereverItsRecordsAreCut) {
 TEST(EscherDrawingGroup, ManyPiecesAndTheBytesLeftAfterTheTree) {
   const Bytes tree = TwoImageGroup();
   // One byte a record, then trailing bytes after the tree in the last one.
-  std::vector<TRecordSpec> specs;
-  for (uint8_t b : tree) specs.push_back({kMsoDrawingGroup, {b}});
-  specs.back().second.push_back(0x77);
-  const auto group = LoadGroup(Records(specs));
+  std::vector<TRecordBytes> recordBytes;
+  for (uint8_t b : tree) recordBytes.push_back({kMsoDrawingGroup, {b}});
+  recordBytes.back().second.push_back(0x77);
+  const auto group = LoadGroup(Records(recordBytes));
   EXPECT_EQ(StoredImages(*group), StoredImages(*LoadGroup(tree)));
 }
 
@@ -73,7 +73,7 @@ TEST(EscherDrawingGroup, Refusals) {
   const Bytes bse = Bse(kBlipPng, PngImage());
   const struct {
     const char* Label;
-    std::vector<TRecordSpec> Records;
+    std::vector<TRecordBytes> Records;
     const char* Message;
   } cases[] = {
       {"another record before the tree is complete",
@@ -112,11 +112,11 @@ TEST(EscherDrawingGroup, Refusals) {
 TEST(EscherDrawingGroup, HugeLengthsAllocateOnlyWhatIsRead) {
   // A root and an image claiming 2 GB, followed by 200 records of 8 KB:
   // the image grows with the bytes read, then the stream ends.
-  std::vector<TRecordSpec> specs{
+  std::vector<TRecordBytes> recordBytes{
       {kMsoDrawingGroup, Concat({TByteWriter().U16(0xF).U16(0xF000).U32(0x80000010).Take(),
                                  TByteWriter().U16(0).U16(0xF007).U32(0x80000000).Take()})}};
-  for (int i = 0; i < 200; ++i) specs.push_back({kMsoDrawingGroup, Bytes(8224, 0x42)});
-  EXPECT_EQ(FailureOf([&] { LoadGroup(Records(specs)); }),
+  for (int i = 0; i < 200; ++i) recordBytes.push_back({kMsoDrawingGroup, Bytes(8224, 0x42)});
+  EXPECT_EQ(FailureOf([&] { LoadGroup(Records(recordBytes)); }),
             "Error reading Excel records. File invalid");
 }
 
@@ -151,9 +151,9 @@ TEST(EscherDrawing, LoadsAcrossItsRecordsWithTheObjectsBetweenThem) {
   const auto group = LoadGroup(TwoImageGroup());
   // Picture (OBJ 1), note (OBJ 2 of type 25 and its TXO), group (OBJ 3),
   // grouped picture (OBJ 4).
-  const std::vector<TRecordSpec> specs = SheetDrawingRecords(SheetTree(), {8, 25, 0, 8});
-  ASSERT_EQ(specs.size(), 11u);
-  const auto drawing = LoadSheet(group.get(), Records(specs));
+  const std::vector<TRecordBytes> recordBytes = SheetDrawingRecords(SheetTree(), {8, 25, 0, 8});
+  ASSERT_EQ(recordBytes.size(), 11u);
+  const auto drawing = LoadSheet(group.get(), Records(recordBytes));
   const TEscherDwgCache& cache = drawing->RecordCache();
   ASSERT_TRUE(drawing->DgContainer()->Loaded());
   EXPECT_NE(cache.Dg, nullptr);
@@ -196,7 +196,7 @@ TEST(EscherDrawing, ShapeRecordsPointTheirContainerAtThem) {
 // A workbook stream: globals with the drawing group, then a worksheet
 // holding `sheet` (records given as (id, data); CONTINUE records as id
 // 0x003C).
-Bytes WorkbookWithDrawing(const Bytes& group, const std::vector<TRecordSpec>& sheet) {
+Bytes WorkbookWithDrawing(const Bytes& group, const std::vector<TRecordBytes>& sheet) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Sheet1").Record(kMsoDrawingGroup, group).Eof();
   s.Bof(kBofWorksheet);
@@ -223,7 +223,7 @@ TEST(EscherDrawing, GoesOnWithTheDataThatAnObjectsRecordsCarry) {
   const std::vector<Bytes> pieces = Cut(tree, {ends[0].Offset, ends[1].Offset, ends[2].Offset,
                                                ends[3].Offset});
   const Bytes txo = TByteWriter().U16(0x0212).U16(0).Fill(6).U16(5).U16(16).U32(0).Take();
-  const std::vector<TRecordSpec> sheet = {
+  const std::vector<TRecordBytes> sheet = {
       {kMsoDrawing, pieces[0]},
       {0x005D, ObjData(5, 1)},
       {0x0809, TByteWriter().U16(0x0600).U16(kBofChart).Fill(12).Take()},
@@ -284,7 +284,7 @@ TEST(EscherDrawing, TextObjectsReadTheirTextAcrossRecords) {
 
 TEST(EscherDrawing, AChartObjectMustBeFollowedByItsSubstream) {
   const Bytes tree = DgContainer({PictureShape(1025, {}, {})});
-  const std::vector<TRecordSpec> sheet = {{kMsoDrawing, tree}, {0x005D, ObjData(5, 1)},
+  const std::vector<TRecordBytes> sheet = {{kMsoDrawing, tree}, {0x005D, ObjData(5, 1)},
                                           {0x0203, Bytes(14, 0)}};
   EXPECT_EQ(FailureOf([&] { LoadWorkbookDrawings(WorkbookWithDrawing(TwoImageGroup(), sheet)); }),
             "Error reading Excel records. File invalid");
@@ -301,7 +301,7 @@ TEST(EscherDrawing, Refusals) {
   const Bytes longOpt = DgContainer({EscherContainer(0xF004, {Sp(1025), EscherAtom(0xF00B, Bytes(6, 0), 2)})});
   const struct {
     const char* Label;
-    std::vector<TRecordSpec> Records;
+    std::vector<TRecordBytes> Records;
     const char* Message;
   } cases[] = {
       {"a record other than MSODRAWING where the drawing goes on",
