@@ -29,10 +29,10 @@ void TEscherRecord::AssignClientData(std::unique_ptr<TEscherClientObject> /*aObj
 void TEscherDataRecord::Load(TEscherCursor& aCursor) {
   // Grows with the bytes actually read: the length in the header alone
   // never sizes an allocation.
-  const size_t n = std::min<size_t>(aCursor.Left(), TotalDataSize() - FLoadedDataSize);
+  const size_t n = std::min<size_t>(aCursor.Left(), TotalDataSize() - LoadedDataSize());
   if (n == 0) return;
   aCursor.Append(FData, n);
-  FLoadedDataSize += static_cast<uint32_t>(n);
+  AddLoaded(static_cast<uint32_t>(n));
 }
 
 uint16_t TEscherDataRecord::WordAt(size_t ofs) const {
@@ -61,7 +61,7 @@ void TEscherContainerRecord::AddChild(const TEscherRecordHeader& aHeader) {
   // A child must fit in what is left of its container: checked before its
   // data is read, so that a length from the file never makes a record
   // read past its container.
-  const uint64_t room = uint64_t{TotalDataSize()} - FLoadedDataSize;
+  const uint64_t room = uint64_t{TotalDataSize()} - LoadedDataSize();
   if (TEscherRecordHeader::kSize + uint64_t{aHeader.Length} > room) {
     FailEscher(EscherMessages::LogicalError);
   }
@@ -80,7 +80,7 @@ void TEscherContainerRecord::Load(TEscherCursor& aCursor) {
     // Not complete: the cursor is used up, or a descendant waits for its
     // client data.
     if (!last.Loaded()) return;
-    FLoadedDataSize += static_cast<uint32_t>(last.TotalSizeNoSplit());
+    AddLoaded(static_cast<uint32_t>(last.TotalSizeNoSplit()));
     last.AfterCreate();
     uint16_t clientType;
     if (last.WaitingClientData(clientType)) return;

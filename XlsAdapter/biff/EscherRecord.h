@@ -48,31 +48,22 @@ class TEscherHeaderBuffer {
 };
 
 namespace EscherId {
-inline constexpr uint16_t DggContainer = 0xF000;
 inline constexpr uint16_t BStoreContainer = 0xF001;
-inline constexpr uint16_t DgContainer = 0xF002;
 inline constexpr uint16_t SpgrContainer = 0xF003;
 inline constexpr uint16_t SpContainer = 0xF004;
 inline constexpr uint16_t SolverContainer = 0xF005;
 inline constexpr uint16_t Dgg = 0xF006;
 inline constexpr uint16_t BSE = 0xF007;
 inline constexpr uint16_t Dg = 0xF008;
-inline constexpr uint16_t Spgr = 0xF009;
 inline constexpr uint16_t Sp = 0xF00A;
 inline constexpr uint16_t Opt = 0xF00B;
 inline constexpr uint16_t ClientTextBox = 0xF00D;
-inline constexpr uint16_t ChildAnchor = 0xF00F;
 inline constexpr uint16_t ClientAnchor = 0xF010;
 inline constexpr uint16_t ClientData = 0xF011;
 inline constexpr uint16_t ConnectorRule = 0xF012;
 inline constexpr uint16_t AlignRule = 0xF013;
 inline constexpr uint16_t ArcRule = 0xF014;
 inline constexpr uint16_t CalloutRule = 0xF017;
-inline constexpr uint16_t BlipEmf = 0xF01A;
-inline constexpr uint16_t BlipWmf = 0xF01B;
-inline constexpr uint16_t BlipPng = 0xF01E;
-inline constexpr uint16_t BlipJpeg = 0xF01D;
-inline constexpr uint16_t BlipDib = 0xF01F;
 inline constexpr uint16_t SplitMenuColors = 0xF11E;
 }  // namespace EscherId
 
@@ -117,8 +108,7 @@ class TEscherRecord {
   TEscherDwgGroupCache* DwgGroupCacheToFill() const { return FCaches.GroupToFill; }
   const TEscherLoadCaches& Caches() const { return FCaches; }
   TEscherContainerRecord* MutableParent() const { return FParent; }
-
-  uint32_t FLoadedDataSize = 0;
+  void AddLoaded(uint32_t count) { FLoadedDataSize += count; }
 
  private:
   TEscherContainerRecord* FParent;
@@ -126,6 +116,7 @@ class TEscherRecord {
   uint16_t FPre;
   uint16_t FId;
   uint32_t FTotalDataSize;
+  uint32_t FLoadedDataSize = 0;
   int FDepth;
 };
 
