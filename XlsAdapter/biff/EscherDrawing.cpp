@@ -109,4 +109,14 @@ const TEscherClientDataRecord* TEscherDrawing::FindObjId(uint16_t id) const {
   return FRecordCache.Obj.FindObjId(id);
 }
 
+const TEscherClientTextBoxRecord* TEscherDrawing::FindTextBox(uint16_t id) const {
+  const TEscherClientDataRecord* data = FindObjId(id);
+  if (data == nullptr) return nullptr;
+  const TEscherContainerRecord& shape = *data->Parent();
+  for (size_t i = 0; i < shape.Count(); ++i) {
+    if (const auto* box = dynamic_cast<const TEscherClientTextBoxRecord*>(&shape.Child(i))) return box;
+  }
+  return nullptr;
+}
+
 }  // namespace tabulon

@@ -18,6 +18,7 @@
 namespace tabulon {
 
 class TEscherClientDataRecord;
+class TEscherClientTextBoxRecord;
 class TEscherOPTRecord;
 
 // The sheet's record stream as its drawing reads it.
@@ -70,6 +71,9 @@ class TEscherDrawing {
   const std::u16string& GetDrawingName(int32_t index) const;
   // The client-data record whose OBJ record has that object id, or none.
   const TEscherClientDataRecord* FindObjId(uint16_t id) const;
+  // The client text box of the shape whose OBJ record has that object id
+  // (a note's box: its object is the TXO with the note's text), or none.
+  const TEscherClientTextBoxRecord* FindTextBox(uint16_t id) const;
 
   // The drawing container; none before a load.
   const TEscherContainerRecord* DgContainer() const { return FRoot.Container(); }

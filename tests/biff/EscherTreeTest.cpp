@@ -253,12 +253,12 @@ TEST(EscherDrawing, GoesOnWithTheDataThatAnObjectsRecordsCarry) {
   EXPECT_EQ(chart->Chart()->ChartRecords().Count(), 2u);
   EXPECT_EQ(dynamic_cast<const TMsObj*>(drawing.FindObjId(2)->ClientData())->ImData(), nullptr);
   EXPECT_NE(dynamic_cast<const TMsObj*>(drawing.FindObjId(4)->ClientData())->ImData(), nullptr);
-  // The note's text box holds the TXO with its text.
-  const auto& noteShape = dynamic_cast<const TEscherContainerRecord&>(
-      drawing.RecordCache().Patriarch->Child(3));
-  const auto* text = dynamic_cast<const TTXO*>(
-      dynamic_cast<const TEscherClientRecord&>(noteShape.LastRecord()).ClientData());
+  // The note's text box holds the TXO with its text; the picture has none.
+  ASSERT_NE(drawing.FindTextBox(3), nullptr);
+  const auto* text = dynamic_cast<const TTXO*>(drawing.FindTextBox(3)->ClientData());
   ASSERT_NE(text, nullptr);
+  EXPECT_EQ(drawing.FindTextBox(2), nullptr);
+  EXPECT_EQ(drawing.FindTextBox(9), nullptr);
   EXPECT_EQ(text->Text(), u"Note\u00e9");
 }
 

@@ -42,13 +42,10 @@ std::vector<uint16_t> ObjectTypes(const TEscherDrawing& drawing) {
   return types;
 }
 
-// The text of the note whose OBJ record has `objId`: its shape's client
-// text box holds the TXO.
+// The text of the note whose OBJ record has `objId`: the TXO of its
+// shape's client text box.
 std::u16string NoteText(const TEscherDrawing& drawing, uint16_t objId) {
-  const TEscherClientDataRecord* data = drawing.FindObjId(objId);
-  if (data == nullptr) return u"(no object)";
-  const auto& shape = dynamic_cast<const TEscherContainerRecord&>(*data->Parent());
-  const auto* box = dynamic_cast<const TEscherClientTextBoxRecord*>(&shape.LastRecord());
+  const TEscherClientTextBoxRecord* box = drawing.FindTextBox(objId);
   const auto* text = box ? dynamic_cast<const TTXO*>(box->ClientData()) : nullptr;
   return text ? text->Text() : u"(no text)";
 }
