@@ -13,6 +13,7 @@
 // them: it runs this program as a short-lived child under time and memory
 // limits (app/metafile/MetafileToSvg.h), and a crash or hang here costs
 // one picture its drawing, nothing more.
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +67,9 @@ bool WriteAll(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No core dump of a crash in the libraries: RLIMIT_CORE, which the
+  // window sets, does not hold where core dumps are piped to a collector.
+  prctl(PR_SET_DUMPABLE, 0);
   if (argc != 2 || (std::strcmp(argv[1], "wmf") != 0 && std::strcmp(argv[1], "emf") != 0)) {
     std::fputs("usage: tabulon-metafile-svg wmf|emf < METAFILE > SVG\n", stderr);
     return 2;
