@@ -5,7 +5,9 @@
 // file written, standard error discarded, no descriptor of the caller
 // inherited). The caller writes and reads at once, so a child that writes
 // before it has read all its input never stalls either side, and a child
-// that stops reading never raises SIGPIPE in the caller.
+// that stops reading never raises SIGPIPE in the caller. The caller must
+// not set SIGCHLD to be ignored (the system would then reap the child and
+// its exit status would be lost: every run would fail).
 #pragma once
 
 #include <chrono>
