@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "XlsAdapter/biff/DrawingTypes.h"
 #include "XlsAdapter/biff/RichString.h"
 #include "XlsAdapter/biff/SheetRanges.h"
 #include "XlsAdapter/biff/XlsCellValue.h"
@@ -31,25 +32,6 @@ namespace tabulon {
 
 // A palette position, 1..56.
 using TColorPaletteRange = int32_t;
-
-// Where a picture sits: the first and last cell it covers (Col1, Row1 and
-// Col2, Row2) and the offsets of its corners inside them (Dx in 1/1024 of
-// the column's width, Dy in parts of the row's height).
-struct TClientAnchor {
-  uint16_t Flag = 0;
-  uint16_t Col1 = 0;
-  uint16_t Dx1 = 0;
-  uint16_t Row1 = 0;
-  uint16_t Dy1 = 0;
-  uint16_t Col2 = 0;
-  uint16_t Dx2 = 0;
-  uint16_t Row2 = 0;
-  uint16_t Dy2 = 0;
-  bool operator==(const TClientAnchor&) const = default;
-};
-
-// The kind of a picture's bytes.
-enum TXlsImgTypes : uint8_t { xli_Emf, xli_Wmf, xli_Jpeg, xli_Png, xli_Bmp, xli_Unknown };
 
 class TExcelFile {
  public:

@@ -19,8 +19,8 @@ namespace {
 
 // A sheet holds rows 1 to 65,536 and columns 1 to 256: nothing a file says
 // takes the import beyond them.
-constexpr int64_t kSheetRows = 65536;
-constexpr int64_t kSheetCols = 256;
+constexpr int64_t kLastSheetRow = 65536;
+constexpr int64_t kLastSheetColumn = 256;
 constexpr int32_t kMaxOutlineLevel = 7;
 constexpr uint8_t kPrinterSettingsAbsent = 0x04;
 constexpr uint8_t kPortrait = 0x02;
@@ -179,10 +179,10 @@ void TSheetImport::Run() {
 
   FLastRow = ClampToInt32(std::min<int64_t>(
       {FMaxRow, int64_t{Grid().RowCount()} + FSettings.XlsStartRow - FSettings.GridStartRow - 1,
-       kSheetRows}));
+       kLastSheetRow}));
   FLastCol = ClampToInt32(std::min<int64_t>(
       {FMaxCol, int64_t{Grid().ColCount()} + FSettings.XlsStartCol - FSettings.GridStartCol - 1,
-       kSheetCols}));
+       kLastSheetColumn}));
   ImportRows();
   ImportColumnWidths();
   ImportCells();
@@ -253,7 +253,7 @@ int32_t TSheetImport::CellXF(int32_t cellXF, int32_t row, int32_t col) {
     FRowXFRow = row;
   }
   if (*FRowXF > 0) return *FRowXF;
-  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kSheetCols) + 1);
+  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kLastSheetColumn) + 1);
   std::optional<int32_t>& columnXF = FColumnXF[static_cast<size_t>(col)];
   if (!columnXF) columnXF = FFile.GetColumnFormat(col);
   if (*columnXF >= 0) return *columnXF;
