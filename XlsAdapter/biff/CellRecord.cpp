@@ -1,9 +1,7 @@
 #include "XlsAdapter/biff/CellRecord.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
-#include "platform/Printf.h"
 
 namespace tabulon {
 
@@ -49,12 +47,8 @@ std::optional<std::u16string> CellErrorText(uint8_t code) {
 }
 
 void CheckCellAddress(int64_t row, int64_t col) {
-  if (row < 0 || row > 65535) {
-    throw EExcelException(Printf(XlsMessages::InvalidRow, static_cast<int>(row)));
-  }
-  if (col < 0 || col > 255) {
-    throw EExcelException(Printf(XlsMessages::InvalidColumn, static_cast<int>(col)));
-  }
+  if (row < 0 || row > 65535) FailInvalidRow(row);
+  if (col < 0 || col > 255) FailInvalidColumn(col);
 }
 
 }  // namespace tabulon

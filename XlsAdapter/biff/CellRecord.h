@@ -9,7 +9,7 @@
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RichString.h"
-#include "XlsAdapter/biff/XlsCellValue.h"
+#include "XlsAdapter/common/XlsCellValue.h"
 
 namespace tabulon {
 

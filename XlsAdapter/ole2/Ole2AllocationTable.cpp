@@ -1,6 +1,6 @@
 #include "XlsAdapter/ole2/Ole2AllocationTable.h"
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -17,13 +17,13 @@ TOle2FAT::TOle2FAT(const TOle2Header& header, TSectorBuffer& buffer, TByteSource
                    TOle2Header::DifatSlotCount + 16);
 
   std::array<uint8_t, TOle2Header::DifatSlotCount * 4> area{};
-  dataStream.Seek(header.StartOfs + TOle2Header::DataSize);
+  dataStream.Seek(header.StartOfs() + TOle2Header::DataSize);
   dataStream.Read(area.data(), area.size());
   ProcessDifatBlock(area);
 
   if (header.csectDif() > sectorCount) FailRecordsInvalid();
   TVisitedSectors visited(sectorCount);
-  std::vector<uint8_t> difat(header.SectorSize);
+  std::vector<uint8_t> difat(header.SectorSize());
   uint32_t sect = header.sectDifStart();
   for (uint32_t i = 0; i < header.csectDif(); ++i) {
     if (sect == kEndOfChain) FailRecordsInvalid();

@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/TextEncoding.h"
 #include "tests/biff/CorpusUtil.h"
 

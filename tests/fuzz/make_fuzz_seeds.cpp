@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"

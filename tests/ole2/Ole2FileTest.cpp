@@ -8,7 +8,7 @@
 #include <numeric>
 #include <string>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/FileSource.h"
 #include "platform/MemorySource.h"
 #include "tests/support/CompoundBuilder.h"

@@ -22,5 +22,7 @@ inline constexpr char IndexOutOfRange[] =
 inline constexpr char SheetNameExists[] = "Sheet name already exists: %s";
 inline constexpr char InvalidCondFmt[] = "Invalid conditional format record";
 inline constexpr char MissingRowRecord[] = "Missing ROW Record for row %d";
+// A sheet of another kind asked for as a worksheet (the sheet counted from 0).
+inline constexpr char NotAWorksheet[] = "Sheet %d is not a worksheet";
 
 }  // namespace tabulon::XlsMessages
