@@ -77,6 +77,8 @@ TXlsCellValue TCellView::CellValue(TRTFRunList* runs) const {
 // --- TCellRecordList -----------------------------------------------------
 
 bool TCellRecordList::Find(int32_t aCol, size_t& Index) const {
+  Index = 0;
+  if (FCount == 0) return false;
   const auto first = FList->FEntries.begin() + static_cast<std::ptrdiff_t>(FFirst);
   const auto last = first + static_cast<std::ptrdiff_t>(FCount);
   const auto it = std::lower_bound(first, last, aCol, [](const TCellEntry& cell, int32_t col) {

@@ -201,9 +201,9 @@ TEST(TFormulaRecord, ShortFormulasNamingOneLongSharedFormulaKeepTheirOwnTokens) 
     s.Formula(0, 0, 15, 0, exp).Record(0x04BC, shared);
     for (uint16_t row = 1; row < 200; ++row) s.Formula(row, 0, 15, row, exp);
   });
-  const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
   for (uint16_t row = 0; row < 200; ++row) {
-    const TCellRecord& formula = cells.GetItems(row).GetItems(0);
+    const TCellRecord& formula = *cells.GetItems(row).GetItems(0).Record();
     EXPECT_EQ(formula.DataSize(), 27) << row;
     EXPECT_EQ(formula.GetValue(), TCellVariant(static_cast<double>(row))) << row;
   }

@@ -26,25 +26,25 @@ std::string SheetFailure(const TBody& body) {
 TEST(CellStore, CellsOnlyInRowTen) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) { s.Number(10, 0, 15, 1.5); });
   const TCells& cells = Sheet(workbook).Cells();
-  EXPECT_EQ(cells.FCellList.Count(), 11u);
-  EXPECT_EQ(cells.FCellList.GetItems(3).Count(), 0u);
-  EXPECT_GE(cells.FRowList.Count(), 11u);
-  ASSERT_TRUE(cells.FRowList.HasRow(10));
-  const TRowRecord& row = cells.FRowList.GetItems(10);  // a standard ROW record
-  EXPECT_EQ(row.Height(), 255);
-  EXPECT_EQ(row.Options(), 0x0100);
+  EXPECT_EQ(cells.CellList().Count(), 11u);
+  EXPECT_EQ(cells.CellList().GetItems(3).Count(), 0u);
+  EXPECT_GE(cells.RowList().Count(), 11u);
+  ASSERT_TRUE(cells.RowList().HasRow(10));
+  const TRowEntry row = cells.RowList().GetItems(10);  // a standard ROW record
+  EXPECT_EQ(row.Height, 255);
+  EXPECT_EQ(row.Options, 0x0100);
   EXPECT_EQ(row.GetXF(), 15);
-  EXPECT_FALSE(cells.FRowList.HasRow(9));
-  EXPECT_EQ(FailureOf([&] { cells.FRowList.GetItems(9); }), "Missing ROW Record for row 9");
+  EXPECT_FALSE(cells.RowList().HasRow(9));
+  EXPECT_EQ(FailureOf([&] { cells.RowList().GetItems(9); }), "Missing ROW Record for row 9");
 }
 
-TEST(CellStore, CellsOutOfColumnOrderAreFoundAfterTheFirstLookup) {
+// Rows are in column order from the load on, whatever order the file gives.
+TEST(CellStore, CellsOutOfColumnOrderAreInColumnOrder) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Number(0, 5, 15, 5).Number(0, 2, 15, 2).Number(0, 9, 15, 9);
   });
-  const TCellRecordList& row = Sheet(workbook).Cells().FCellList.GetItems(0);
-  EXPECT_FALSE(row.Sorted());
-  EXPECT_EQ(row.GetItems(0).Column(), 5);  // file order until searched
+  const TCellRecordList row = Sheet(workbook).Cells().CellList().GetItems(0);
+  EXPECT_EQ(row.GetItems(0).Column(), 2);
   size_t index = 99;
   EXPECT_TRUE(row.Find(5, index));
   EXPECT_EQ(index, 1u);
@@ -52,7 +52,8 @@ TEST(CellStore, CellsOutOfColumnOrderAreFoundAfterTheFirstLookup) {
   EXPECT_EQ(index, 1u);
   EXPECT_FALSE(row.Find(10, index));
   EXPECT_EQ(index, 3u);
-  EXPECT_EQ(row.GetItems(0).Column(), 2);
+  EXPECT_EQ(row.GetItems(1).Column(), 5);
+  EXPECT_EQ(row.GetItems(2).Column(), 9);
 }
 
 TEST(CellStore, ValuesOfCellsByAddress) {
@@ -64,7 +65,7 @@ TEST(CellStore, ValuesOfCellsByAddress) {
         s.BoolErr(4, 0, 15, 0x07, true);
       },
       [](TBiffStream& g) { g.Sst({u"zero", u"Phone"}); });
-  const TCellList& cells = Sheet(workbook).Cells().FCellList;
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
   const struct {
     int Row, Col;
     TCellVariant Value;
@@ -88,7 +89,7 @@ TEST(CellStore, ALaterRecordForACellOverridesAnEarlierOne) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Blank(0, 1, 15).Number(0, 0, 15, 1).Label(0, 1, 16, u"later");
   });
-  const TXlsCellValue value = Sheet(workbook).Cells().FCellList.GetValue(0, 1);
+  const TXlsCellValue value = Sheet(workbook).Cells().CellList().GetValue(0, 1);
   EXPECT_EQ(value.Value, TCellVariant(u"later"));
   EXPECT_EQ(value.XF, 16);
 }
@@ -103,9 +104,9 @@ TEST(CellStore, RowRecords) {
   const TWorkSheet& sheet = Sheet(workbook);
   const TCells& cells = sheet.Cells();
   // 21 row positions are not fewer than 11 cell rows: no standard records.
-  EXPECT_EQ(cells.FRowList.Count(), 21u);
-  EXPECT_EQ(cells.FCellList.Count(), 11u);
-  EXPECT_FALSE(cells.FRowList.HasRow(5));
+  EXPECT_EQ(cells.RowList().Count(), 21u);
+  EXPECT_EQ(cells.CellList().Count(), 11u);
+  EXPECT_FALSE(cells.RowList().HasRow(5));
   EXPECT_EQ(sheet.GetRowHeight(0), 400);
   EXPECT_EQ(sheet.GetRowHeight(0, true), 0);
   EXPECT_TRUE(sheet.GetRowHidden(0));
@@ -142,8 +143,8 @@ TEST(WorkSheet, DefaultSizes) {
   };
   for (const auto& c : cases) {
     const auto workbook = LoadOneSheet(c.Body);
-    EXPECT_EQ(Sheet(workbook).FDefColWidth, c.ColWidth) << c.Label;
-    EXPECT_EQ(Sheet(workbook).FDefRowHeight, c.RowHeight) << c.Label;
+    EXPECT_EQ(Sheet(workbook).DefColWidth(), c.ColWidth) << c.Label;
+    EXPECT_EQ(Sheet(workbook).DefRowHeight(), c.RowHeight) << c.Label;
     EXPECT_EQ(Sheet(workbook).GetColWidth(40), c.ColWidth) << c.Label;
     EXPECT_EQ(Sheet(workbook).GetRowHeight(40), c.RowHeight) << c.Label;
   }
@@ -308,19 +309,20 @@ TEST(WorkSheet, FormulaRecords) {
     s.Formula(2, 1, 15, 7, {0x01, 9, 0, 9, 0});  // no SHRFMLA with that key
     s.Formula(3, 0, 15, 0).Record(0x0221, Bytes(14, 0));
   });
-  const TCellList& cells = Sheet(workbook).Cells().FCellList;
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
   EXPECT_EQ(cells.GetValue(0, 0).Value, TCellVariant(u"Hello"));
   EXPECT_TRUE(cells.GetValue(0, 0).IsFormula);
   const auto tokens = [&](int row, int col) {
-    const TBaseRecord& record = cells.GetItems(row).GetItems(0).Column() == col
-                                    ? cells.GetItems(row).GetItems(0)
-                                    : cells.GetItems(row).GetItems(1);
-    return Bytes(record.Data().begin() + 20, record.Data().end());
+    const TCellRecordList cellsOfRow = cells.GetItems(row);
+    size_t index = 0;
+    EXPECT_TRUE(cellsOfRow.Find(col, index));
+    const TCellRecord* record = cellsOfRow.GetItems(index).Record();
+    return Bytes(record->Data().begin() + 20, record->Data().end());
   };
   const Bytes mixed = {3, 0, 0x1E, 7, 0};
   EXPECT_EQ(tokens(1, 1), mixed);
   EXPECT_EQ(tokens(2, 1), (Bytes{5, 0, 0x01, 9, 0, 9, 0}));
-  const auto& array = dynamic_cast<const TFormulaRecord&>(cells.GetItems(3).GetItems(0));
+  const auto& array = dynamic_cast<const TFormulaRecord&>(*cells.GetItems(3).GetItems(0).Record());
   EXPECT_NE(array.ArrayRecord(), nullptr);
 }
 
@@ -349,7 +351,7 @@ TEST(WorkSheet, ConditionalFormatsReadTheirRules) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->Rules().Count(), 2u);
   EXPECT_EQ(block->Ranges(), (std::vector<TXlsCellRange>{{0, 0, 3, 9}}));
-  EXPECT_EQ(Sheet(workbook).Cells().FCellList.Count(), 1u);
+  EXPECT_EQ(Sheet(workbook).Cells().CellList().Count(), 1u);
 
   EXPECT_EQ(SheetFailure([&](TBiffStream& s) {
               s.Record(0x01B0, condFmt).Record(0x01B1, Bytes(12, 0)).Number(0, 0, 15, 1);
@@ -394,7 +396,7 @@ TEST(WorkSheet, NotesHyperlinksPageBreaksAndDimensions) {
   EXPECT_NE(dynamic_cast<const THLinkRecord&>(sheet.HLinks().GetItems(0)).Hint(), nullptr);
   EXPECT_EQ(sheet.HPageBreaks().Count(), 1u);
   EXPECT_EQ(sheet.MiscRecords1().Count(), 0u);
-  EXPECT_EQ(sheet.Cells().FCellList.Count(), 0u);
+  EXPECT_EQ(sheet.Cells().CellList().Count(), 0u);
 }
 
 TEST(WorkSheet, ABofInsideTheSheetFails) {

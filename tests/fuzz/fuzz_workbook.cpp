@@ -19,12 +19,12 @@ using namespace tabulon;
 constexpr size_t kMaxInput = 4 << 20;
 
 void ReadSheet(const TWorkbookGlobals& globals, const TWorkSheet& sheet) {
-  for (const auto& [row, cells] : sheet.Cells().FCellList.Rows()) {
+  for (const auto& [row, cells] : sheet.Cells().CellList().Rows()) {
     for (size_t i = 0; i < cells.Count(); ++i) {
       const TCellRecord& cell = cells.GetItems(i);
       if (cell.Column() > 255) continue;
       TRTFRunList runs;
-      const TXlsCellValue value = sheet.Cells().FCellList.GetValueX2(row, cell.Column(), &runs);
+      const TXlsCellValue value = sheet.Cells().CellList().GetValueX2(row, cell.Column(), &runs);
       globals.GetFormatList(value.XF);
       sheet.CellMergedBounds(static_cast<int32_t>(row), cell.Column());
     }
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file = testing::MakeWorkbookFile(std::vector<uint8_t>(data, data + size));
   try {
     TMemorySource source(file);
-    const std::unique_ptr<TWorkbook> workbook = OpenWorkbook(source);
+    const std::unique_ptr<TWorkbook> workbook = OpenWorkbook(source, UsEnglishLocaleSettings());
     ReadWorkbook(*workbook);
   } catch (const EExcelException&) {
   }

@@ -237,7 +237,7 @@ void CheckStream(const Bytes& stream) {
   testing::LoadAllRecords(opened.File());
   const Bytes image = testing::MakeWorkbookFile(stream);
   TMemorySource source(image);
-  OpenWorkbook(source);
+  OpenWorkbook(source, UsEnglishLocaleSettings());
 }
 
 // Opens a compound document as fuzz_ole2 does.

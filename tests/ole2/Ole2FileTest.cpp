@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"4096-byte sectors, big", 12, 50000, 0, 333},
                       LayoutCase{"at offset 1000", 9, 9000, 1000, 100},
                       LayoutCase{"mini at offset 1000", 9, 500, 1000, 10}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 TEST(Ole2File, FindsStreamNamesIgnoringCaseOfLettersAToZOnly) {
   struct Case {
