@@ -85,6 +85,44 @@ TEST(CellStore, ValuesOfCellsByAddress) {
   EXPECT_EQ(FailureOf([&] { cells.GetValue(-1, 0); }), "Invalid Row (-1)");
 }
 
+// Rows far apart, in any order: each row's cells are one range of the
+// table, found by row; rows between them hold nothing.
+TEST(CellStore, RowsFarApartInAnyOrder) {
+  const auto workbook = LoadOneSheet([](TBiffStream& s) {
+    s.Number(65535, 3, 15, 1).Number(5, 0, 15, 2).Number(1000, 7, 15, 3).Number(5, 1, 15, 4);
+    s.Number(1000, 2, 15, 5);
+  });
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
+  EXPECT_EQ(cells.Count(), 65536u);
+  EXPECT_EQ(cells.CellCount(), 5u);
+  EXPECT_EQ(cells.GetItems(5).Count(), 2u);
+  EXPECT_EQ(cells.GetItems(1000).Count(), 2u);
+  EXPECT_EQ(cells.GetItems(1000).GetItems(0).Column(), 2);
+  EXPECT_EQ(cells.GetItems(999).Count(), 0u);
+  EXPECT_EQ(cells.GetItems(70000).Count(), 0u);
+  EXPECT_EQ(cells.GetValue(65535, 3).Value, TCellVariant(1.0));
+  EXPECT_EQ(cells.GetValue(1000, 7).Value, TCellVariant(3.0));
+  EXPECT_EQ(cells.GetValue(5, 1).Value, TCellVariant(4.0));
+  const std::vector<std::pair<int, int>> order = {{5, 0}, {5, 1}, {1000, 2}, {1000, 7}, {65535, 3}};
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(cells.Cell(i).Row(), order[i].first) << i;
+    EXPECT_EQ(cells.Cell(i).Column(), order[i].second) << i;
+  }
+  // FixRows: a standard ROW record for every row with cells.
+  EXPECT_TRUE(Sheet(workbook).Cells().RowList().HasRow(1000));
+  EXPECT_FALSE(Sheet(workbook).Cells().RowList().HasRow(999));
+}
+
+// A cell address is printed whole in its message, never cut to an int.
+TEST(CellStore, AddressesBeyondTheSheetKeepTheirNumberInTheMessage) {
+  const auto workbook = LoadOneSheet([](TBiffStream& s) { s.Number(0, 0, 15, 1); });
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
+  EXPECT_EQ(FailureOf([&] { cells.GetValue(4294967296LL + 5, 0); }), "Invalid Row (4294967301)");
+  EXPECT_EQ(FailureOf([&] { cells.GetValue(0, -4294967296LL); }), "Invalid Column (-4294967296)");
+  EXPECT_EQ(FailureOf([&] { Sheet(workbook).Cells().RowList().GetItems(size_t{1} << 33); }),
+            "Missing ROW Record for row 8589934592");
+}
+
 TEST(CellStore, ALaterRecordForACellOverridesAnEarlierOne) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Blank(0, 1, 15).Number(0, 0, 15, 1).Label(0, 1, 16, u"later");
@@ -92,6 +130,16 @@ TEST(CellStore, ALaterRecordForACellOverridesAnEarlierOne) {
   const TXlsCellValue value = Sheet(workbook).Cells().CellList().GetValue(0, 1);
   EXPECT_EQ(value.Value, TCellVariant(u"later"));
   EXPECT_EQ(value.XF, 16);
+  // Both are kept, the later one first; a search finds it.
+  const TCellRecordList row = Sheet(workbook).Cells().CellList().GetItems(0);
+  ASSERT_EQ(row.Count(), 3u);
+  size_t index = 99;
+  EXPECT_TRUE(row.Find(1, index));
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(row.GetItems(1).Kind(), TCellKind::Record);
+  EXPECT_EQ(row.GetItems(2).Kind(), TCellKind::Blank);
+  EXPECT_FALSE(row.Find(2, index));
+  EXPECT_EQ(index, 3u);
 }
 
 TEST(CellStore, RowRecords) {
@@ -120,6 +168,19 @@ TEST(CellStore, RowRecords) {
   EXPECT_TRUE(sheet.IsAutoRowHeight(5));
   EXPECT_EQ(sheet.GetRowFormat(5), -1);
   EXPECT_EQ(sheet.GetRowHeight(-1), 255);
+
+  // Out of order: of two records for one row the first one read still
+  // counts; the XF index is the low 12 bits.
+  const auto unordered = LoadOneSheet([](TBiffStream& s) {
+    s.Row(20, 300).Row(3, 400, 0x0180, 0xF015).Row(3, 500).Row(1, 600);
+  });
+  const TRowRecordList& rows = Sheet(unordered).Cells().RowList();
+  EXPECT_EQ(rows.Count(), 21u);
+  EXPECT_EQ(rows.GetItems(3), (TRowEntry{3, 400, 0x0180, 0x015}));
+  EXPECT_EQ(rows.GetItems(1).Height, 600);
+  EXPECT_EQ(rows.GetItems(20).Height, 300);
+  EXPECT_FALSE(rows.HasRow(2));
+  EXPECT_EQ(Sheet(unordered).GetRowFormat(3), 0x015);
 }
 
 TEST(WorkSheet, DefaultSizes) {
@@ -174,6 +235,8 @@ TEST(WorkSheet, ColumnSettingsPerColumn) {
   EXPECT_EQ(sheet.Columns().GetItems(3).Column, 5);
   EXPECT_EQ(sheet.Columns().GetItems(4).Column, 250);
   EXPECT_EQ(sheet.Columns().GetItems(2).Width, 1000);
+  EXPECT_EQ(FailureOf([&] { sheet.Columns().GetItems(10); }),
+            "The index \"10\" of the property \"Items\" is not in the range 0-9");
 }
 
 TEST(WorkSheet, MergedRanges) {
@@ -192,6 +255,9 @@ TEST(WorkSheet, MergedRanges) {
   EXPECT_EQ(sheet.CellMergedList(5), TXlsCellRange{});
   EXPECT_EQ(sheet.CellMergedList(-1), TXlsCellRange{});
   EXPECT_EQ(sheet.Ranges().size(), 3u);
+  const auto& first = dynamic_cast<const TMergedCells&>(*sheet.Ranges()[0]);
+  EXPECT_EQ(FailureOf([&] { first.MergedCell(2); }),
+            "The index \"2\" of the property \"Items\" is not in the range 0-1");
 }
 
 TEST(WorkSheet, MergedRangesRunningOnIntoContinueRecords) {
