@@ -45,7 +45,7 @@ const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
 TShrFmlaRecord::TShrFmlaRecord(uint16_t aId, std::vector<uint8_t> aData)
     : TBaseRecord(aId, std::move(aData)) {
   // Token array length at byte 8, tokens from byte 10.
-  const std::span<const uint8_t> data(FData);
+  const std::span<const uint8_t> data(Data());
   FCanShare = data.size() >= 10 && GetU16(&data[8]) <= data.size() - 10 &&
               AreFormulaTokensKnown(data.subspan(10, GetU16(&data[8])));
 }
@@ -55,7 +55,7 @@ TTableRecord::TTableRecord(uint16_t aId, std::vector<uint8_t> aData)
   RequireSize(8);
   // Always recalculate, calculate on open: a saved copy recalculates the
   // table instead of trusting values this engine never computed.
-  FData[6] |= 0x03;
+  MutableData()[6] |= 0x03;
 }
 
 TFormulaRecord::TFormulaRecord(uint16_t aId, std::vector<uint8_t> aData)
@@ -76,7 +76,7 @@ TFormulaRecord::TFormulaRecord(uint16_t aId, std::vector<uint8_t> aData)
   }
   // Calculate on open: a saved copy is recalculated when opened, since this
   // engine keeps cached results it never computed.
-  FData[14] |= 0x02;
+  MutableData()[14] |= 0x02;
 }
 
 bool TFormulaRecord::IsExp(uint32_t& key) const {
@@ -91,8 +91,9 @@ bool TFormulaRecord::MixShared(const TShrFmlaRecord& shared) {
   // Each formula takes its own copy of the shared tokens (token array
   // length and tokens, from byte 8 of SHRFMLA to byte 20 of FORMULA), as a
   // saved copy must hold every formula whole.
-  FData.resize(data.size() + 12);
-  std::copy(data.begin() + 8, data.end(), FData.begin() + 20);
+  std::vector<uint8_t>& tokens = MutableData();
+  tokens.resize(data.size() + 12);
+  std::copy(data.begin() + 8, data.end(), tokens.begin() + 20);
   return true;
 }
 

@@ -34,7 +34,7 @@ class TRecordList {
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 
- protected:
+ private:
   std::vector<std::unique_ptr<TRecord>> FItems;
 };
 

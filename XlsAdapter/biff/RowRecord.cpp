@@ -16,7 +16,7 @@ TRowRecord::TRowRecord(uint16_t aId, std::vector<uint8_t> aData)
     : TBaseRowColRecord(aId, std::move(aData)) {
   RequireSize(kSize);
   // The reserved word is written as 0, whatever the file held.
-  SetU16(&FData[8], 0);
+  SetU16(&MutableData()[8], 0);
 }
 
 void TRowRecordList::AddRecord(const TRowEntry& aEntry) {
@@ -33,8 +33,9 @@ void TRowRecordList::Finish() {
   if (FInOrder) return;
   // Stable, so that of two records for one row the first one read stays.
   std::ranges::stable_sort(FRows, {}, &TRowEntry::Row);
-  const auto duplicates = std::ranges::unique(FRows, {}, &TRowEntry::Row);
-  FRows.erase(duplicates.begin(), duplicates.end());
+  FRows.erase(std::unique(FRows.begin(), FRows.end(),
+                          [](const TRowEntry& a, const TRowEntry& b) { return a.Row == b.Row; }),
+              FRows.end());
   FInOrder = true;
 }
 

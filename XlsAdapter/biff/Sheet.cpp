@@ -59,7 +59,7 @@ bool TSheet::FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord) {
     FOriginalDimensions = dimensions->Dimensions();
     aRecord.reset();
   } else if (auto eof = TakeAs<TEOFRecord>(aRecord)) {
-    FEOF = std::move(eof);
+    SetEOF(std::move(eof));
   } else if (auto codeName = TakeAs<TCodeNameRecord>(aRecord)) {
     FCodeName = std::move(codeName);
   } else {

@@ -29,9 +29,9 @@ struct TXlsMargins {
 class TSheet : public TBaseSection {
  public:
   // `aWorkbookGlobals` is the workbook's globals, not owned.
-  explicit TSheet(TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
+  explicit TSheet(const TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
   void Clear() override;
-  TWorkbookGlobals* WorkbookGlobals() const { return FWorkbookGlobals; }
+  const TWorkbookGlobals* WorkbookGlobals() const { return FWorkbookGlobals; }
 
   // From the remembered records, with the defaults of a sheet without them.
   bool Selected() const;         // false
@@ -74,9 +74,8 @@ class TSheet : public TBaseSection {
   // name record.
   bool FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord);
 
-  TWorkbookGlobals* FWorkbookGlobals;
-
  private:
+  const TWorkbookGlobals* FWorkbookGlobals;
   // The last record of each remembered kind read in the sheet, owned by the
   // sheet's record lists. Held together so that one statement forgets them
   // all when the lists go.

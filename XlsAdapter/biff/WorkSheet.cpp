@@ -28,7 +28,7 @@ struct TWorkSheet::TLoadState {
   std::vector<TCellEntry> Decoded;
 };
 
-TWorkSheet::TWorkSheet(TWorkbookGlobals* aWorkbookGlobals)
+TWorkSheet::TWorkSheet(const TWorkbookGlobals* aWorkbookGlobals)
     : TSheet(aWorkbookGlobals), FDrawing(aWorkbookGlobals) {}
 
 void TWorkSheet::Clear() {
@@ -64,7 +64,7 @@ void TWorkSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHead
   FCells.FixFormulas(state.ShrFmlas);
   FCells.FixRows();
   FMergedCells.Build(FRanges);
-  FBOF = std::move(First);
+  SetBOF(std::move(First));
 }
 
 bool TWorkSheet::FileRecordBytes(TOle2File& DataStream, TRecordHeader& RecordHeader, TSST& SST,

@@ -28,7 +28,7 @@ class TWorkSheet : public TSheet {
   static constexpr int32_t kCharWidth = 293;            // 1/256 of a character
   static constexpr int32_t kDefaultColWidth = 10 * kCharWidth;
 
-  explicit TWorkSheet(TWorkbookGlobals* aWorkbookGlobals);
+  explicit TWorkSheet(const TWorkbookGlobals* aWorkbookGlobals);
   void Clear() override;
   void LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                       std::unique_ptr<TBOFRecord> First, TSST& SST) override;

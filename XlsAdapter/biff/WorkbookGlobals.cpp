@@ -34,10 +34,14 @@ void TWorkbookGlobals::LoadFromStream(TOle2File& DataStream, TRecordHeader& Reco
     FileRecord(DataStream, RecordHeader, std::move(record));
   } while (id != RecordId::Eof);
   FFormats.Sort();
-  FBOF = std::move(First);
+  SetBOF(std::move(First));
 }
 
 void TWorkbookGlobals::NoteRecord(const TBaseRecord& aRecord) {
+  // The list markers and the palette position serve a saved copy: the
+  // format requires the globals' records in their order, so each list is
+  // written back where its first record stood, and a palette after the last
+  // XF or STYLE record. Reading needs neither.
   switch (aRecord.Id()) {
     case RecordId::XF:
       if (FXF.Empty()) FMiscRecords.Add(std::make_unique<TSubListRecord>(TSubListRecord::slXF));
@@ -70,7 +74,7 @@ void TWorkbookGlobals::FileRecord(TOle2File& DataStream, TRecordHeader& RecordHe
   if (dynamic_cast<const TIgnoreRecord*>(aRecord.get()) != nullptr) return;
   if (FileListRecord(aRecord) || FileReferenceRecord(aRecord)) return;
   if (auto eof = TakeAs<TEOFRecord>(aRecord)) {
-    FEOF = std::move(eof);
+    SetEOF(std::move(eof));
   } else if (const auto* sst = dynamic_cast<const TSSTRecord*>(aRecord.get())) {
     FSST.Load(*sst);
   } else if (dynamic_cast<const TDrawingGroupRecord*>(aRecord.get()) != nullptr) {

@@ -77,7 +77,7 @@ std::vector<bool> TXFRecordList::GetUsedColors(int ColorCount,
   const auto mark = [&used](int32_t position) {
     if (position >= 1 && static_cast<size_t>(position) <= used.size()) used[position - 1] = true;
   };
-  for (const auto& xf : FItems) {
+  for (const auto& xf : *this) {
     for (TBorderSide side : {bsLeft, bsRight, bsTop, bsBottom, bsDiagonal}) {
       if (xf->GetBorderStyle(side) != fbs_None) {
         mark(BorderColorPosition(xf->GetBorderColorIndex(side)));

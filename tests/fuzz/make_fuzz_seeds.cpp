@@ -279,7 +279,8 @@ void NoCheck(const Bytes&) {}
 Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // Contacts as the vCard reader meets them: every property it reads, in 2.1
-// and in 4.0, with quoted-printable, charsets, labels and a folded photo.
+// and in 4.0, with quoted-printable, charsets, labels and a folded photo
+// whose lines end as a writer of the other kind ends them (CR LF).
 constexpr std::string_view kCard21 = R"(BEGIN:VCARD
 VERSION:2.1
 N:Müller;Zoé;Anaïs;Dr;PhD
@@ -302,11 +303,9 @@ EMAIL;INTERNET;HOME:zoe.muller@example.fr
 EMAIL;INTERNET;PREF;WORK:zoe@work.example
 EMAIL;INTERNET:other@example.org
 X-SOCIALPROFILE;type=chat;x-user=zoe:https://x
-PHOTO;ENCODING=b;TYPE=PNG:
- iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj
- R9awAAAABJRU5ErkJggg==
-END:VCARD
-)";
+PHOTO;ENCODING=b;TYPE=PNG:)"
+    "\r\n iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj"
+    "\r\n R9awAAAABJRU5ErkJggg==\r\nEND:VCARD\r\n";
 
 constexpr std::string_view kCard40 = R"(BEGIN:VCARD
 VERSION:4.0
@@ -328,16 +327,13 @@ EMAIL;TYPE=INTERNET;TYPE=HOME:zoe.muller@example.fr
 EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:zoe@work.example
 EMAIL;TYPE=INTERNET;TYPE=:other@example.org
 X-SOCIALPROFILE;type=chat;x-user=zoe:https://x
-PHOTO;ENCODING=BASE64;TYPE=PNG:
-
- iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj
- R9awAAAABJRU5ErkJggg==
-END:VCARD
-)";
+PHOTO;ENCODING=BASE64;TYPE=PNG:)"
+    "\n\r\n iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj"
+    "\r\n R9awAAAABJRU5ErkJggg==\r\nEND:VCARD\r\n";
 
 // The e-mail, phone and address lists of a contact in their XML form.
 constexpr std::string_view kListsXml =
-    "<webdavcollection><addresses><address><street>Rue</street><mailinglabel>a\nb</mailinglabel>"
+    "<webdavcollection><addresses><address><street>Rue</street><mailinglabel>a\r\nb</mailinglabel>"
     "<preferred>-1</preferred><pobox>B</pobox></address></addresses><phones><phone><iscell>True"
     "</iscell></phone></phones><emails><email><emailtype>work</emailtype></email></emails>"
     "</webdavcollection>";
