@@ -26,7 +26,9 @@ struct TFormatSections {
 // A section's condition as written, "[<=9999999]": the operator and the
 // number. The last readable condition bracket of a section counts.
 struct TConditionRule {
-  enum TOperator : uint8_t { opNone, opLess, opLessEqual, opNotEqual, opEqual, opGreater, opGreaterEqual };
+  enum TOperator : uint8_t {
+    opNone, opLess, opLessEqual, opNotEqual, opEqual, opGreater, opGreaterEqual
+  };
   TOperator Op = opNone;
   double Value = 0;
 };

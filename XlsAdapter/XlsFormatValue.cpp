@@ -21,8 +21,9 @@ bool IsGeneral(std::u16string_view format) {
 
 TXlsFormat::TXlsFormat(std::u16string_view format)
     : FText(format), FGeneral(IsGeneral(format)), FLayout(LayoutSections(FText)) {
+  const std::u16string_view text = FText;
   for (int i = 0; i < FLayout.Count; ++i) {
-    FDateCodes[i] = TDateCodes(std::u16string_view(FText).substr(FLayout.Start[i], FLayout.Length[i]));
+    FDateCodes[i] = TDateCodes(text.substr(FLayout.Start[i], FLayout.Length[i]));
   }
 }
 

@@ -10,6 +10,7 @@
 namespace tabulon {
 
 // `sections`: the format's sections (their conditions play no part).
-void RenderTextValue(std::u16string_view text, const TFormatSections& sections, TXlsRendering& result);
+void RenderTextValue(std::u16string_view text, const TFormatSections& sections,
+                     TXlsRendering& result);
 
 }  // namespace tabulon

@@ -63,7 +63,8 @@ void AppendKindAndValue(std::string& out, const TCellVariant& value) {
 
 // Every cell of the worksheet in row, then column order; of two cells at
 // one address the one a lookup finds.
-void WriteSheetCells(const TWorkbookGlobals& globals, const TWorkSheet& sheet, TCellsWriter& writer) {
+void WriteSheetCells(const TWorkbookGlobals& globals, const TWorkSheet& sheet,
+                     TCellsWriter& writer) {
   std::unordered_map<uint16_t, std::string> formats;  // JSON text by XF index
   const auto formatOf = [&](uint16_t xf) -> const std::string& {
     auto it = formats.find(xf);
@@ -116,7 +117,9 @@ void RunCells(const std::string& fileName, int sheetNumber, const TLocaleSetting
   out += globals.Is1904() ? '1' : '0';
   out += ",\"cells\":[";
   const size_t index = static_cast<size_t>(sheetNumber - 1);
-  if (workbook->IsWorksheet(index)) WriteSheetCells(globals, workbook->GetWorkSheets(index), writer);
+  if (workbook->IsWorksheet(index)) {
+    WriteSheetCells(globals, workbook->GetWorkSheets(index), writer);
+  }
   out += "]}\n";
   writer.Flush();
 }

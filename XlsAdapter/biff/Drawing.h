@@ -21,7 +21,8 @@ class TDrawing {
  public:
   // `aWorkbookGlobals` is the workbook's globals, not owned: the charts
   // drawn on the sheet are made with it.
-  explicit TDrawing(const TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
+  explicit TDrawing(const TWorkbookGlobals* aWorkbookGlobals)
+      : FWorkbookGlobals(aWorkbookGlobals) {}
 
   // Keeps `First` (an MSODRAWING, OBJ or TXO record) and the MSODRAWING,
   // OBJ and TXO records that directly follow it, with the IMDATA record

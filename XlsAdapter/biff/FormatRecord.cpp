@@ -99,7 +99,8 @@ bool TFormatRecordList::Find(uint16_t FormatId, size_t& Index) const {
   return true;
 }
 
-std::u16string TFormatRecordList::GetFormat(uint16_t FormatId, const TLocaleSettings& locale) const {
+std::u16string TFormatRecordList::GetFormat(uint16_t FormatId,
+                                            const TLocaleSettings& locale) const {
   size_t index = 0;
   if (Find(FormatId, index)) return GetItems(index).Value();
   return BuiltInFormat(FormatId, locale);

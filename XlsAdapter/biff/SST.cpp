@@ -20,7 +20,9 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
   // grows: each string takes at least 3 bytes of the chain (count and option
   // byte) and its entry 12 more than the string.
   size_t chainBytes = 0;
-  for (const TBaseRecord* r = &aSSTRecord; r != nullptr; r = r->Continue()) chainBytes += r->DataSize();
+  for (const TBaseRecord* r = &aSSTRecord; r != nullptr; r = r->Continue()) {
+    chainBytes += r->DataSize();
+  }
   const size_t strings = std::min<size_t>(count, chainBytes / 3);
   FBuffer.reserve(FBuffer.size() + chainBytes + strings * kEntryHeaderSize);
   FList.reserve(FList.size() + strings);
@@ -99,7 +101,8 @@ TRichString TSST::GetRichString(uint32_t entry) const {
 }
 
 uint32_t TSST::EntrySize(uint32_t entry) const {
-  const auto it = std::ranges::lower_bound(FSizes, entry, {}, &std::pair<uint32_t, uint32_t>::first);
+  const auto it =
+      std::ranges::lower_bound(FSizes, entry, {}, &std::pair<uint32_t, uint32_t>::first);
   if (it != FSizes.end() && it->first == entry) return it->second;
   return Layout(entry).Size;
 }

@@ -68,11 +68,17 @@ bool TSheet::FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord) {
   return true;
 }
 
-bool TSheet::Selected() const { return FRemembered.Window2 != nullptr && FRemembered.Window2->Selected(); }
+bool TSheet::Selected() const {
+  return FRemembered.Window2 != nullptr && FRemembered.Window2->Selected();
+}
 
-bool TSheet::ShowGridLines() const { return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridLines(); }
+bool TSheet::ShowGridLines() const {
+  return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridLines();
+}
 
-bool TSheet::ShowGridHeaders() const { return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridHeaders(); }
+bool TSheet::ShowGridHeaders() const {
+  return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridHeaders();
+}
 
 bool TSheet::PrintGridLines() const {
   return FRemembered.PrintGridLines == nullptr || FRemembered.PrintGridLines->PrintGridLines();
@@ -99,9 +105,13 @@ TXlsMargins TSheet::Margins() const {
   return margins;
 }
 
-int32_t TSheet::SheetZoom() const { return FRemembered.Zoom != nullptr ? FRemembered.Zoom->Zoom() : 100; }
+int32_t TSheet::SheetZoom() const {
+  return FRemembered.Zoom != nullptr ? FRemembered.Zoom->Zoom() : 100;
+}
 
-bool TSheet::IsR1C1() const { return FRemembered.RefMode != nullptr && FRemembered.RefMode->IsR1C1(); }
+bool TSheet::IsR1C1() const {
+  return FRemembered.RefMode != nullptr && FRemembered.RefMode->IsR1C1();
+}
 
 std::u16string TSheet::CodeName() const {
   return FCodeName != nullptr ? FCodeName->Value() : std::u16string();

@@ -151,7 +151,9 @@ int32_t TWorkbookGlobals::ActiveSheet() const {
 uint32_t TWorkbookGlobals::ColorPalette(int32_t index) const {
   if (const TPaletteRecord* palette = FRemembered.PaletteCache) {
     const int32_t count = palette->Count();
-    if (index < 0 || index >= count) FailIndexOutOfRange(index, "Palette Color Index", 0, count - 1);
+    if (index < 0 || index >= count) {
+      FailIndexOutOfRange(index, "Palette Color Index", 0, count - 1);
+    }
     return palette->GetColor(static_cast<uint16_t>(index));
   }
   if (index < 0 || index >= kDefaultPaletteSize) {

@@ -70,7 +70,6 @@ class TWorkbookGlobals : public TBaseSection {
   std::u16string GetFormatString(int32_t index) const;
   const TLocaleSettings& LocaleSettings() const { return FLocale; }
 
-  TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
   const TXFRecordList& XF() const { return FXF; }
   const TFontRecordList& Fonts() const { return FFonts; }
@@ -88,6 +87,10 @@ class TWorkbookGlobals : public TBaseSection {
   bool IsXltTemplate() const { return FIsXltTemplate; }
 
  private:
+  // The workbook's load hands the shared string table to the sheets, which
+  // attach their cells to it.
+  friend class TWorkbook;
+  TSST& SST() { return FSST; }
   // The side effects of a record that come before it is filed.
   void NoteRecord(const TBaseRecord& aRecord);
   void FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,

@@ -150,7 +150,8 @@ void TOle2File::TakeRunBytes(size_t n) {
   const uint32_t sectorSize = FHeader.SectorSize();
   const uint64_t firstIndex = static_cast<uint64_t>(FRunStart) / sectorSize;
   const uint64_t lastIndex = (static_cast<uint64_t>(FStreamPos) + n - 1) / sectorSize;
-  for (uint64_t index = static_cast<uint64_t>(FStreamPos) / sectorSize; index <= lastIndex; ++index) {
+  const uint64_t firstRead = static_cast<uint64_t>(FStreamPos) / sectorSize;
+  for (uint64_t index = firstRead; index <= lastIndex; ++index) {
     FChain.Enter(index, FRunFirstSector + static_cast<uint32_t>(index - firstIndex));
   }
   FStreamPos += static_cast<int64_t>(n);

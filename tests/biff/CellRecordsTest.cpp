@@ -10,9 +10,9 @@
 #include "XlsAdapter/biff/RecordFactory.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
 #include "XlsAdapter/biff/ValueCellRecords.h"
+#include "platform/Printf.h"
 #include "tests/biff/BiffTestUtil.h"
 #include "tests/biff/WorkbookTestUtil.h"
-#include "platform/Printf.h"
 
 namespace tabulon {
 namespace {
