@@ -1,0 +1,104 @@
+// What the table costs the grid import and the window's view: time and
+// peak heap of filling it the way the import does (every cell of the
+// rectangle written, empty ones included, in one batch update), and time
+// of reading every cell back as a view does.
+//
+//   short_texts   65,535 rows x 12 columns of short texts
+//   four_corners  a 65,537 x 257 table whose sheet has four texts, at its
+//                 corners, all other cells written empty
+//
+// The counter peak_heap_MiB is the most the program held on the heap during
+// one fill, table included; text_units is what the texts' block holds.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/HeapCounter.h"
+#include "gridio/CellGrid.h"
+
+namespace {
+
+using namespace tabulon;
+
+constexpr int32_t kTextRows = 65535;
+constexpr int32_t kTextCols = 12;
+
+// A short text such as "R12345C07", made without the heap.
+std::u16string_view ShortText(int32_t col, int32_t row, char16_t (&buffer)[16]) {
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "R%05dC%02d", row, col);
+  for (int i = 0; i < n; ++i) buffer[i] = static_cast<char16_t>(digits[i]);
+  return std::u16string_view(buffer, static_cast<size_t>(n));
+}
+
+// Sheet rows and columns start at grid row and column 1.
+std::unique_ptr<TCellGrid> ShortTexts() {
+  auto grid = std::make_unique<TCellGrid>(UsEnglishLocaleSettings());
+  TCellGridUpdate update(*grid);
+  grid->SetRowCount(kTextRows + 1);
+  grid->SetColCount(kTextCols + 1);
+  char16_t buffer[16];
+  for (int32_t row = 1; row <= kTextRows; ++row) {
+    for (int32_t col = 1; col <= kTextCols; ++col) grid->SetCells(col, row, ShortText(col, row, buffer));
+  }
+  return grid;
+}
+
+std::unique_ptr<TCellGrid> FourCorners() {
+  auto grid = std::make_unique<TCellGrid>(UsEnglishLocaleSettings());
+  TCellGridUpdate update(*grid);
+  grid->SetRowCount(TCellGrid::kMaxRowCount);
+  grid->SetColCount(TCellGrid::kMaxColCount);
+  const int32_t lastRow = TCellGrid::kMaxRowCount - 1;
+  const int32_t lastCol = TCellGrid::kMaxColCount - 1;
+  for (int32_t row = 1; row <= lastRow; ++row) {
+    const bool edge = row == 1 || row == lastRow;
+    for (int32_t col = 1; col <= lastCol; ++col) {
+      grid->SetCells(col, row, edge && (col == 1 || col == lastCol) ? u"corner" : u"");
+    }
+  }
+  return grid;
+}
+
+void BM_Fill(benchmark::State& state, std::unique_ptr<TCellGrid> (*fill)()) {
+  size_t peak = 0;
+  size_t units = 0;
+  for (auto _ : state) {
+    const size_t base = bench::StartPeakHeap();
+    const std::unique_ptr<TCellGrid> grid = fill();
+    peak = bench::PeakHeapSince(base);
+    units = grid->TextStorageLength();
+    benchmark::DoNotOptimize(grid.get());
+  }
+  state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["text_units"] = static_cast<double>(units);
+}
+
+BENCHMARK_CAPTURE(BM_Fill, short_texts, ShortTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fill, four_corners, FourCorners)->Unit(benchmark::kMillisecond);
+
+// Every cell's text and merged block, as a view reads them while
+// scrolling through the whole table.
+void BM_ReadEveryCell(benchmark::State& state, std::unique_ptr<TCellGrid> (*fill)()) {
+  const std::unique_ptr<TCellGrid> grid = fill();
+  size_t units = 0;
+  for (auto _ : state) {
+    for (int32_t row = 0; row < grid->RowCount(); ++row) {
+      for (int32_t col = 0; col < grid->ColCount(); ++col) {
+        units += grid->Cells(col, row).size();
+        benchmark::DoNotOptimize(grid->MergedBlock(col, row));
+      }
+    }
+  }
+  benchmark::DoNotOptimize(units);
+  state.SetItemsProcessed(state.iterations() * int64_t{grid->RowCount()} * grid->ColCount());
+}
+
+BENCHMARK_CAPTURE(BM_ReadEveryCell, short_texts, ShortTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadEveryCell, four_corners, FourCorners)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

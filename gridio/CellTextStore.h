@@ -1,0 +1,81 @@
+// The texts of a table's cells, kept compactly in two growing blocks: one
+// of UTF-16 that holds every text, and one of slots (a column, an offset
+// into the text block and a length, 8 bytes) in which the slots of each row
+// lie together, sorted by column. A row is a run of that block (8 bytes).
+// An empty cell has no slot, a row without texts costs its 8 bytes (none
+// after the last row with a text), and writing an empty text to an empty
+// cell costs a lookup.
+//
+// Texts written row by row, each row from left to right, as the grid
+// import writes them, are appended at the end of both blocks. A text
+// rewritten longer than before, and a row that gains a slot while other
+// rows follow it in the slot block, move to the end, leaving their old
+// places unused; a block is compacted when its unused part outgrows its
+// live part.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+class TCellTextStore {
+ public:
+  // Columns lie in 0..kColumnLimit - 1 and rows from 0; callers check.
+  static constexpr int32_t kColumnLimit = 512;
+  // The longest text a cell holds (a spreadsheet cell holds 32,767).
+  static constexpr size_t kMaxTextLength = (size_t{1} << 23) - 1;
+
+  // The text of the cell, empty when it has none. Valid until the next
+  // call of a non-const member.
+  std::u16string_view Get(int32_t aCol, int32_t aRow) const;
+  // Returns false when the cell already held `text`. `text` may view a
+  // text of this store. Throws std::length_error for a text longer than
+  // kMaxTextLength, leaving the cell as it was.
+  bool Set(int32_t aCol, int32_t aRow, std::u16string_view text);
+  void Clear();
+  // Drops the texts of columns from `cols` and rows from `rows` on.
+  void Truncate(int32_t cols, int32_t rows);
+
+  // Code units in the text block, unused ones included.
+  size_t BlockLength() const { return FBlock.size(); }
+
+ private:
+  struct TSlot {
+    uint32_t Offset;
+    uint32_t ColAndLength;  // the column in the low 9 bits, the length above
+
+    int32_t Col() const { return static_cast<int32_t>(ColAndLength & 0x1FF); }
+    uint32_t Length() const { return ColAndLength >> 9; }
+  };
+  // A row's slots: FSlots[Start] to FSlots[Start + Count - 1].
+  struct TRun {
+    uint32_t Start = 0;
+    uint32_t Count = 0;
+  };
+
+  static TSlot MakeSlot(int32_t aCol, uint32_t offset, size_t length);
+  std::u16string_view TextOf(const TSlot& slot) const;
+  // The position in FSlots of the row's first slot at or after `aCol`.
+  uint32_t FindSlot(const TRun& run, int32_t aCol) const;
+  void InsertSlot(TRun& run, uint32_t position, TSlot slot);
+  void EraseSlot(TRun& run, uint32_t position);
+  // Drops the row's slots from `position` on.
+  void CutRun(TRun& run, uint32_t position);
+  // Appends `text` to the text block and returns its offset.
+  uint32_t AppendText(std::u16string_view text);
+  void CompactWhenWasteful();
+  void CompactSlots();
+  void CompactTexts();
+
+  std::vector<TRun> FRuns;  // by row
+  std::vector<TSlot> FSlots;
+  size_t FUnusedSlots = 0;
+  std::u16string FBlock;
+  size_t FUnusedUnits = 0;  // code units of the block no slot refers to
+};
+
+}  // namespace tabulon
