@@ -15,14 +15,7 @@ TCellVariant TCellRecord::GetValueX2(TRTFRunList& runs) const {
   return GetValue();
 }
 
-TXlsCellValue TCellRecord::CellValue(TRTFRunList* runs) const {
-  TRTFRunList ignored;
-  TXlsCellValue value;
-  value.Value = GetValueX2(runs != nullptr ? *runs : ignored);
-  value.XF = XF();
-  value.IsFormula = IsFormula();
-  return value;
-}
+TXlsCellValue TCellRecord::CellValue(TRTFRunList* runs) const { return CellValueOf(*this, runs); }
 
 std::vector<uint8_t> TCellRecord::CellData(size_t dataSize, uint16_t aRow, uint16_t aCol,
                                            uint16_t aXF) {

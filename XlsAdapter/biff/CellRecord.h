@@ -35,6 +35,14 @@ class TCellRecord : public TBaseRowColRecord {
                                        uint16_t aXF);
 };
 
+// The value of a cell as readers are handed it (value with its runs, XF
+// index, formula flag), from a cell record or a cell of a sheet's table.
+template <class TCell>
+TXlsCellValue CellValueOf(const TCell& cell, TRTFRunList* runs) {
+  TRTFRunList ignored;
+  return {cell.GetValueX2(runs != nullptr ? *runs : ignored), cell.XF(), cell.IsFormula()};
+}
+
 // The text of a cell error code ("#DIV/0!"), none for a code not in the
 // error table.
 std::optional<std::u16string> CellErrorText(uint8_t code);

@@ -65,14 +65,7 @@ TCellVariant TCellView::GetValueX2(TRTFRunList& runs) const {
   return GetValue();
 }
 
-TXlsCellValue TCellView::CellValue(TRTFRunList* runs) const {
-  TRTFRunList ignored;
-  TXlsCellValue value;
-  value.Value = GetValueX2(runs != nullptr ? *runs : ignored);
-  value.XF = XF();
-  value.IsFormula = IsFormula();
-  return value;
-}
+TXlsCellValue TCellView::CellValue(TRTFRunList* runs) const { return CellValueOf(*this, runs); }
 
 // --- TCellRecordList -----------------------------------------------------
 
