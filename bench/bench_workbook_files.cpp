@@ -76,7 +76,7 @@ void BM_ReadCells(benchmark::State& state, const char* name) {
       for (int64_t col = 0; col <= 255; ++col) {
         const TXlsCellValue value = cells.GetValue(r, col);
         if (value.XF < 0) continue;
-        benchmark::DoNotOptimize(workbook->Globals().GetFormatString(value.XF));
+        benchmark::DoNotOptimize(formats.Format(value.XF).Text().size());
         benchmark::DoNotOptimize(formats.Render(value));
         ++count;
       }
@@ -93,8 +93,11 @@ const bool kRegistered = [] {
   for (const char* book : kBooks) {
     benchmark::RegisterBenchmark((std::string("BM_Open/") + book).c_str(), BM_Open, book)
         ->Unit(benchmark::kMillisecond);
+    // Freeing takes so little that timing it alone until the usual minimum
+    // time is reached would load the workbook thousands of times.
     benchmark::RegisterBenchmark((std::string("BM_Free/") + book).c_str(), BM_Free, book)
         ->UseManualTime()
+        ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("BM_ReadCells/") + book).c_str(), BM_ReadCells, book)
         ->Unit(benchmark::kMillisecond);
