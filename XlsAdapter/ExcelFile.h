@@ -24,8 +24,8 @@
 #include "XlsAdapter/biff/DrawingTypes.h"
 #include "XlsAdapter/biff/RichString.h"
 #include "XlsAdapter/biff/SheetRanges.h"
-#include "XlsAdapter/biff/XlsCellValue.h"
 #include "XlsAdapter/biff/ZylFormat.h"
+#include "XlsAdapter/common/XlsCellValue.h"
 #include "platform/ByteSource.h"
 
 namespace tabulon {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/Printf.h"
 
 namespace tabulon {

@@ -2,11 +2,11 @@
 
 namespace tabulon::cli {
 
-void AddCommands(CLI::App& app) {
-  AddCellsCommand(app);
+void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
+  AddCellsCommand(app, settings);
   AddReadCommand(app);
   AddWriteCommand(app);
-  AddFormatCommand(app);
+  AddFormatCommand(app, settings);
 }
 
 }  // namespace tabulon::cli

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "gridio/GridIOMessages.h"
 #include "gridio/SheetImport.h"
 #include "platform/Printf.h"

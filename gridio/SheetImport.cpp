@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "XlsAdapter/XlsFormatValue.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/GridIOMessages.h"
 #include "gridio/ImportFormats.h"
 #include "platform/FreeNotification.h"

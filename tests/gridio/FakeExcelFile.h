@@ -14,7 +14,7 @@
 #include "XlsAdapter/ExcelAdapter.h"
 #include "XlsAdapter/ExcelFile.h"
 #include "XlsAdapter/XlsFormatValue.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/LocaleSettings.h"
 #include "platform/Printf.h"
 
