@@ -1,6 +1,7 @@
 // Where the grid import gets its spreadsheet objects: an adapter makes a
-// new TExcelFile for each import, and tells it where to look for files: a
-// folder for relative names, or a store of files kept in memory.
+// new TExcelFile for each import. TXLSAdapter makes TXLSFile objects, the
+// native reader over the workbook model, and tells them where to look for
+// files: a folder for relative names, or a store of files kept in memory.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "XlsAdapter/ExcelFile.h"
 #include "platform/FreeNotification.h"
+#include "platform/LocaleSettings.h"
 
 namespace tabulon {
 
@@ -40,6 +42,31 @@ class TExcelAdapter : public TFreeNotifier {
 
  private:
   std::string FBasePathToOpen;
+};
+
+// Makes TXLSFile objects that read with the given locale settings (the
+// built-in date formats follow them).
+class TXLSAdapter : public TExcelAdapter {
+ public:
+  explicit TXLSAdapter(const TLocaleSettings& settings) : FSettings(settings) {}
+
+  const TLocaleSettings& LocaleSettings() const { return FSettings; }
+
+  // When set, files are taken from the store instead of the file system.
+  TXlsBaseTemplateStore* TemplateStore() const { return FTemplateStore.Get(); }
+  void SetTemplateStore(TXlsBaseTemplateStore* store) { FTemplateStore.Set(store); }
+
+  // Handed to every TXLSFile made here; only saving would use it.
+  bool AllowOverwritingFiles() const { return FAllowOverwritingFiles; }
+  void SetAllowOverwritingFiles(bool allow) { FAllowOverwritingFiles = allow; }
+
+  // A new TXLSFile with this adapter and its AllowOverwritingFiles.
+  std::unique_ptr<TExcelFile> GetWorkbook() override;
+
+ private:
+  TLocaleSettings FSettings;
+  TFreeLink<TXlsBaseTemplateStore> FTemplateStore;
+  bool FAllowOverwritingFiles = false;
 };
 
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "XlsAdapter/XLSFile.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "XlsAdapter/common/XlsErrors.h"
 #include "gridio/GridIOMessages.h"
@@ -73,11 +74,8 @@ const std::u16string& TGridExcelIO::SheetNames(int32_t index) const {
 }
 
 std::unique_ptr<TExcelFile> TGridExcelIO::NewSpreadsheet() {
-  // Without an adapter, the native reader (TXLSFile) will be made here
-  // once the access layer has it; until then there is no spreadsheet
-  // object to make.
   if (FAdapter) return FAdapter->GetWorkbook();
-  return nullptr;
+  return std::make_unique<TXLSFile>(nullptr, FSettings);
 }
 
 int32_t TGridExcelIO::ReadSheets(TExcelFile& file, const std::string& FileName,
