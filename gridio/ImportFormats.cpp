@@ -1,7 +1,5 @@
 #include "gridio/ImportFormats.h"
 
-#include "XlsAdapter/XlsFormatValue.h"
-
 namespace tabulon {
 namespace {
 
@@ -17,7 +15,7 @@ TImportFormat& TImportFormats::Find(int32_t xf) {
   } else {
     slot = &FOthers[xf];
   }
-  if (!*slot) *slot = std::make_unique<TImportFormat>(TImportFormat{FFile.GetFormatList(xf)});
+  if (!*slot) *slot = std::make_unique<TImportFormat>(FFile.GetFormatList(xf));
   return **slot;
 }
 

@@ -1,19 +1,26 @@
 // The cell formats one sheet import uses, each XF index resolved with
-// GetFormatList once, however many cells share it.
+// GetFormatList and its number format prepared once, however many cells
+// share it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "XlsAdapter/ExcelFile.h"
+#include "XlsAdapter/XlsFormatValue.h"
 #include "platform/LocaleSettings.h"
 
 namespace tabulon {
 
 struct TImportFormat {
+  explicit TImportFormat(TZylFormat zyl) : Zyl(std::move(zyl)), Number(Zyl.Format) {}
+
   TZylFormat Zyl;
+  // The number format, prepared for rendering.
+  TXlsFormat Number;
   // Whether the number format shows dates and times (XlsFormatHasDateTime),
   // found on first use: only the typed import asks.
   bool DateTimeKnown = false;

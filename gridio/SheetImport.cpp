@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "XlsAdapter/XlsFormatValue.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/GridIOMessages.h"
 #include "gridio/ImportFormats.h"
@@ -285,7 +284,8 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
   }
 
   const int32_t xf = CellXF(cell.XF, row, col);
-  const TZylFormat& format = FFormats.Get(xf).Zyl;
+  const TImportFormat& prepared = FFormats.Get(xf);
+  const TZylFormat& format = prepared.Zyl;
   if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, format.Locked);
   TCellVariant value = std::move(cell.Value);
   int32_t color = kBlack;
@@ -298,7 +298,7 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
     }
     color = grid.CellStyle(gridCol, gridRow).FontColor;
   }
-  TXlsRendering shown = XlsRenderValue(value, format.Format, FDates1904, *FSettings.Locale);
+  TXlsRendering shown = prepared.Number.Render(value, FDates1904, *FSettings.Locale);
   if (properties) grid.SetCellFontColor(gridCol, gridRow, shown.Color.value_or(color));
   WriteValue(gridCol, gridRow, value, xf, std::move(shown.Text));
 }
