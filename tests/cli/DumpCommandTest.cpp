@@ -8,18 +8,17 @@
 #include "tests/cli/RunXls2vcf.h"
 #include "tests/cli/TempWorkbook.h"
 #include "tests/support/BiffBuilder.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
 
+using test::FixtureWorkbook;
 using testing::RunXls2vcf;
 using testing::TBiffStream;
 using testing::TCliOutcome;
 using testing::TTempWorkbook;
 
-std::string Fixture(const char* name) {
-  return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
-}
 
 // The lines of the output, each without its LF.
 std::vector<std::string> Lines(const std::string& out) {
@@ -32,7 +31,7 @@ std::vector<std::string> Lines(const std::string& out) {
 }
 
 TEST(DumpCommand, PrintsTheGridAsCsv) {
-  const TCliOutcome o = RunXls2vcf({"dump", Fixture("xlwt-import.xls")});
+  const TCliOutcome o = RunXls2vcf({"dump", FixtureWorkbook("xlwt-import.xls")});
   ASSERT_EQ(o.Exit, 0) << o.Err;
   // A field with a line break is quoted; the break is the grid's CR LF.
   EXPECT_EQ(o.Out.substr(0, o.Out.find("\nBob")),
@@ -60,7 +59,7 @@ TEST(DumpCommand, QuotesCommasAndDoubleQuotes) {
 TEST(DumpCommand, ChoosesTheSheetByNumberOrName) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--sheet", "2"}, {"--sheet-name", "second"}}) {
-    std::vector<std::string> command = {"dump", Fixture("xlwt-import.xls")};
+    std::vector<std::string> command = {"dump", FixtureWorkbook("xlwt-import.xls")};
     command.insert(command.end(), args.begin(), args.end());
     const TCliOutcome o = RunXls2vcf(command);
     EXPECT_EQ(o.Exit, 0) << o.Err;
@@ -84,10 +83,10 @@ TEST(DumpCommand, FailuresExitWithTheSystemsMessage) {
     std::string Err;
   } cases[] = {
       {{"dump", "/no/such.xls"}, 1, "Cannot open file \"/no/such.xls\". No such file or directory\n"},
-      {{"dump", Fixture("xlwt-import.xls"), "--sheet", "3"},
+      {{"dump", FixtureWorkbook("xlwt-import.xls"), "--sheet", "3"},
        1,
        "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
-      {{"dump", Fixture("xlwt-import.xls"), "--sheet-name", "Nope"}, 1, "Invalid sheet name: \"Nope\"\n"},
+      {{"dump", FixtureWorkbook("xlwt-import.xls"), "--sheet-name", "Nope"}, 1, "Invalid sheet name: \"Nope\"\n"},
       {{"dump", "contacts.CSV"}, 1, "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0\n"},
   };
   for (const auto& c : cases) {
@@ -98,12 +97,12 @@ TEST(DumpCommand, FailuresExitWithTheSystemsMessage) {
   }
   // --sheet and --sheet-name together: a usage error.
   const TCliOutcome both =
-      RunXls2vcf({"dump", Fixture("xlwt-import.xls"), "--sheet", "1", "--sheet-name", "Second"});
+      RunXls2vcf({"dump", FixtureWorkbook("xlwt-import.xls"), "--sheet", "1", "--sheet-name", "Second"});
   EXPECT_EQ(both.Exit, 2);
 }
 
 TEST(ColumnsCommand, ListsTheColumnItemsSortedAsText) {
-  const TCliOutcome o = RunXls2vcf({"columns", Fixture("xlwt-columns.xls")});
+  const TCliOutcome o = RunXls2vcf({"columns", FixtureWorkbook("xlwt-columns.xls")});
   ASSERT_EQ(o.Exit, 0) << o.Err;
   EXPECT_EQ(o.Out,
             "1 - Name\n"

@@ -17,6 +17,7 @@
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 #include "tests/gridio/FakeExcelFile.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
@@ -35,14 +36,7 @@ TZylFormat NumberFormat(std::u16string format) {
 }
 
 // The message the call fails with, or "" when it succeeds.
-std::string Failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+std::string Failure(const std::function<void()>& call) { return test::MessageOf(call); }
 
 class GridImport : public ::testing::Test {
  protected:

@@ -6,63 +6,41 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "XlsAdapter/XLSFile.h"
-#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/WindowImport.h"
 #include "tests/support/BiffBuilder.h"
-#include "tests/support/CompoundBuilder.h"
+#include "tests/support/MemoryTemplateStore.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
 
-using testing::Bytes;
+using test::FixtureWorkbook;
 using testing::kBofChart;
 using testing::kBofGlobals;
 using testing::kBofWorksheet;
 using testing::TBiffStream;
 
-std::string Fixture(const std::string& name) {
-  return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
-}
-
-// Workbooks built in memory, by name.
-class TMemoryStore final : public TXlsBaseTemplateStore {
- public:
-  std::vector<uint8_t> StoredFile(const std::string& FileName) const override {
-    const auto it = Files.find(FileName);
-    if (it == Files.end()) throw EExcelException("no stored file " + FileName);
-    return it->second;
-  }
-  std::map<std::string, Bytes> Files;
-};
-
-Bytes BookImage(const TBiffStream& stream) {
-  testing::TCompoundBuilder builder;
-  builder.AddStream(u"Workbook", stream.Data());
-  return builder.Build().Data;
-}
-
 // A chart sheet first, then a worksheet.
-Bytes ChartFirst() {
+TBiffStream ChartFirst() {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Chart", 0x0200).BoundSheet(u"Data").Eof();
   s.Bof(kBofChart).Begin().End().Eof();
   s.Bof(kBofWorksheet).Label(0, 0, 15, u"data").Eof();
-  return BookImage(s);
+  return s;
 }
 
 // One sheet whose records `body` writes.
-Bytes OneSheet(const std::function<void(TBiffStream&)>& body) {
+TBiffStream OneSheet(const std::function<void(TBiffStream&)>& body) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Sheet1").Eof().Bof(kBofWorksheet);
   body(s);
   s.Eof();
-  return BookImage(s);
+  return s;
 }
 
 struct TCellText {
@@ -91,19 +69,19 @@ auto Named(std::u16string name) {
 class WorkbookImportTest : public ::testing::TestWithParam<ImportCase> {
  protected:
   WorkbookImportTest() : Adapter(UsEnglishLocaleSettings()) {
-    Store.Files["chart-first.xls"] = ChartFirst();
+    Store.Add("chart-first.xls", ChartFirst());
     // Row 1 stored out of column order: column F before column B.
-    Store.Files["out-of-order.xls"] = OneSheet([](TBiffStream& s) {
+    Store.Add("out-of-order.xls", OneSheet([](TBiffStream& s) {
       s.Label(0, 5, 15, u"F1").Label(0, 1, 15, u"B1").Label(1, 0, 15, u"A2");
-    });
+    }));
     // Cells the file puts beyond the sheet's last column.
-    Store.Files["beyond-256.xls"] = OneSheet([](TBiffStream& s) {
+    Store.Add("beyond-256.xls", OneSheet([](TBiffStream& s) {
       s.Label(0, 2, 15, u"C1").Label(0, 299, 15, u"far").Label(1, 256, 15, u"far");
-    });
+    }));
     Adapter.SetTemplateStore(&Store);
   }
 
-  TMemoryStore Store;
+  testing::TMemoryTemplateStore Store;
   TXLSAdapter Adapter;
 };
 
@@ -116,7 +94,7 @@ TEST_P(WorkbookImportTest, ShowsTheSheetAsTheWindowDoes) {
     io->SetAdapter(&Adapter);
     file = file.substr(4);
   } else {
-    file = Fixture(file);
+    file = FixtureWorkbook(file);
   }
   c.Import(*io, file);
   EXPECT_EQ(grid.RowCount(), c.RowCount);
@@ -175,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WorkbookImport, AZeroZoomRecordIsTakenAsTenPercent) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  NewWindowXlsIO(grid, UsEnglishLocaleSettings())->XLSImport(Fixture("xlwt-import.xls"));
+  NewWindowXlsIO(grid, UsEnglishLocaleSettings())->XLSImport(FixtureWorkbook("xlwt-import.xls"));
   // 255 twips at 10%: 1.7 pixels.
   EXPECT_EQ(grid.DefaultRowHeight(), 2);
   EXPECT_EQ(grid.RowHeights(1), 2);
@@ -185,12 +163,8 @@ TEST(WorkbookImport, AZeroZoomRecordIsTakenAsTenPercent) {
 TEST(WorkbookImport, AMissingFileFailsWithTheOpenMessage) {
   TCellGrid grid(UsEnglishLocaleSettings());
   const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
-  try {
-    io->XLSImport("/no/such/book.xls");
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Cannot open file \"/no/such/book.xls\". No such file or directory");
-  }
+  EXPECT_EQ(test::MessageOf([&] { io->XLSImport("/no/such/book.xls"); }),
+            "Cannot open file \"/no/such/book.xls\". No such file or directory");
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_FALSE(grid.Updating());
 }

@@ -5,22 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
 
-std::string Failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::MessageOf;
 
 class SearchFileNameTest : public test::TempFolder {};
 
@@ -28,7 +21,7 @@ TEST_F(SearchFileNameTest, AnAbsoluteNameIsTakenAsItIs) {
   const std::string book = File("book.xls", "x");
   EXPECT_EQ(SearchFileName("/elsewhere", book), book);
   const std::string missing = (FDir / "missing.xls").string();
-  EXPECT_EQ(Failure([&] { SearchFileName("", missing); }),
+  EXPECT_EQ(MessageOf([&] { SearchFileName("", missing); }),
             "Can't find the file \"" + missing + "\"");
 }
 
@@ -39,10 +32,10 @@ TEST_F(SearchFileNameTest, ARelativeNameIsLookedForInTheBaseFolder) {
   const std::string base = FDir.string();
   EXPECT_EQ(SearchFileName(base, "book.xls"), base + "/book.xls");
   EXPECT_EQ(SearchFileName(base + "/", "sub/inner.xls"), base + "/sub/inner.xls");
-  EXPECT_EQ(Failure([&] { SearchFileName(base, "other.xls"); }),
+  EXPECT_EQ(MessageOf([&] { SearchFileName(base, "other.xls"); }),
             "Can't find the file \"" + base + "/other.xls\"");
   // A folder is not a file.
-  EXPECT_EQ(Failure([&] { SearchFileName(base, "sub"); }),
+  EXPECT_EQ(MessageOf([&] { SearchFileName(base, "sub"); }),
             "Can't find the file \"" + base + "/sub\"");
 }
 
@@ -51,7 +44,7 @@ TEST_F(SearchFileNameTest, WithoutABaseFolderTheProgramsFolderIsTried) {
   const std::string name = program.filename().string();
   EXPECT_EQ(SearchFileName("", name), program.parent_path().string() + "/" + name);
   EXPECT_EQ(SearchFileName(" \t", name), program.parent_path().string() + "/" + name);
-  EXPECT_EQ(Failure([] { SearchFileName("", "no-such-book.xls"); }),
+  EXPECT_EQ(MessageOf([] { SearchFileName("", "no-such-book.xls"); }),
             "Can't find the file \"no-such-book.xls\"");
 }
 

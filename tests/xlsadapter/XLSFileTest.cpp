@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/biff/Workbook.h"
-#include "XlsAdapter/common/ExcelException.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
+#include "tests/support/MemoryTemplateStore.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
@@ -31,21 +31,8 @@ using testing::kBofWorksheet;
 using testing::TBiffStream;
 using testing::TByteWriter;
 
-std::string Failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// A compound document holding the workbook stream.
-Bytes BookImage(const TBiffStream& stream) {
-  testing::TCompoundBuilder builder;
-  builder.AddStream(u"Workbook", stream.Data());
-  return builder.Build().Data;
-}
+using test::MessageOf;
+using testing::MakeWorkbookFile;
 
 std::unique_ptr<TXLSFile> Load(const Bytes& image, TXLSAdapter* adapter = nullptr) {
   auto file = std::make_unique<TXLSFile>(adapter, UsEnglishLocaleSettings());
@@ -124,7 +111,7 @@ Bytes ThreeSheetBook() {
   s.Bof(kBofChart).Begin().End().Eof();
 
   s.Bof(kBofWorksheet).Label(0, 0, 15, u"plain").Eof();
-  return BookImage(s);
+  return MakeWorkbookFile(s.Data());
 }
 
 class XLSFileTest : public ::testing::Test {
@@ -162,10 +149,10 @@ TEST_F(XLSFileTest, ReadsCellsFromRow1Column1) {
 }
 
 TEST_F(XLSFileTest, CellsOutsideTheSheetFailWithTheirZeroBasedNumber) {
-  EXPECT_EQ(Failure([&] { File->GetCellValue(0, 1); }), "Invalid Row (-1)");
-  EXPECT_EQ(Failure([&] { File->GetCellValue(65537, 1); }), "Invalid Row (65536)");
-  EXPECT_EQ(Failure([&] { File->GetCellValueX(1, 257); }), "Invalid Column (256)");
-  EXPECT_EQ(Failure([&] { File->GetCellValue(1, 0); }), "Invalid Column (-1)");
+  EXPECT_EQ(MessageOf([&] { File->GetCellValue(0, 1); }), "Invalid Row (-1)");
+  EXPECT_EQ(MessageOf([&] { File->GetCellValue(65537, 1); }), "Invalid Row (65536)");
+  EXPECT_EQ(MessageOf([&] { File->GetCellValueX(1, 257); }), "Invalid Column (256)");
+  EXPECT_EQ(MessageOf([&] { File->GetCellValue(1, 0); }), "Invalid Column (-1)");
 }
 
 TEST_F(XLSFileTest, MaxColIsTheLargestColumnWhateverTheOrderOfARowsCells) {
@@ -188,7 +175,7 @@ TEST_F(XLSFileTest, FormatsFontsAndPalette) {
   EXPECT_EQ(File->GetFontList(99), File->GetFontList(0));
   EXPECT_EQ(File->GetColorPalette(1), 0x000000u);
   EXPECT_EQ(File->GetColorPalette(3), 0x0000FFu);  // red in the low byte
-  EXPECT_EQ(Failure([&] { File->GetColorPalette(57); }),
+  EXPECT_EQ(MessageOf([&] { File->GetColorPalette(57); }),
             "The index \"56\" of the property \"Palette index\" is not in the range 0-55");
   EXPECT_EQ(File->DefaultFormatId(), 15);
   EXPECT_FALSE(File->Options1904Dates());
@@ -246,7 +233,7 @@ TEST_F(XLSFileTest, DefinedNamesAndTheColumnWindow) {
   EXPECT_EQ(File->GetRangeC1(1), 2);
   EXPECT_EQ(File->GetRangeC2(1), 3);
   EXPECT_EQ(File->GetRangeSheet(1), 1);
-  EXPECT_EQ(Failure([&] { File->GetRangeName(2); }),
+  EXPECT_EQ(MessageOf([&] { File->GetRangeName(2); }),
             "The index \"2\" of the property \"RangeName\" is not in the range 1-1");
   File->SetBounds(1);
   EXPECT_EQ(File->GetFirstColumn(), 2);
@@ -282,10 +269,10 @@ TEST_F(XLSFileTest, AChartSheetGivesTheFallbacks) {
 TEST_F(XLSFileTest, AnActiveSheetOutsideTheListFailsOnReading) {
   File->SetActiveSheet(4);
   EXPECT_EQ(File->ActiveSheet(), 4);
-  EXPECT_EQ(Failure([&] { File->MaxRow(); }),
+  EXPECT_EQ(MessageOf([&] { File->MaxRow(); }),
             "The index \"3\" of the property \"Items\" is not in the range 0-2");
   File->SetActiveSheet(0);
-  EXPECT_EQ(Failure([&] { File->ActiveSheetName(); }),
+  EXPECT_EQ(MessageOf([&] { File->ActiveSheetName(); }),
             "The index \"-1\" of the property \"Items\" is not in the range 0-2");
 }
 
@@ -295,7 +282,7 @@ TEST_F(XLSFileTest, SelectSheetRecordsTheChoiceAndLeavesTheWorkbookAsRead) {
   // The workbook's own active tab is still the file's.
   const std::unique_ptr<TXLSFile> again = Load(ThreeSheetBook());
   EXPECT_EQ(again->ActiveSheet(), 3);
-  EXPECT_EQ(Failure([&] { File->SelectSheet(4); }),
+  EXPECT_EQ(MessageOf([&] { File->SelectSheet(4); }),
             "The index \"3\" of the property \"Items\" is not in the range 0-2");
 }
 
@@ -303,7 +290,7 @@ TEST(XLSFile, ASheetTheStreamEndedBeforeIsEmpty) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"One").BoundSheet(u"Lost").Eof();
   s.Bof(kBofWorksheet).Label(0, 0, 15, u"one").Eof();
-  const std::unique_ptr<TXLSFile> file = Load(BookImage(s));
+  const std::unique_ptr<TXLSFile> file = Load(MakeWorkbookFile(s.Data()));
   EXPECT_EQ(file->SheetCount(), 2);
   file->SetActiveSheet(2);
   EXPECT_EQ(file->ActiveSheetName(), u"Lost");
@@ -315,7 +302,7 @@ TEST(XLSFile, CellsBeyondColumn256AreOutsideTheSheet) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Wide").Eof();
   s.Bof(kBofWorksheet).Label(0, 2, 15, u"C1").Label(0, 299, 15, u"far").Label(1, 300, 15, u"far").Eof();
-  const std::unique_ptr<TXLSFile> file = Load(BookImage(s));
+  const std::unique_ptr<TXLSFile> file = Load(MakeWorkbookFile(s.Data()));
   file->SetActiveSheet(1);
   EXPECT_EQ(file->MaxCol(), 3);
 }
@@ -326,7 +313,7 @@ TEST(XLSFile, RichTextRunsCountFromOne) {
   s.Record(0x00FC, TByteWriter().U32(1).U32(1).Raw(testing::TXlString{
       .Text = u"Bold text", .Runs = {{0, 1}, {4, 0}}}.Encode()).Take());
   s.Eof().Bof(kBofWorksheet).LabelSst(0, 0, 15, 0).Eof();
-  const std::unique_ptr<TXLSFile> file = Load(BookImage(s));
+  const std::unique_ptr<TXLSFile> file = Load(MakeWorkbookFile(s.Data()));
   file->SetActiveSheet(1);
   TXlsCellValue value;
   TRTFRunList runs;
@@ -343,17 +330,6 @@ TEST(XLSFile, ReadsBeforeConnectAreMisuse) {
 }
 
 // --- Opening --------------------------------------------------------------------
-
-// Files kept in memory by name.
-class TMemoryStore final : public TXlsBaseTemplateStore {
- public:
-  std::map<std::string, Bytes> Files;
-  std::vector<uint8_t> StoredFile(const std::string& FileName) const override {
-    const auto it = Files.find(FileName);
-    if (it == Files.end()) throw EExcelException("no stored file " + FileName);
-    return it->second;
-  }
-};
 
 class XLSFileOpening : public test::TempFolder {
  protected:
@@ -379,7 +355,7 @@ TEST_F(XLSFileOpening, AMissingFileFailsWithTheOpenMessage) {
   TXLSFile file(nullptr, UsEnglishLocaleSettings());
   file.Connect();
   const std::string path = (FDir / "none.xls").string();
-  EXPECT_EQ(Failure([&] { file.OpenFile(path); }),
+  EXPECT_EQ(MessageOf([&] { file.OpenFile(path); }),
             "Cannot open file \"" + path + "\". No such file or directory");
 }
 
@@ -393,19 +369,19 @@ TEST_F(XLSFileOpening, OpenFileAndSearchLooksInTheAdaptersFolder) {
   file->Connect();
   file->OpenFileAndSearch("book.xls");
   EXPECT_EQ(file->SheetCount(), 3);
-  EXPECT_EQ(Failure([&] { file->OpenFileAndSearch("other.xls"); }),
+  EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch("other.xls"); }),
             "Can't find the file \"" + FDir.string() + "/other.xls\"");
 }
 
 TEST_F(XLSFileOpening, WithoutAnAdapterTheNameIsUsedAsItIs) {
   TXLSFile file(nullptr, UsEnglishLocaleSettings());
   file.Connect();
-  EXPECT_EQ(Failure([&] { file.OpenFileAndSearch("relative-none.xls"); }),
+  EXPECT_EQ(MessageOf([&] { file.OpenFileAndSearch("relative-none.xls"); }),
             "Cannot open file \"relative-none.xls\". No such file or directory");
 }
 
 TEST_F(XLSFileOpening, ATemplateStoreGivesTheFilesBytes) {
-  TMemoryStore store;
+  testing::TMemoryTemplateStore store;
   store.Files["stored.xls"] = ThreeSheetBook();
   TXLSAdapter adapter(UsEnglishLocaleSettings());
   adapter.SetTemplateStore(&store);
@@ -413,12 +389,12 @@ TEST_F(XLSFileOpening, ATemplateStoreGivesTheFilesBytes) {
   file->Connect();
   file->OpenFile("stored.xls");
   EXPECT_EQ(file->SheetCount(), 3);
-  EXPECT_EQ(Failure([&] { file->OpenFile("absent.xls"); }), "no stored file absent.xls");
+  EXPECT_EQ(MessageOf([&] { file->OpenFile("absent.xls"); }), "no stored file absent.xls");
 }
 
 TEST_F(XLSFileOpening, ForgetsAnAdapterOrStoreThatGoesAway) {
   WriteBook("book.xls");
-  auto store = std::make_unique<TMemoryStore>();
+  auto store = std::make_unique<testing::TMemoryTemplateStore>();
   auto adapter = std::make_unique<TXLSAdapter>(UsEnglishLocaleSettings());
   adapter->SetTemplateStore(store.get());
   store.reset();
@@ -428,7 +404,7 @@ TEST_F(XLSFileOpening, ForgetsAnAdapterOrStoreThatGoesAway) {
   adapter.reset();
   file->Connect();
   // No adapter any more: the name is used as it is.
-  EXPECT_EQ(Failure([&] { file->OpenFileAndSearch("book.xls"); }),
+  EXPECT_EQ(MessageOf([&] { file->OpenFileAndSearch("book.xls"); }),
             "Cannot open file \"book.xls\". No such file or directory");
 }
 
