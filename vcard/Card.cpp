@@ -1,13 +1,10 @@
 #include "vcard/Card.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
 #include <ostream>
 
-#include "platform/Printf.h"
+#include "platform/FileSource.h"
 #include "platform/TextEncoding.h"
 #include "vcard/AtomicFile.h"
 #include "vcard/Errors.h"
@@ -49,12 +46,15 @@ void TvCard::LoadFromStream(std::istream& stream) {
 }
 
 void TvCard::InsertFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  std::error_code ignored;
-  const int error = !file ? errno : std::filesystem::is_directory(fileName, ignored) ? EISDIR : 0;
-  if (error != 0)
-    throw EvFileError(Printf("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(error)));
-  InsertFromStream(file);
+  // Read through the platform's file source: a directory or a FIFO is
+  // refused at once with the true reason instead of waiting for a writer.
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(fileName);
+  } catch (const EFileError& e) {
+    throw EvFileError(e.what());
+  }
+  ReadVCard(*this, bytes);
 }
 
 void TvCard::InsertFromStream(std::istream& stream) { ReadVCard(*this, ReadAll(stream)); }
