@@ -1,6 +1,7 @@
 // xls2vcf dump: imports a sheet exactly as the window does, into a fresh
 // grid with the window's import settings, and prints the grid's data area
 // (rows and columns from 1) as CSV: what the window would show and export.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,19 +18,29 @@ namespace {
 // Output is handed to the stream in pieces of about this size.
 constexpr size_t kFlushSize = 1 << 20;
 
+// Whether a field holds a comma, a double quote, CR or LF. The test is on
+// the UTF-16 text: no other character's UTF-8 bytes include these.
+bool NeedsQuotes(std::u16string_view text) {
+  // All four lie at or below ',': letters and digits cost one comparison.
+  return std::ranges::any_of(text, [](char16_t c) {
+    return c <= u',' && (c == u',' || c == u'"' || c == u'\r' || c == u'\n');
+  });
+}
+
 // RFC 4180: a field holding a comma, a double quote, CR or LF is quoted,
-// its double quotes doubled.
+// its double quotes doubled. Written as UTF-8 straight into `out`.
 void AppendField(std::string& out, std::u16string_view text) {
-  if (text.empty()) return;
-  const std::string field = ToUtf8(text);
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
+  if (!NeedsQuotes(text)) {
+    AppendUtf8(out, text);
     return;
   }
   out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (size_t start = 0;;) {
+    const size_t quote = text.find(u'"', start);
+    AppendUtf8(out, text.substr(start, quote - start));
+    if (quote == std::u16string_view::npos) break;
+    out += "\"\"";
+    start = quote + 1;
   }
   out += '"';
 }
