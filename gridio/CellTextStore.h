@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PagedArray.h"
+
 namespace tabulon {
 
 class TCellTextStore {
@@ -71,10 +73,12 @@ class TCellTextStore {
   void CompactSlots();
   void CompactTexts();
 
+  // The two blocks grow to tens of megabytes for a full sheet: they grow in
+  // place rather than by copying (TPagedArray).
   std::vector<TRun> FRuns;  // by row
-  std::vector<TSlot> FSlots;
+  TPagedArray<TSlot> FSlots;
   size_t FUnusedSlots = 0;
-  std::u16string FBlock;
+  TPagedArray<char16_t> FBlock;
   size_t FUnusedUnits = 0;  // code units of the block no slot refers to
 };
 
