@@ -26,7 +26,7 @@ class TFakeImport : public TWorkbookImport {
  public:
   explicit TFakeImport(TCellGrid& grid) : FGrid(grid) {}
 
-  void AddBook(const std::string& fileName, TFakeSheet sheet) { FBooks[fileName] = std::move(sheet); }
+  void AddBook(const std::string& fileName, TFakeSheet sheet) { FBooks.insert_or_assign(fileName, std::move(sheet)); }
   int ImportCount() const { return FImportCount; }
 
   void XLSImport(const std::string& fileName) override {
