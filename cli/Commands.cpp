@@ -4,6 +4,7 @@ namespace tabulon::cli {
 
 void AddCommands(CLI::App& app) {
   AddCellsCommand(app);
+  AddConvertCommand(app);
   AddReadCommand(app);
   AddWriteCommand(app);
   AddFormatCommand(app);

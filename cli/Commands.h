@@ -21,4 +21,7 @@ void AddFormatCommand(CLI::App& app);
 // xls2vcf cells BOOK.xls [--sheet N]
 void AddCellsCommand(CLI::App& app);
 
+// xls2vcf convert BOOK.xls -o OUT.vcf [--vcard 2.1|3.0|4.0] --pair FIELD=COLUMN ...
+void AddConvertCommand(CLI::App& app);
+
 }  // namespace tabulon::cli
