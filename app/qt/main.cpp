@@ -1,0 +1,35 @@
+// tabulon: the converter's window. Start-up: the application, its window's
+// button on the task bar, the visual style "Ombra 6" (a failure is
+// reported and start-up goes on), the main window, then the event loop
+// until the window is closed.
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include "app/WindowImport.h"
+#include "app/qt/FileDialogs.h"
+#include "app/qt/Form1.h"
+#include "app/qt/WindowLook.h"
+#include "platform/LocaleSettings.h"
+
+int main(int argc, char** argv) {
+  // The user's conventions for numbers and dates, read once and handed down.
+  const tabulon::TLocaleSettings settings = tabulon::LocaleSettingsFromCLocale(tabulon::ReadUserCLocale());
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tabulon"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
+  QApplication::setDesktopFileName(QStringLiteral("tabulon"));
+  tabulon::LoadResources();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tabulon.svg")));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setFont(tabulon::WindowFont());
+
+  const QString styleError = tabulon::ActivateStyle(tabulon::kStyleName);
+  if (!styleError.isEmpty()) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), styleError);
+
+  tabulon::TSystemFileDialogs dialogs;
+  tabulon::TForm1 form(settings, dialogs, tabulon::MakeWindowImport);
+  form.show();
+  return app.exec();
+}
