@@ -4,14 +4,17 @@
 #               each fuzz target for FUZZ_SECONDS
 #   make build  set up and build the optimised executables into build/bin/
 #   make bench  build and run the benchmarks
+#   make install  build and install both programs, the desktop entry and
+#               the icon under PREFIX (/usr/local by default)
 
 JOBS      ?= $(shell nproc)
 BUILD     := build
 TESTBUILD := build/sanitize
 FUZZBUILD := build/fuzz
 FUZZ_SECONDS ?= 5
+PREFIX    ?= /usr/local
 
-.PHONY: all bootstrap build run test fuzz bench clean
+.PHONY: all bootstrap build run install test fuzz bench clean
 
 all: build
 
@@ -22,8 +25,18 @@ build: bootstrap
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The window needs a display; without one, say how to get one.
 run: build
-	@if [ -x $(BUILD)/bin/tabulon ]; then $(BUILD)/bin/tabulon; else $(BUILD)/bin/xls2vcf --help; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: DISPLAY and WAYLAND_DISPLAY are unset."; \
+	  echo "Start the window on a virtual one with:  xvfb-run -a $(BUILD)/bin/tabulon"; \
+	  echo "or convert without a window:              $(BUILD)/bin/xls2vcf convert --help"; \
+	else \
+	  $(BUILD)/bin/tabulon; \
+	fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
