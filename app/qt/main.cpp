@@ -1,8 +1,10 @@
 // tabulon: the converter's window. Start-up: the application, its window's
 // button on the task bar, the visual style "Ombra 6" (a failure is
 // reported and start-up goes on), the main window, then the event loop
-// until the window is closed.
+// until the window is closed. A workbook named on the command line (as a
+// file manager's "Open with" passes it) is opened as a dropped one is.
 #include <QApplication>
+#include <QTimer>
 #include <QMessageBox>
 #include <QStyleFactory>
 
@@ -31,5 +33,10 @@ int main(int argc, char** argv) {
   tabulon::TSystemFileDialogs dialogs;
   tabulon::TForm1 form(settings, dialogs, tabulon::MakeWindowImport);
   form.show();
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) {
+    const QString book = arguments.at(1);
+    QTimer::singleShot(0, &form, [&form, book] { form.OpenDropped(book); });
+  }
   return app.exec();
 }
