@@ -62,7 +62,36 @@ std::u16string DecodeBytes(std::string_view bytes, TQPCharset charset) {
 
 }  // namespace
 
-std::u16string EscapeCommas(std::u16string_view text) { return Replaced(text, {{u",", u"\\,"}}); }
+std::u16string EscapeCommas(std::u16string_view text) { return EscapeText(text, u","); }
+
+std::u16string EscapeText(std::u16string_view text, std::u16string_view special) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (special.find(c) != std::u16string_view::npos) out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+std::u16string UnescapeText(std::u16string_view text, std::u16string_view special) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i + 1 < text.size() && special.find(text[i + 1]) != std::u16string_view::npos)
+      ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+size_t FindUnescaped(std::u16string_view text, char16_t c, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+    if (text[i] == u'\\') ++i;  // whatever follows is escaped
+  }
+  return std::u16string_view::npos;
+}
 
 std::u16string QPEncodeBreaks(std::u16string_view text) {
   return Replaced(text, {{u"=", u"=3D"}, {u"\r", u"=0D"}, {u"\n", u"=0A"}});

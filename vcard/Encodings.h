@@ -14,6 +14,22 @@ namespace tabulon {
 // A backslash before every comma; nothing else is escaped.
 std::u16string EscapeCommas(std::u16string_view text);
 
+// A backslash before every character of `text` that `special` holds, in
+// one pass over the text: when `special` holds the backslash too, each
+// backslash of the text is escaped once and the backslash that an escape
+// adds never is.
+std::u16string EscapeText(std::u16string_view text, std::u16string_view special);
+
+// The reverse, read left to right: a backslash followed by a character of
+// `special` stands for that character, any other backslash is text. So with
+// `special` = backslash, ";" and ",", the ";" in a\\\;b (a, three
+// backslashes, ";") is escaped and the text is a\;b.
+std::u16string UnescapeText(std::u16string_view text, std::u16string_view special);
+
+// The position of the first `c` at or after `from` that is not escaped,
+// that is not after an odd number of backslashes; npos when there is none.
+size_t FindUnescaped(std::u16string_view text, char16_t c, size_t from = 0);
+
 // "=" to "=3D", then CR to "=0D", then LF to "=0A" (all occurrences, in
 // that order), and the reverse in the reverse order. Other characters pass
 // unchanged, so =3D0A decodes to =0A, not to a line feed.

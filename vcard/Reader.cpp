@@ -51,14 +51,21 @@ std::u16string WithoutLabel(std::u16string_view params) {
   return out;
 }
 
-// Splits a structured value at ";" into at most `count` components. A
-// component is taken when a ";" follows it; the last one also when it is
-// the text after exactly count - 1 semicolons.
+// What a backslash escapes in the values of N, ADR and ORG, in every
+// version, and in the plain texts (FN, TITLE, ROLE, SOURCE) of 3.0 and 4.0;
+// the 2.1 writer escapes only the commas of a plain text.
+constexpr std::u16string_view kEscaped = u"\\;,";
+constexpr std::u16string_view kEscapedIn21Text = u",";
+
+// Splits a structured value at the ";" that are not escaped into at most
+// `count` components, still escaped. A component is taken when a ";"
+// follows it; the last one also when it is the text after exactly
+// count - 1 semicolons.
 std::vector<std::u16string> Components(std::u16string_view value, size_t count) {
   std::vector<std::u16string> parts;
   size_t pos = 0;
   while (parts.size() < count) {
-    const size_t semicolon = value.find(u';', pos);
+    const size_t semicolon = FindUnescaped(value, u';', pos);
     if (semicolon == npos) {
       if (parts.size() == count - 1) parts.emplace_back(value.substr(pos));
       break;
@@ -90,7 +97,7 @@ class VCardReader {
   // 2.1 soft line break).
   static void JoinSoftLineBreaks(TFileStringList& lines, std::u16string& line) {
     if (line.empty() || line.back() != u'=') return;
-    if (!Contains(AsciiUpper(LineParams(line)), u"QUOTED-PRINTABLE")) return;
+    if (!DeclaresQuotedPrintable(line)) return;
     while (!line.empty() && line.back() == u'=' && !lines.Eof()) {
       line.pop_back();
       std::u16string next;
@@ -99,12 +106,13 @@ class VCardReader {
     }
   }
 
-  // N, FN and ADR lines in quoted-printable are decoded whole by QPDecode;
+  // Line breaks are decoded on quoted-printable lines only: elsewhere "=0A"
+  // or "=3D" is text. N, FN and ADR lines are decoded whole by QPDecode;
   // decoding their line breaks beforehand would decode "=3D" twice.
-  static bool DecodedByQPDecode(std::u16string_view line, std::u16string_view upper) {
-    if (!Contains(line, u"=QUOTED")) return false;
-    return StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
-           IsAddressLine(upper);
+  static bool DecodesBreaks(std::u16string_view line, std::u16string_view upper) {
+    if (!DeclaresQuotedPrintable(line)) return false;
+    return !(StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
+             IsAddressLine(upper));
   }
 
   // ADR, or a grouped address such as item1.ADR;... (the group being part
@@ -118,7 +126,7 @@ class VCardReader {
   void ReadLine(std::u16string_view raw) {
     std::u16string line(raw);
     std::u16string upper = AsciiUpper(line);
-    if (!DecodedByQPDecode(line, upper)) {
+    if (DecodesBreaks(line, upper)) {
       line = QPDecodeBreaks(line);
       upper = AsciiUpper(line);
     }
@@ -143,7 +151,7 @@ class VCardReader {
     if (StartsWith(line, u"FN;")) TakeParameters(line, upper, u"FN:");
     if (FContact) {
       if (StartsWith(line, u"FN:")) {
-        FContact->SetFullName(QPDecode(LineValue(line), FQP, FCharset));
+        FContact->SetFullName(PlainText(QPDecode(RawValue(line), FQP, FCharset)));
         FPhoto = PhotoState::None;
       }
       ReadProperties(line, upper);
@@ -163,7 +171,7 @@ class VCardReader {
   // N;... or FN;...: note the quoted-printable flag and charset, then make
   // the line `bare` followed by its value.
   void TakeParameters(std::u16string& line, std::u16string& upper, std::u16string_view bare) {
-    FQP = Contains(line, u"=QUOTED");
+    FQP = DeclaresQuotedPrintable(line);
     // A quoted parameter (4.0 SORT-STRING) may hold a ":" of its own.
     const size_t colon = ValueColon(line);
     FCharset = ParseQPCharset(ParamsBefore(line, colon));
@@ -189,8 +197,9 @@ class VCardReader {
     if (StartsWith(upper, u"PRODID:")) FContact->SetProdID(std::u16string(line.substr(7)));
   }
 
+  // The components are split before they are decoded: the writer escapes
+  // before it encodes.
   void ReadName(std::u16string_view line) {
-    if (Contains(line, u"=QUOTED")) FQP = true;
     using Setter = void (TvContact::*)(std::u16string);
     static constexpr Setter kSetters[] = {&TvContact::SetLastName, &TvContact::SetFirstName,
                                           &TvContact::SetMiddleName, &TvContact::SetNamePrefix,
@@ -200,24 +209,47 @@ class VCardReader {
       // Through a local: GCC 12's bounds sanitizer miscompiles a call
       // through an indexed array of member pointers.
       const Setter set = kSetters[i];
-      (FContact->*set)(QPDecode(parts[i], FQP, FCharset));
+      (FContact->*set)(UnescapeText(QPDecode(parts[i], FQP, FCharset), kEscaped));
     }
+  }
+
+  // A plain text value (FN, TITLE, ROLE, SOURCE) unescaped as the
+  // contact's version escapes it.
+  std::u16string PlainText(std::u16string_view value) const {
+    return UnescapeText(value, FContact->vCardVersion() == vv21 ? kEscapedIn21Text : kEscaped);
   }
 
   // Tests 10 to 27 of a line: each property that matches is stored and ends
   // the photo continuation.
   void ReadProperties(std::u16string_view line, std::u16string_view upper) {
     using Setter = void (TvContact::*)(std::u16string);
-    static constexpr struct {
+    struct Text {
       std::u16string_view name;
       Setter set;
-    } kTexts[] = {{u"NICKNAME", &TvContact::SetNickName},     {u"ORG", &TvContact::SetCompany},
-                  {u"TITLE", &TvContact::SetJobTitle},        {u"ROLE", &TvContact::SetProfession},
-                  {u"SOURCE", &TvContact::SetSource},         {u"SORT-STRING", &TvContact::SetSortString},
-                  {u"TIMEZONE", &TvContact::SetTimeZone}};
+    };
+    static constexpr Text kTexts[] = {{u"NICKNAME", &TvContact::SetNickName},
+                                      {u"SORT-STRING", &TvContact::SetSortString},
+                                      {u"TIMEZONE", &TvContact::SetTimeZone}};
     for (const auto& text : kTexts) {
       if (!StartsWith(upper, text.name)) continue;
       (FContact->*text.set)(LineValue(line));
+      FPhoto = PhotoState::None;
+    }
+    // The writer writes these whole and never quotes them: a ";" or a
+    // double quote in them is text.
+    static constexpr Text kPlainTexts[] = {{u"TITLE", &TvContact::SetJobTitle},
+                                           {u"ROLE", &TvContact::SetProfession},
+                                           {u"SOURCE", &TvContact::SetSource}};
+    for (const auto& text : kPlainTexts) {
+      if (!StartsWith(upper, text.name)) continue;
+      (FContact->*text.set)(PlainText(RawValue(line)));
+      FPhoto = PhotoState::None;
+    }
+    if (StartsWith(upper, u"ORG")) {
+      // The organisation name: the first component (units follow it).
+      const std::u16string value = RawValue(line);
+      const std::u16string_view name = std::u16string_view(value).substr(0, FindUnescaped(value, u';'));
+      FContact->SetCompany(Trim(UnescapeText(name, kEscaped)));
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"BDAY")) {
@@ -279,14 +311,14 @@ class VCardReader {
     TvEmail& email = FContact->Emails().Add();
     email.SetPreferred(IsPreferred(params));
     email.SetEmailType(ParseFieldType(params));
-    email.SetEmailAddress(LineValue(line));
+    email.SetEmailAddress(RawValue(line));  // whole: nothing is escaped in it
     FPhoto = PhotoState::None;
   }
 
   void ReadPhone(std::u16string_view line) {
     const std::u16string params = LineParams(line);
     TvPhone& phone = FContact->PhoneNumbers().Add();
-    phone.SetPhoneNumber(LineValue(line));
+    phone.SetPhoneNumber(RawValue(line));  // whole: nothing is escaped in it
     phone.SetPreferred(IsPreferred(params));
     phone.SetPhoneType(ParsePhoneTypes(params));
     phone.SetFieldType(ParseFieldType(params));
@@ -297,7 +329,7 @@ class VCardReader {
     // A 4.0 LABEL parameter may hold a ":" of its own.
     const size_t colon = ValueColon(line);
     const std::u16string params = ParamsBefore(line, colon);
-    FQP = Contains(line, u"=QUOTED");
+    FQP = DeclaresQuotedPrintable(line);
     FCharset = ParseQPCharset(params);
     TvAddress& address = FContact->Addresses().Add();
     const std::u16string typeParams = WithoutLabel(params);
@@ -320,7 +352,7 @@ class VCardReader {
     const auto parts = Components(colon == npos ? line : line.substr(colon + 1), std::size(kSetters));
     for (size_t i = 0; i < parts.size(); ++i) {
       const Setter set = kSetters[i];  // through a local, as in ReadName
-      (address.*set)(QPDecode(parts[i], FQP, FCharset));
+      (address.*set)(UnescapeText(QPDecode(parts[i], FQP, FCharset), kEscaped));
     }
     FAddress = &address;
     FPhoto = PhotoState::None;

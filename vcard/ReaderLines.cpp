@@ -127,6 +127,11 @@ std::u16string LineValue(std::u16string_view line) {
   return Trim(unescaped);
 }
 
+bool DeclaresQuotedPrintable(std::u16string_view line) {
+  const std::u16string params = AsciiUpper(ParamsBefore(line, ValueColon(line)));
+  return params.find(u"QUOTED-PRINTABLE") != npos;
+}
+
 std::u16string RawValue(std::u16string_view line) { return Trim(AfterFirstColon(line)); }
 
 std::optional<TDateTime> ParseDate(std::u16string_view text) {

@@ -35,6 +35,10 @@ std::u16string ParamsBefore(std::u16string_view line, size_t colon);
 // is trimmed. GEO:1.5;2.5 gives 1.5.
 std::u16string LineValue(std::u16string_view line);
 
+// True when the parameters of the line (up to ValueColon) name
+// QUOTED-PRINTABLE, in any case; a value that holds the word says nothing.
+bool DeclaresQuotedPrintable(std::u16string_view line);
+
 // The text after the first ":" (the whole line without one), trimmed.
 std::u16string RawValue(std::u16string_view line);
 

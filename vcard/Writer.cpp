@@ -154,25 +154,48 @@ class ContactWriter {
     const TvContact& c = FContact;
     std::u16string n = u"N";
     if (FVersion == vv40 && !c.SortString().empty()) n += u";SORT-STRING=" + ParamValue(c.SortString());
-    n += u":" + OneLine(c.LastName()) + u";" + OneLine(c.FirstName()) + u";" +
-         OneLine(c.MiddleName()) + u";" + OneLine(c.NamePrefix()) + u";" +
-         OneLine(c.NameSuffix());
+    n += u":" + Component(OneLine(c.LastName())) + u";" + Component(OneLine(c.FirstName())) +
+         u";" + Component(OneLine(c.MiddleName())) + u";" + Component(OneLine(c.NamePrefix())) +
+         u";" + Component(OneLine(c.NameSuffix()));
     Line(n);
     const std::u16string full =
         IsBlank(c.FullName()) ? c.FirstName() + u" " + c.LastName() : c.FullName();
-    Line(u"FN:" + EscapeCommas(OneLine(full)));
+    Line(u"FN:" + Text(OneLine(full)));
   }
 
   void WriteTexts() {
     const TvContact& c = FContact;
     LineIfValue(u"UID:", OneLine(c.ID()));
     LineIfValue(u"NICKNAME:", OneLine(c.NickName()));
-    LineIfValue(u"ORG:", EscapeCommas(OneLine(c.Company())));
-    LineIfValue(u"TITLE:", EscapeCommas(OneLine(c.JobTitle())));
-    LineIfValue(u"ROLE:", EscapeCommas(OneLine(c.Profession())));
+    // ORG is structured too (name;unit;...): the whole company is its first
+    // component, and its commas stay escaped in every version.
+    LineIfValue(u"ORG:", EscapeText(OneLine(c.Company()), u"\\;,"));
+    LineIfValue(u"TITLE:", Text(OneLine(c.JobTitle())));
+    LineIfValue(u"ROLE:", Text(OneLine(c.Profession())));
     LineIfValue(u"URL;WORK:", OneLine(c.WebsiteURL()));
-    LineIfValue(u"SOURCE:", EscapeCommas(OneLine(c.Source())));
+    LineIfValue(u"SOURCE:", Text(OneLine(c.Source())));
     LineIfValue(u"TZ:", OneLine(c.TimeZone()));
+  }
+
+  // A component of N or ADR, whose components are separated by ";": a ";"
+  // or backslash of the text is escaped in every version, and in 3.0 and
+  // 4.0 the comma too, which separates the values of one component there
+  // (RFC 2426, RFC 6350).
+  std::u16string Component(std::u16string_view text) const {
+    return EscapeText(text, FVersion == vv21 ? u"\\;" : u"\\;,");
+  }
+
+  // A plain text value (FN, TITLE, ROLE, SOURCE): 2.1 escapes only its
+  // commas, 3.0 also the backslash and ";" (RFC 2426), 4.0 the backslash
+  // and the comma, leaving ";" plain (RFC 6350).
+  std::u16string Text(std::u16string_view text) const {
+    switch (FVersion) {
+      case vv21: return EscapeCommas(text);
+      case vv40: return EscapeText(text, u"\\,");
+      case vv30:
+      case vvNone: break;
+    }
+    return EscapeText(text, u"\\;,");
   }
 
   void WriteDates() {
@@ -226,7 +249,9 @@ class ContactWriter {
       const bool softBreaks = FVersion == vv21;
       for (size_t i = 0; i < std::size(parts); ++i) {
         if (i > 0) line += u';';
-        line += QPEncode(parts[i], fits ? qcWindows1252 : qcUtf8, softBreaks);
+        // Escaped first: quoted-printable leaves backslash, ";" and "," as
+        // they are, so the reader can split the line before decoding it.
+        line += QPEncode(Component(parts[i]), fits ? qcWindows1252 : qcUtf8, softBreaks);
       }
       Line(line);
       if (FVersion != vv40 && hasLabel)

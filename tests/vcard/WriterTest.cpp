@@ -516,9 +516,10 @@ INSTANTIATE_TEST_SUITE_P(
                     u";;=D0=A2=D0=B2=D0=B5=D1=80=D1=81=D0=BA=D0=B0=D1=8F;Orl=C3=A9ans;;45000;"},
         AddressCase{"CharacterOutsideWindows1252", vv30, u"a\u0081", u"",
                     u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;a=C2=81;;;45000;"},
+        // (3.0 escapes the street's commas.)
         AddressCase{"NoSoftBreaksIn30", vv30, kLongStreet + u" " + kLongStreet, u"",
                     u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;" +
-                        QPEncode(kLongStreet + u" " + kLongStreet, qcWindows1252, false) +
+                        QPEncode(EscapeText(kLongStreet + u" " + kLongStreet, u","), qcWindows1252, false) +
                         u";;;45000;"}),
     [](const auto& info) { return info.param.name; });
 
