@@ -214,6 +214,20 @@ TEST_F(FormTest, GridAndPairListStartAsLaidOut) {
   EXPECT_TRUE(Control<QLineEdit>("SauverEdit")->isReadOnly());
 }
 
+TEST_F(FormTest, DraggingTheLineBetweenTwoCellsSizesTheColumn) {
+  auto* grid = Control<QTableView>("XlsGrid");
+  QWidget* cells = grid->viewport();
+  const int edge = grid->columnViewportPosition(2) + grid->columnWidth(2) - 1;
+  QTest::mousePress(cells, Qt::LeftButton, {}, QPoint(edge, 5));
+  QTest::mouseMove(cells, QPoint(edge + 25, 5));
+  QTest::mouseRelease(cells, Qt::LeftButton, {}, QPoint(edge + 25, 5));
+  EXPECT_EQ(grid->columnWidth(2), 30 + 25);
+  EXPECT_EQ(grid->columnWidth(1), 30);
+  // Away from an edge a press selects the row as usual.
+  QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(3) + 12, 5));
+  EXPECT_EQ(grid->columnWidth(3), 30);
+}
+
 // --- Working with it --------------------------------------------------------------
 
 TEST_F(FormTest, OpenFillsTheGridAndTheLists) {
