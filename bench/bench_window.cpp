@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "app/BatchConversion.h"
-#include "app/WindowImport.h"
+#include "app/WindowXlsIO.h"
 #include "app/qt/FileDialogs.h"
 #include "app/qt/Form1.h"
 #include "app/qt/GridView.h"

@@ -10,7 +10,7 @@
 
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
-#include "app/WindowImport.h"
+#include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"

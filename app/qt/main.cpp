@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
-#include "app/WindowImport.h"
+#include "app/WindowXlsIO.h"
 #include "app/qt/FileDialogs.h"
 #include "app/qt/Form1.h"
 #include "app/qt/WindowLook.h"

@@ -1,4 +1,4 @@
-#include "app/WindowImport.h"
+#include "app/WindowXlsIO.h"
 
 #include <stdexcept>
 
