@@ -23,6 +23,8 @@
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
+#include "tests/support/DrawingWalk.h"
+#include "tests/support/EscherBuilder.h"
 #include "tests/support/RecordWalk.h"
 
 namespace {
@@ -240,6 +242,70 @@ void CheckStream(const Bytes& stream) {
   OpenWorkbook(source);
 }
 
+// A workbook whose drawing group stores an image of every kind (one with a
+// name, one with a second identifier), over an MSODRAWINGGROUP record with
+// a CONTINUE record and a second MSODRAWINGGROUP record, and whose sheet's
+// drawing holds pictures, a note with its text, a group with a picture, an
+// embedded chart whose EOF record carries the drawing on, and a solver.
+Bytes DrawingStream() {
+  using namespace testing;
+  const Bytes group = DggContainer(
+      {Bse(kBlipPng, PngImage()), Bse({.Type = kBlipJpeg, .Image = JpegImage(), .NameLength = 4}),
+       Bse({.Type = kBlipDib, .Image = DibImage(8), .SecondIdentifier = true}),
+       Bse(kBlipEmf, StoredMetafile(EmfBytes(), true)), Bse(kBlipWmf, StoredMetafile(WmfBytes(), false))});
+  const std::vector<Bytes> groupPieces = Cut(group, {group.size() / 3, 2 * group.size() / 3});
+  const Bytes solver = EscherContainer(
+      0xF005, {EscherAtom(0xF012, TByteWriter().U32(1).U32(1025).U32(1026).U32(1027).U32(0).U32(0).Take())});
+  const Bytes tree = DgContainer(
+      {PictureShape(1025, {PictureProperty(1), NameProperty(u"Logo")}, {.Col1 = 1, .Row1 = 2, .Col2 = 3, .Row2 = 7}),
+       TextShape(1026, {.Col1 = 4, .Row1 = 1, .Col2 = 6, .Row2 = 4}),
+       PictureShape(1027, {}, {.Col1 = 0, .Row1 = 10, .Col2 = 5, .Row2 = 20}),
+       GroupShape(1028, {.Col1 = 6, .Row1 = 8, .Col2 = 9, .Row2 = 12},
+                  {PictureShape(1029, {PictureProperty(3)}, {}), PictureShape(1030, {PictureProperty(4)}, {})}),
+       PictureShape(1031, {PictureProperty(5), FillPictureProperty(2)}, {.Dx1 = 700, .Row1 = 30})},
+      {solver});
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Pictures");
+  s.RecordWithContinues(0x00EB, {groupPieces[0], groupPieces[1]}).Record(0x00EB, groupPieces[2]).Eof();
+  s.Bof(kBofWorksheet);
+  // Objects: picture, note, chart, group, grouped pictures, last picture.
+  // The note's TXO holds a text and its runs; the piece after the chart
+  // goes on the CONTINUE record of the chart's EOF.
+  bool afterChart = false;
+  for (const auto& [id, data] : SheetDrawingRecords(tree, {8, 25, 5, 0, 8, 8, 8})) {
+    if (afterChart && id == 0x00EC) {
+      s.Record(0x003C, data);
+      afterChart = false;
+      continue;
+    }
+    if (id == 0x01B6) {
+      s.Record(id, TByteWriter().U16(0x0212).U16(0).Fill(6).U16(4).U16(16).U32(0).Take());
+      s.Record(0x003C, TByteWriter().U8(0).Raw({'N', 'o', 't', 'e'}).Take());
+      s.Record(0x003C, Bytes(16, 0));
+      continue;
+    }
+    s.Record(id, data);
+    if (id == 0x005D && data.at(4) == 5) {
+      s.Bof(kBofChart).Begin().Record(0x1060, TByteWriter().U16(5).Take()).End();
+      s.Record(0x000A, {});
+      afterChart = true;
+    }
+  }
+  s.Window2(0x06B6).Eof();
+  return s.Data();
+}
+
+// Loads the drawings of a workbook stream as fuzz_drawings does.
+void CheckDrawings(const Bytes& stream) {
+  testing::TOpenedStream opened(stream);
+  const testing::TStreamDrawings drawings = testing::LoadStreamDrawings(opened.File());
+  if (!drawings.Group || drawings.Sheets.size() != 1 || !drawings.Sheets[0] ||
+      drawings.Sheets[0]->DrawingCount() != 4) {
+    throw EExcelException("the drawing seed lost its drawings");
+  }
+  CheckStream(stream);
+}
+
 // Opens a compound document as fuzz_ole2 does.
 void CheckContainer(const Bytes& image) {
   TMemorySource source(image);
@@ -277,6 +343,9 @@ int main(int argc, char** argv) {
       Write(dir / target / "every-record", every, CheckStream);
       Write(dir / target / "long", longStream, CheckStream);
     }
+
+    Write(dir / "fuzz_drawings" / "pictures", DrawingStream(), CheckDrawings);
+    Write(dir / "fuzz_drawings" / "every-record", every, CheckStream);
 
     TCompoundOptions difat;  // FAT sectors named by DIFAT sectors, after an end-of-chain slot
     difat.HeaderFatSlots = 1;
