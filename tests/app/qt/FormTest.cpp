@@ -2,7 +2,9 @@
 // with Qt Test; only the two file dialogs answer from the test.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QButtonGroup>
+#include <QImage>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -226,6 +228,38 @@ TEST_F(FormTest, DraggingTheLineBetweenTwoCellsSizesTheColumn) {
   // Away from an edge a press selects the row as usual.
   QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(3) + 12, 5));
   EXPECT_EQ(grid->columnWidth(3), 30);
+}
+
+TEST_F(FormTest, GridShowsMergedBlocksPicturesAndTheSelectionOfTheTable) {
+  QImage image(4, 3, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  TCellGrid& table = FForm->XlsGrid();
+  {
+    TCellGridUpdate update(table);
+    table.SetRowCount(65537);
+    table.SetColCount(9);
+    table.SetCells(2, 65536, u"last");
+    table.MergeCells(2, 2, 3, 2);
+    table.SetCellPicture(2, 2, TCellPicture{std::vector<uint8_t>(png.begin(), png.end()), pkPng, 40, 30});
+    table.SelectRows(7, 1);
+  }
+  auto& view = FForm->GridView();
+  EXPECT_EQ(view.model()->rowCount(), 65537);
+  EXPECT_EQ(view.model()->index(65536, 2).data().toString(), QStringLiteral("last"));
+  EXPECT_EQ(view.columnSpan(2, 2), 3);
+  EXPECT_EQ(view.rowSpan(2, 2), 2);
+  const QPixmap picture = view.Model().Picture(2, 2);
+  EXPECT_EQ(picture.size(), QSize(40, 30));
+  EXPECT_EQ(picture.toImage().pixelColor(20, 15), QColor(Qt::red));
+  EXPECT_TRUE(view.Model().Picture(3, 2).isNull());
+  EXPECT_EQ(view.selectionModel()->selectedRows().value(0).row(), 7);
+  // A size no bitmap should take is not made.
+  table.SetCellPicture(2, 2, TCellPicture{std::vector<uint8_t>(png.begin(), png.end()), pkPng, 100000, 100000});
+  EXPECT_TRUE(view.Model().Picture(2, 2).isNull());
 }
 
 // --- Working with it --------------------------------------------------------------
