@@ -416,8 +416,11 @@ TEST_F(FormTest, InputDuringAnImportRunsNoHandlerAgain) {
                                                          Qt::NoModifier));
     QCoreApplication::postEvent(FForm.get(), new QDropEvent(QPointF(100, 100), Qt::CopyAction, &mime,
                                                             Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    QCoreApplication::postEvent(button1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
     QCoreApplication::postEvent(FForm.get(), new QCloseEvent);
   };
+  button1->setFocus();
   OpenBook(Book());
   QTest::qWait(50);
   EXPECT_EQ(FDialogs.OpenCount, 1);
