@@ -1,0 +1,32 @@
+// The bytes a cell picture keeps, made from a picture's bytes as the
+// workbook stores them. The grid links no image library, so it checks what
+// it can without one and fails on what it can tell is broken, so that the
+// import drops that one picture and goes on:
+// - PNG and JPEG are kept as they are, once they begin with their
+//   signatures;
+// - a bitmap is kept as it is, once its 14-byte file header ("BM") points
+//   at the pixels where its DIB header says they begin;
+// - a metafile (EMF, WMF) becomes a file of its own (gridio/MetafileBlip.h).
+// Every failure raises EExcelException with a text of
+// gridio/PictureMessages.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "XlsAdapter/biff/DrawingTypes.h"
+#include "gridio/CellGrid.h"
+
+namespace tabulon {
+
+struct TPictureFile {
+  std::vector<uint8_t> Bytes;
+  TCellPictureKind Kind = pkPng;
+};
+
+// The cell picture's bytes and kind from the bytes and kind that the
+// access layer's GetPicture yields. xli_Unknown fails with "Not handled".
+TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind);
+
+}  // namespace tabulon

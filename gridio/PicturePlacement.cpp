@@ -1,0 +1,141 @@
+#include "gridio/PicturePlacement.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "gridio/CellGrid.h"
+
+namespace tabulon {
+
+namespace {
+
+// Past the middle of the first column (of 1024) and row (of 256).
+constexpr int32_t kColumnMiddle = 512;
+constexpr int32_t kRowMiddle = 127;
+
+// Widths count 1/256 of a character, which is 7 pixels wide; Dx counts
+// 1/1024 of a column.
+constexpr int64_t kWidthUnitsPerCharacter = 256;
+constexpr int64_t kPixelsPerCharacter = 7;
+constexpr int64_t kDxUnits = 1024;
+// A row of 15 twips is one pixel; Dy counts 1/255 of a row here.
+constexpr int64_t kTwipsPerPixel = 15;
+constexpr int64_t kDyUnits = 255;
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// numerator / denominator (denominator > 0) to the nearest integer, halves
+// to the even one; exact, as the sizes are sums of whole units.
+int64_t RoundHalfEven(int64_t numerator, int64_t denominator) {
+  int64_t quotient = numerator / denominator;
+  int64_t remainder = numerator % denominator;
+  if (remainder < 0) {  // floor division
+    remainder += denominator;
+    --quotient;
+  }
+  if (2 * remainder < denominator) return quotient;
+  if (2 * remainder > denominator) return quotient + 1;
+  return quotient % 2 == 0 ? quotient : quotient + 1;
+}
+
+// The grid index of a sheet row or column; 64 bits, as the settings are
+// anybody's.
+int64_t GridIndex(int32_t sheetIndex, int32_t gridStart, int32_t xlsStart) {
+  return int64_t{sheetIndex} + gridStart - xlsStart;
+}
+
+// The count the grid grows to for a picture whose last cell is at grid
+// index `last`, or `count` as it is.
+int32_t GrownCount(int32_t count, int64_t last, int32_t fixed, int32_t max) {
+  const int64_t wanted = last + 2;
+  if (count < wanted && wanted > fixed) return ClampToInt32(std::min<int64_t>(wanted, max));
+  return count;
+}
+
+// The zoomed size of `pixels`; a zoom below 0 is taken as 0.
+int32_t Zoomed(int64_t pixels, int32_t zoomPercent) {
+  return ClampToInt32(RoundHalfEven(int64_t{ClampToInt32(pixels)} * std::max(zoomPercent, 0), 100));
+}
+
+}  // namespace
+
+TPictureAnchor PictureAnchor(const TClientAnchor& oneBased) {
+  return {oneBased.Col1, oneBased.Dx1, oneBased.Row1, oneBased.Dy1,
+          oneBased.Col2, oneBased.Dx2, oneBased.Row2, oneBased.Dy2};
+}
+
+TPictureAnchor ClampToSheet(const TPictureAnchor& anchor) {
+  TPictureAnchor clamped = anchor;
+  clamped.Col1 = std::clamp(anchor.Col1, 1, kSheetColumns);
+  clamped.Col2 = std::clamp(anchor.Col2, 1, kSheetColumns);
+  clamped.Row1 = std::clamp(anchor.Row1, 1, kSheetRows);
+  clamped.Row2 = std::clamp(anchor.Row2, 1, kSheetRows);
+  return clamped;
+}
+
+TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor,
+                               const TPictureGridMapping& mapping,
+                               const TPictureGridCounts& counts) {
+  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
+  TPicturePlacement placement;
+  placement.ColCount = counts.ColCount;
+  placement.RowCount = counts.RowCount;
+
+  const int32_t startCol = anchor.Dx1 > kColumnMiddle ? anchor.Col1 + 1 : anchor.Col1;
+  const int32_t startRow = anchor.Dy1 > kRowMiddle ? anchor.Row1 + 1 : anchor.Row1;
+  const int32_t colSpan = anchor.Col2 - startCol + 1;
+  const int32_t rowSpan = anchor.Row2 - startRow + 1;
+  if (colSpan < 1 || rowSpan < 1) return placement;
+
+  const int64_t lastCol = GridIndex(anchor.Col2, mapping.GridStartCol, mapping.XlsStartCol);
+  const int64_t lastRow = GridIndex(anchor.Row2, mapping.GridStartRow, mapping.XlsStartRow);
+  if (mapping.AutoResizeGrid) {
+    placement.ColCount =
+        GrownCount(counts.ColCount, lastCol, counts.FixedCols, TCellGrid::kMaxColCount);
+    placement.RowCount =
+        GrownCount(counts.RowCount, lastRow, counts.FixedRows, TCellGrid::kMaxRowCount);
+  }
+
+  if (anchor.Row1 < mapping.XlsStartRow || anchor.Col1 < mapping.XlsStartCol) return placement;
+  if (lastCol >= placement.ColCount || lastRow >= placement.RowCount) return placement;
+  const int64_t gridCol = GridIndex(startCol, mapping.GridStartCol, mapping.XlsStartCol);
+  const int64_t gridRow = GridIndex(startRow, mapping.GridStartRow, mapping.XlsStartRow);
+  if (gridCol < 0 || gridRow < 0) return placement;
+
+  placement.Placed = true;
+  placement.GridCol = static_cast<int32_t>(gridCol);
+  placement.GridRow = static_cast<int32_t>(gridRow);
+  placement.ColSpan = colSpan;
+  placement.RowSpan = rowSpan;
+  return placement;
+}
+
+std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& sheetAnchor,
+                                                  const TPictureSheetSizes& sizes,
+                                                  int32_t zoomPercent) {
+  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
+  // Both sizes as whole numbers over one denominator, so that rounding
+  // sees a true half as a half.
+  int64_t widthUnits = 0;  // 1/256 of a character, times 1024
+  for (int32_t col = anchor.Col1; col < anchor.Col2; ++col)
+    widthUnits += kDxUnits * sizes.ColumnWidth(col);
+  widthUnits -= int64_t{anchor.Dx1} * sizes.ColumnWidth(anchor.Col1);
+  widthUnits += int64_t{anchor.Dx2} * sizes.ColumnWidth(anchor.Col2);
+  int64_t heightUnits = 0;  // twips, times 255
+  for (int32_t row = anchor.Row1; row < anchor.Row2; ++row)
+    heightUnits += kDyUnits * sizes.RowHeight(row);
+  heightUnits -= int64_t{anchor.Dy1} * sizes.RowHeight(anchor.Row1);
+  heightUnits += int64_t{anchor.Dy2} * sizes.RowHeight(anchor.Row2);
+
+  const int64_t width =
+      RoundHalfEven(widthUnits * kPixelsPerCharacter, kWidthUnitsPerCharacter * kDxUnits);
+  const int64_t height = RoundHalfEven(heightUnits, kTwipsPerPixel * kDyUnits);
+  const TPicturePixelSize size{Zoomed(width, zoomPercent), Zoomed(height, zoomPercent)};
+  if (size.Width < 1 || size.Height < 1) return std::nullopt;
+  return size;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,205 @@
+// Where a sheet's picture goes in the grid and the size it is drawn at:
+// start cell, spans, growing the grid, the skip rules, and the pixel
+// arithmetic with its rounding and zoom.
+#include "gridio/PicturePlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+// Col1, Dx1, Row1, Dy1, Col2, Dx2, Row2, Dy2 (1-based).
+TPictureAnchor Anchor(int32_t col1, int32_t dx1, int32_t row1, int32_t dy1, int32_t col2,
+                      int32_t dx2, int32_t row2, int32_t dy2) {
+  return {col1, dx1, row1, dy1, col2, dx2, row2, dy2};
+}
+
+// The window's grid before any import, and after one of A1:C10.
+constexpr TPictureGridCounts kFreshGrid{.ColCount = 8, .RowCount = 1};
+constexpr TPictureGridCounts kTextGrid{.ColCount = 4, .RowCount = 11};
+
+struct TPlacementCase {
+  const char* Name;
+  TPictureAnchor Anchor;
+  TPictureGridMapping Mapping;
+  TPictureGridCounts Counts;
+  TPicturePlacement Expected;
+};
+
+TPicturePlacement Placed(int32_t colCount, int32_t rowCount, int32_t col, int32_t row,
+                         int32_t colSpan, int32_t rowSpan) {
+  return {colCount, rowCount, true, col, row, colSpan, rowSpan};
+}
+TPicturePlacement Skipped(int32_t colCount, int32_t rowCount) { return {colCount, rowCount}; }
+
+std::vector<TPlacementCase> PlacementCases() {
+  const TPictureGridMapping window;
+  const TPictureGridMapping fixedSize{.AutoResizeGrid = false};
+  return {
+      {"b3_d8", Anchor(2, 0, 3, 0, 4, 0, 8, 0), window, kFreshGrid, Placed(8, 10, 2, 3, 3, 6)},
+      {"b3_d8_below_texts", Anchor(2, 0, 3, 0, 4, 0, 8, 0), window, kTextGrid,
+       Placed(6, 11, 2, 3, 3, 6)},
+      {"one_cell", Anchor(1, 0, 1, 0, 1, 1023, 1, 255), window, kTextGrid,
+       Placed(4, 11, 1, 1, 1, 1)},
+      {"dx1_at_the_middle_stays", Anchor(2, 512, 3, 0, 4, 0, 8, 0), window, kTextGrid,
+       Placed(6, 11, 2, 3, 3, 6)},
+      {"dx1_past_the_middle_moves_right", Anchor(2, 513, 3, 0, 4, 0, 8, 0), window, kTextGrid,
+       Placed(6, 11, 3, 3, 2, 6)},
+      {"dy1_at_the_middle_stays", Anchor(2, 0, 3, 127, 4, 0, 8, 0), window, kTextGrid,
+       Placed(6, 11, 2, 3, 3, 6)},
+      {"dy1_past_the_middle_moves_down", Anchor(2, 0, 3, 128, 4, 0, 8, 0), window, kTextGrid,
+       Placed(6, 11, 2, 4, 3, 5)},
+      {"past_the_middle_of_a_one_column_span", Anchor(2, 600, 3, 0, 2, 900, 8, 0), window,
+       kFreshGrid, Skipped(8, 1)},
+      {"past_the_middle_of_a_one_row_span", Anchor(2, 0, 3, 200, 4, 0, 3, 250), window,
+       kFreshGrid, Skipped(8, 1)},
+      {"last_column_before_first", Anchor(5, 0, 3, 0, 2, 0, 8, 0), window, kFreshGrid,
+       Skipped(8, 1)},
+      {"last_row_before_first", Anchor(2, 0, 9, 0, 4, 0, 3, 0), window, kFreshGrid,
+       Skipped(8, 1)},
+      // Clamped to the sheet: the grid never grows beyond 257 columns and
+      // 65,537 rows.
+      {"columns_beyond_the_sheet", Anchor(300, 0, 1, 0, 400, 0, 2, 0), window, kFreshGrid,
+       Placed(257, 4, 256, 1, 1, 2)},
+      {"last_row_of_the_sheet", Anchor(1, 0, 65535, 0, 2, 0, 65536, 0), window, kFreshGrid,
+       Placed(8, 65537, 1, 65535, 2, 2)},
+      {"rows_beyond_the_sheet", Anchor(1, 0, 70000, 0, 2, 0, 80000, 0), window, kFreshGrid,
+       Placed(8, 65537, 1, 65536, 2, 1)},
+      {"zero_and_negative_cells", Anchor(0, 0, -5, 0, 1, 0, 0, 0), window, kFreshGrid,
+       Placed(8, 3, 1, 1, 1, 1)},
+      {"past_the_middle_of_the_last_column", Anchor(256, 700, 1, 0, 256, 0, 1, 0), window,
+       kFreshGrid, Skipped(8, 1)},
+      // Sheet rows and columns before the imported ones: the grid grows,
+      // the picture is skipped.
+      {"before_xls_start_row", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {.XlsStartRow = 5}, kFreshGrid,
+       Skipped(8, 6)},
+      {"before_xls_start_col", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {.XlsStartCol = 3}, kTextGrid,
+       Skipped(4, 11)},
+      {"shifted_mapping", Anchor(3, 0, 5, 0, 4, 0, 8, 0),
+       {.GridStartCol = 0, .GridStartRow = 2, .XlsStartCol = 2, .XlsStartRow = 3}, kFreshGrid,
+       Placed(8, 9, 1, 4, 2, 4)},
+      {"mapped_past_the_largest_grid", Anchor(1, 0, 65000, 0, 1, 0, 65536, 0),
+       {.GridStartRow = 100}, kFreshGrid, Skipped(8, 65537)},
+      // Without AutoResizeGrid the last cell must lie in the grid as it is.
+      {"fixed_grid_last_row_inside", Anchor(1, 0, 2, 0, 3, 0, 10, 0), fixedSize, kTextGrid,
+       Placed(4, 11, 1, 2, 3, 9)},
+      {"fixed_grid_last_row_outside", Anchor(1, 0, 2, 0, 3, 0, 11, 0), fixedSize, kTextGrid,
+       Skipped(4, 11)},
+      {"fixed_grid_last_column_outside", Anchor(1, 0, 2, 0, 4, 0, 3, 0), fixedSize, kTextGrid,
+       Skipped(4, 11)},
+  };
+}
+
+class PicturePlacementRules : public ::testing::TestWithParam<TPlacementCase> {};
+
+TEST_P(PicturePlacementRules, PlaceOrSkip) {
+  const TPlacementCase& c = GetParam();
+  const TPicturePlacement got = PlacePicture(c.Anchor, c.Mapping, c.Counts);
+  EXPECT_EQ(got.ColCount, c.Expected.ColCount);
+  EXPECT_EQ(got.RowCount, c.Expected.RowCount);
+  EXPECT_EQ(got.Placed, c.Expected.Placed);
+  EXPECT_EQ(got.GridCol, c.Expected.GridCol);
+  EXPECT_EQ(got.GridRow, c.Expected.GridRow);
+  EXPECT_EQ(got.ColSpan, c.Expected.ColSpan);
+  EXPECT_EQ(got.RowSpan, c.Expected.RowSpan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, PicturePlacementRules, ::testing::ValuesIn(PlacementCases()),
+                         [](const auto& instance) { return std::string(instance.param.Name); });
+
+TEST(PictureAnchor, TakesTheAccessLayersAnchorAsItIs) {
+  const TClientAnchor client{.Flag = 2, .Col1 = 2, .Dx1 = 10, .Row1 = 3, .Dy1 = 20,
+                             .Col2 = 4, .Dx2 = 30, .Row2 = 65535, .Dy2 = 40};
+  EXPECT_EQ(PictureAnchor(client), Anchor(2, 10, 3, 20, 4, 30, 65535, 40));
+}
+
+// Sheet sizes: columns 2340 wide (8.43 characters, 64 pixels) and rows 255
+// twips high (17 pixels) unless listed.
+struct TSizes {
+  std::map<int32_t, int32_t> Widths;
+  std::map<int32_t, int32_t> Heights;
+
+  TPictureSheetSizes Source() const {
+    return {[this](int32_t col) { auto it = Widths.find(col); return it == Widths.end() ? 2340 : it->second; },
+            [this](int32_t row) { auto it = Heights.find(row); return it == Heights.end() ? 255 : it->second; }};
+  }
+};
+
+struct TPixelCase {
+  const char* Name;
+  TPictureAnchor Anchor;
+  TSizes Sizes;
+  int32_t Zoom;
+  // Width and height; 0 x 0 for a skipped picture.
+  TPicturePixelSize Expected;
+};
+
+std::vector<TPixelCase> PixelCases() {
+  return {
+      // 2340 * 7 / 256 = 63.98 pixels.
+      {"one_whole_cell", Anchor(1, 0, 1, 0, 1, 1024, 1, 255), {}, 100, {64, 17}},
+      {"b3_d8", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {}, 100, {128, 85}},
+      {"b3_d8_zoomed_150", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {}, 150, {192, 128}},  // 127.5
+      {"b3_d8_zoomed_75", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {}, 75, {96, 64}},      // 63.75
+      // Columns of 256 units are 7 pixels; half of one is 3.5.
+      {"half_pixel_rounds_to_even_up", Anchor(1, 0, 1, 0, 1, 512, 1, 255), {{{1, 256}}, {}}, 100,
+       {4, 17}},
+      {"half_pixel_rounds_to_even_down", Anchor(1, 0, 1, 0, 2, 512, 1, 255),
+       {{{1, 256}, {2, 256}}, {}}, 100, {10, 17}},  // 10.5
+      {"offsets_inside_one_cell", Anchor(1, 256, 1, 51, 1, 768, 1, 204), {}, 100, {32, 10}},
+      // Dy counts 255 parts of a row: 128 of a 17-pixel row is 8.53 pixels
+      // (with 256 parts it would be 8.5 and round to 8).
+      {"dy_in_255_parts", Anchor(1, 0, 1, 0, 1, 1024, 1, 128), {}, 100, {64, 9}},
+      {"dy_of_first_row_is_taken_off", Anchor(1, 0, 1, 255, 1, 1024, 2, 255), {{}, {{1, 300}}},
+       100, {64, 17}},
+      {"dx_of_first_column_is_taken_off", Anchor(1, 1024, 1, 0, 3, 0, 1, 255),
+       {{{1, 1000}, {2, 2560}}, {}}, 100, {70, 17}},
+      {"own_sizes_summed", Anchor(1, 0, 1, 0, 3, 0, 4, 0), {{{1, 1024}, {2, 2048}}, {{1, 300}, {2, 450}, {3, 150}}},
+       100, {84, 60}},
+      // Skipped: nothing to draw.
+      {"hidden_column", Anchor(2, 0, 1, 0, 2, 1024, 1, 255), {{{2, 0}}, {}}, 100, {}},
+      {"hidden_columns_under_a_span", Anchor(2, 0, 1, 0, 4, 0, 3, 0), {{{2, 0}, {3, 0}}, {}},
+       100, {}},
+      {"no_height", Anchor(1, 0, 3, 100, 1, 1024, 3, 100), {}, 100, {}},
+      {"end_before_start", Anchor(3, 0, 3, 0, 1, 0, 1, 0), {}, 100, {}},
+      // 2.5 pixels round to 2, and a tenth of that to 0.
+      {"zoomed_below_a_pixel", Anchor(1, 0, 1, 0, 1, 40, 1, 255), {}, 10, {}},
+      {"zoom_zero", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {}, 0, {}},
+      // The largest anchor, zoomed: 16,380 x 1,114,112 pixels, times 4.
+      {"whole_sheet", Anchor(1, 0, 1, 0, 256, 1023, 65536, 255), {}, 400, {65520, 4456448}},
+  };
+}
+
+class PicturePixels : public ::testing::TestWithParam<TPixelCase> {};
+
+TEST_P(PicturePixels, Size) {
+  const TPixelCase& c = GetParam();
+  const std::optional<TPicturePixelSize> got = PicturePixelSize(c.Anchor, c.Sizes.Source(), c.Zoom);
+  if (c.Expected == TPicturePixelSize{}) {
+    EXPECT_FALSE(got.has_value()) << got->Width << " x " << got->Height;
+  } else {
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.Expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, PicturePixels, ::testing::ValuesIn(PixelCases()),
+                         [](const auto& instance) { return std::string(instance.param.Name); });
+
+TEST(PicturePixelSize, ClampsTheAnchorToTheSheetBeforeSumming) {
+  std::vector<int32_t> asked;
+  const TPictureSheetSizes sizes{[&](int32_t col) { asked.push_back(col); return 256; },
+                                 [](int32_t) { return 15; }};
+  const auto got = PicturePixelSize(Anchor(250, 0, 1, 0, 9999, 0, 2, 0), sizes, 100);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->Width, 6 * 7);
+  EXPECT_EQ(got->Height, 1);
+  for (const int32_t col : asked) EXPECT_TRUE(250 <= col && col <= 256) << col;
+}
+
+}  // namespace
+}  // namespace tabulon
