@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPainter>
+#include <QSvgRenderer>
 
 namespace tabulon {
 namespace {
@@ -15,13 +17,31 @@ const char* ImageFormat(TCellPictureKind kind) {
     case pkJpeg: return "JPEG";
     case pkPng: return "PNG";
     case pkBitmap: return "BMP";
-    default: return nullptr;  // metafiles: no reader here
+    default: return nullptr;  // metafiles: drawn from SVG
   }
+}
+
+// A size from a file is checked before it sizes a bitmap.
+constexpr int64_t kMaxPixels = 16 << 20;
+
+// What shows where a picture's bytes can't be drawn: a grey frame crossed
+// from corner to corner.
+QPixmap Placeholder(QSize size) {
+  QPixmap pixmap(size);
+  pixmap.fill(QColor(0xF2, 0xF2, 0xF2));
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+  const QRect frame(0, 0, size.width() - 1, size.height() - 1);
+  painter.drawRect(frame);
+  painter.drawLine(frame.topLeft(), frame.bottomRight());
+  painter.drawLine(frame.bottomLeft(), frame.topRight());
+  return pixmap;
 }
 
 }  // namespace
 
-TGridModel::TGridModel(const TCellGrid& grid, QObject* parent) : QAbstractTableModel(parent), FGrid(grid) {}
+TGridModel::TGridModel(const TCellGrid& grid, TMetafileToSvg metafiles, QObject* parent)
+    : QAbstractTableModel(parent), FGrid(grid), FMetafiles(std::move(metafiles)) {}
 
 int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FGrid.RowCount(); }
 
@@ -67,19 +87,31 @@ QPixmap TGridModel::Picture(int col, int row) const {
   const quint64 key = (static_cast<quint64>(row) << 32) | static_cast<quint32>(col);
   const auto cached = FPictures.constFind(key);
   if (cached != FPictures.constEnd()) return *cached;
-  QPixmap pixmap;
-  if (const char* format = ImageFormat(picture->Kind)) {
-    pixmap.loadFromData(picture->Bytes.data(), static_cast<uint>(picture->Bytes.size()), format);
-    // A size from a file is checked before it sizes a bitmap.
-    constexpr int64_t kMaxPixels = 16 << 20;
-    const int64_t pixels = int64_t{picture->Width} * picture->Height;
-    if (pixels > kMaxPixels) pixmap = QPixmap();
-    if (!pixmap.isNull() && pixels > 0) {
-      pixmap = pixmap.scaled(picture->Width, picture->Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-  }
+  const QPixmap pixmap = Draw(*picture);
   FPictures.insert(key, pixmap);
   return pixmap;
+}
+
+QPixmap TGridModel::Draw(const TCellPicture& picture) const {
+  const QSize size(picture.Width, picture.Height);
+  if (size.isEmpty() || int64_t{picture.Width} * picture.Height > kMaxPixels) return {};
+  const auto* bytes = picture.Bytes.data();
+  const auto length = static_cast<uint>(picture.Bytes.size());
+  if (const char* format = ImageFormat(picture.Kind)) {
+    QPixmap image;
+    if (!image.loadFromData(bytes, length, format)) return Placeholder(size);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  // The metafile readers run in a child process (app/metafile/): an empty
+  // answer is a metafile they could not draw.
+  const std::string svg = FMetafiles.Convert(picture.Bytes, picture.Kind);
+  QSvgRenderer renderer(QByteArray::fromRawData(svg.data(), static_cast<qsizetype>(svg.size())));
+  if (svg.empty() || !renderer.isValid()) return Placeholder(size);
+  QPixmap drawn(size);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  return drawn;
 }
 
 void TGridModel::Refresh() {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPixmap>
 
+#include "app/metafile/MetafileToSvg.h"
 #include "gridio/CellGrid.h"
 
 namespace tabulon {
@@ -15,22 +16,27 @@ class TGridModel : public QAbstractTableModel {
 
  public:
   // `grid` outlives the model. The model does not watch the grid: its
-  // owner calls Refresh when the grid tells of a change.
-  explicit TGridModel(const TCellGrid& grid, QObject* parent = nullptr);
+  // owner calls Refresh when the grid tells of a change. Metafile pictures
+  // are drawn from the SVG that `metafiles` makes of them.
+  TGridModel(const TCellGrid& grid, TMetafileToSvg metafiles, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  // The cell's picture at its own size; null when it has none or its kind
-  // can't be shown.
+  // The cell's picture at its size in the grid; a placeholder of that size
+  // when its bytes can't be drawn; null when it has none or its size is
+  // beyond any picture's.
   QPixmap Picture(int col, int row) const;
 
   // Tells the views that the grid's counts or cells changed.
   void Refresh();
 
  private:
+  QPixmap Draw(const TCellPicture& picture) const;
+
   const TCellGrid& FGrid;
+  TMetafileToSvg FMetafiles;
   // Decoded pictures by cell (row in the high half); cleared on Refresh.
   mutable QHash<quint64, QPixmap> FPictures;
 };

@@ -36,7 +36,8 @@ class TPictureDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TGridView::TGridView(TCellGrid& grid, QWidget* parent) : QTableView(parent), FGrid(grid), FModel(grid) {
+TGridView::TGridView(TCellGrid& grid, QWidget* parent)
+    : QTableView(parent), FGrid(grid), FModel(grid, TMetafileToSvg(MetafileChildNextToProgram())) {
   setModel(&FModel);
   setItemDelegate(new TPictureDelegate(FModel, this));
   horizontalHeader()->hide();

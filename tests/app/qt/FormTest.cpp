@@ -262,6 +262,29 @@ TEST_F(FormTest, GridShowsMergedBlocksPicturesAndTheSelectionOfTheTable) {
   EXPECT_TRUE(view.Model().Picture(2, 2).isNull());
 }
 
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  const std::string bytes = test::Slurp(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST_F(FormTest, MetafilePicturesAreDrawnAndUnreadableOnesLeaveAPlaceholder) {
+  const std::string folder = std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/metafiles/";
+  TCellGrid& table = FForm->XlsGrid();
+  table.SetCellPicture(1, 0, TCellPicture{FileBytes(folder + "shapes.emf"), pkEmf, 40, 20});
+  table.SetCellPicture(2, 0, TCellPicture{FileBytes(folder + "shapes.wmf"), pkWmf, 40, 20});
+  table.SetCellPicture(3, 0, TCellPicture{std::vector<uint8_t>(200, 0x5A), pkEmf, 40, 20});
+  table.SetCellPicture(4, 0, TCellPicture{std::vector<uint8_t>(200, 0x5A), pkPng, 40, 20});
+  const TGridModel& model = FForm->GridView().Model();
+  const QImage placeholder = model.Picture(3, 0).toImage();
+  ASSERT_EQ(placeholder.size(), QSize(40, 20));
+  EXPECT_EQ(model.Picture(4, 0).toImage(), placeholder);
+  for (const int col : {1, 2}) {
+    const QPixmap drawn = model.Picture(col, 0);
+    EXPECT_EQ(drawn.size(), QSize(40, 20)) << col;
+    EXPECT_NE(drawn.toImage().convertToFormat(placeholder.format()), placeholder) << col;
+  }
+}
+
 // --- Working with it --------------------------------------------------------------
 
 TEST_F(FormTest, OpenFillsTheGridAndTheLists) {
