@@ -24,6 +24,7 @@
 #include "app/ConverterTexts.h"
 #include "app/qt/Form1.h"
 #include "app/qt/GridView.h"
+#include "app/qt/WindowLook.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
 #include "tests/app/qt/FormTestSupport.h"
@@ -283,6 +284,15 @@ TEST_F(FormTest, MetafilePicturesAreDrawnAndUnreadableOnesLeaveAPlaceholder) {
     EXPECT_EQ(drawn.size(), QSize(40, 20)) << col;
     EXPECT_NE(drawn.toImage().convertToFormat(placeholder.format()), placeholder) << col;
   }
+}
+
+TEST(WindowLookTest, OmbraSixIsAResourceAndAMissingStyleIsReported) {
+  const QString active = qApp->styleSheet();
+  EXPECT_TRUE(active.contains(QStringLiteral("QPushButton")));
+  EXPECT_EQ(ActivateStyle(kStyleName), QString());
+  const QString error = ActivateStyle(QStringLiteral("Ombra 7"));
+  EXPECT_TRUE(error.contains(QStringLiteral("Ombra 7"))) << error.toStdString();
+  EXPECT_EQ(qApp->styleSheet(), active);
 }
 
 // --- Working with it --------------------------------------------------------------
