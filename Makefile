@@ -1,20 +1,23 @@
 # Tabulon: one entry point for a fresh machine.
 #   make run    set up, build, start the application
-#   make test   set up, build under the sanitizers, run every test, then
-#               each fuzz target for FUZZ_SECONDS
+#   make test   set up, build under the sanitizers, run every test, then the
+#               ThreadSanitizer tests, then each fuzz target for FUZZ_SECONDS
+#   make tsan   build under ThreadSanitizer the tests labelled tsan, run them
 #   make build  set up and build the optimised executables into build/bin/
-#   make bench  build and run the benchmarks
+#   make bench  write the benchmark workbooks, build and run the benchmarks
 #   make install  build and install both programs, the desktop entry and
 #               the icon under PREFIX (/usr/local by default)
 
 JOBS      ?= $(shell nproc)
 BUILD     := build
 TESTBUILD := build/sanitize
+TSANBUILD := build/tsan
 FUZZBUILD := build/fuzz
+BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
 PREFIX    ?= /usr/local
 
-.PHONY: all bootstrap build run install test fuzz bench clean
+.PHONY: all bootstrap build run install test tsan fuzz bench clean
 
 all: build
 
@@ -42,15 +45,28 @@ test: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
 	$(MAKE) fuzz
+
+# Readers sharing a loaded workbook, under ThreadSanitizer: only the tests
+# labelled tsan (and the libraries they need) are built.
+tsan: bootstrap
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON
+	cmake --build $(TSANBUILD) -j $(JOBS) --target concurrency_tests
+	cd $(TSANBUILD) && ctest -L tsan --output-on-failure
 
 # libFuzzer needs clang; the fuzz targets get a build of their own.
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
-	tests/fuzz/run-all $(FUZZBUILD)/bin $(FUZZ_SECONDS)
+	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
+	tests/fuzz/run-all $(FUZZBUILD)/bin $(FUZZ_SECONDS) $(FUZZBUILD)/crashes $(FUZZBUILD)/seeds
 
+# The benchmark workbooks (python3-xlwt, installed by bootstrap --bench)
+# are written under build/, never into the working tree.
 bench: build
+	scripts/bootstrap --bench
+	bench/make-workbooks $(BENCHBOOKS)
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:

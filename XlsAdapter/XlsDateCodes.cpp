@@ -77,9 +77,9 @@ TDateCodes::TDateCodes(std::u16string_view s) {
       hasAmPm_ = true;
       i += length;
     } else if (c < 0x80 && IsCodeLetter(upper)) {
-      const size_t length = SameLetterRun(s, i);
-      Add(i, length, KindOfLetter(upper));
-      i += length;
+      const size_t run = SameLetterRun(s, i);
+      Add(i, run, KindOfLetter(upper));
+      i += run;
     } else {
       ++i;
     }

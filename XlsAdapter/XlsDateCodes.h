@@ -26,6 +26,7 @@ struct TDateCode {
 
 class TDateCodes {
  public:
+  TDateCodes() = default;  // no codes
   explicit TDateCodes(std::u16string_view section);
 
   // The code that starts at `pos`, or nullptr.

@@ -1,5 +1,6 @@
 #include "XlsAdapter/XlsFormatSections.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -22,46 +23,63 @@ std::optional<double> ReadPlainNumber(std::u16string_view text) {
 }
 
 // Reads the condition in the bracket whose text starts at `pos` (just after
-// the "["). Leaves `condition` alone when the bracket is no condition.
-void ReadCondition(std::u16string_view format, size_t pos, double x, TSectionCondition& condition) {
-  std::u16string_view op;
-  for (const std::u16string_view candidate : {u"<=", u"<>", u">=", u"<", u">", u"="}) {
-    if (format.substr(pos).starts_with(candidate)) {
-      op = candidate;
-      break;
-    }
-  }
-  if (op.empty()) return;
+// the "["). Leaves `rule` alone when the bracket is no condition.
+void ReadCondition(std::u16string_view format, size_t pos, TConditionRule& rule) {
+  static constexpr struct {
+    std::u16string_view Text;
+    TConditionRule::TOperator Op;
+  } kOperators[] = {{u"<=", TConditionRule::opLessEqual}, {u"<>", TConditionRule::opNotEqual},
+                    {u">=", TConditionRule::opGreaterEqual}, {u"<", TConditionRule::opLess},
+                    {u">", TConditionRule::opGreater}, {u"=", TConditionRule::opEqual}};
+  const auto* op = std::ranges::find_if(kOperators, [&](const auto& candidate) {
+    return format.substr(pos).starts_with(candidate.Text);
+  });
+  if (op == std::end(kOperators)) return;
   const size_t close = format.find(u']', pos);
   if (close == std::u16string_view::npos) return;
-  const std::optional<double> f = ReadPlainNumber(format.substr(pos + op.size(), close - pos - op.size()));
+  const size_t from = pos + op->Text.size();
+  const std::optional<double> f = ReadPlainNumber(format.substr(from, close - from));
   if (!f) return;
-  const double v = *f;
-  bool satisfied;
+  rule = {op->Op, *f};
+}
+
+// What a condition means for `x`: whether it holds, and how a section chosen
+// with it prints a negative value.
+TSectionCondition Evaluate(const TConditionRule& rule, double x) {
+  const double v = rule.Value;
   TSectionCondition c;
-  if (op == u"<" || op == u"<=") {
-    satisfied = op == u"<" ? x < v : x <= v;
-    c.NegateIfChosen = v <= 0;
-    c.NegateAsSecond = true;
-  } else if (op == u"<>") {
-    satisfied = x != v;
-    c.NegateAsSecond = true;
-  } else if (op == u"=") {
-    satisfied = x == v;
-    c.NegateIfChosen = true;
-  } else {  // ">" or ">="
-    satisfied = op == u">" ? x > v : x >= v;
-    c.NegateAsSecond = v <= 0;
+  bool satisfied = false;
+  switch (rule.Op) {
+    case TConditionRule::opNone: return c;
+    case TConditionRule::opLess:
+    case TConditionRule::opLessEqual:
+      satisfied = rule.Op == TConditionRule::opLess ? x < v : x <= v;
+      c.NegateIfChosen = v <= 0;
+      c.NegateAsSecond = true;
+      break;
+    case TConditionRule::opNotEqual:
+      satisfied = x != v;
+      c.NegateAsSecond = true;
+      break;
+    case TConditionRule::opEqual:
+      satisfied = x == v;
+      c.NegateIfChosen = true;
+      break;
+    case TConditionRule::opGreater:
+    case TConditionRule::opGreaterEqual:
+      satisfied = rule.Op == TConditionRule::opGreater ? x > v : x >= v;
+      c.NegateAsSecond = v <= 0;
+      break;
   }
   c.HasCondition = true;
   c.NotSatisfied = !satisfied;
-  condition = c;
+  return c;
 }
 
 }  // namespace
 
-TFormatSections SplitSections(std::u16string_view format, double x) {
-  TFormatSections sections;
+TSectionLayout LayoutSections(std::u16string_view format) {
+  TSectionLayout layout;
   size_t start = 0;
   size_t pos = 0;
   bool quoted = false;
@@ -75,19 +93,36 @@ TFormatSections SplitSections(std::u16string_view format, double x) {
     } else if (c == u'\\') {
       pos += 2;
     } else if (c == u'[') {
-      if (format.size() - pos - 1 >= 3) ReadCondition(format, pos + 1, x, sections.Condition[sections.Count]);
+      if (format.size() - pos - 1 >= 3) ReadCondition(format, pos + 1, layout.Rule[layout.Count]);
       const size_t close = format.find(u']', pos);
       pos = close == std::u16string_view::npos ? format.size() : close + 1;
     } else if (c == u';') {
-      sections.Text[sections.Count++] = format.substr(start, pos - start);
+      layout.Start[layout.Count] = start;
+      layout.Length[layout.Count++] = pos - start;
       start = ++pos;
-      if (sections.Count == TFormatSections::kMaxSections) return sections;
+      if (layout.Count == TFormatSections::kMaxSections) return layout;
     } else {
       ++pos;
     }
   }
-  sections.Text[sections.Count++] = format.substr(std::min(start, format.size()));
+  start = std::min(start, format.size());
+  layout.Start[layout.Count] = start;
+  layout.Length[layout.Count++] = format.size() - start;
+  return layout;
+}
+
+TFormatSections SectionsFor(const TSectionLayout& layout, std::u16string_view format, double x) {
+  TFormatSections sections;
+  sections.Count = layout.Count;
+  for (int i = 0; i < TFormatSections::kMaxSections; ++i) {
+    if (i < layout.Count) sections.Text[i] = format.substr(layout.Start[i], layout.Length[i]);
+    sections.Condition[i] = Evaluate(layout.Rule[i], x);
+  }
   return sections;
+}
+
+TFormatSections SplitSections(std::u16string_view format, double x) {
+  return SectionsFor(LayoutSections(format), format, x);
 }
 
 TSectionChoice ChooseSection(const TFormatSections& s, double x) {

@@ -23,8 +23,32 @@ struct TFormatSections {
   int Count = 0;
 };
 
-// Splits `format` at ";" outside quotes, escapes and brackets, and reads the
-// conditions against `x`. Text after a fourth ";" is ignored.
+// A section's condition as written, "[<=9999999]": the operator and the
+// number. The last readable condition bracket of a section counts.
+struct TConditionRule {
+  enum TOperator : uint8_t {
+    opNone, opLess, opLessEqual, opNotEqual, opEqual, opGreater, opGreaterEqual
+  };
+  TOperator Op = opNone;
+  double Value = 0;
+};
+
+// Where the sections of a format lie and the conditions they carry: what
+// does not depend on the value, found once per format.
+struct TSectionLayout {
+  std::array<size_t, TFormatSections::kMaxSections> Start{};
+  std::array<size_t, TFormatSections::kMaxSections> Length{};
+  std::array<TConditionRule, TFormatSections::kMaxSections> Rule{};
+  int Count = 0;
+};
+
+// Splits `format` at ";" outside quotes, escapes and brackets and reads the
+// condition brackets. Text after a fourth ";" is ignored.
+TSectionLayout LayoutSections(std::u16string_view format);
+// The sections of `format` (laid out by `layout`) with their conditions
+// read against `x`.
+TFormatSections SectionsFor(const TSectionLayout& layout, std::u16string_view format, double x);
+// Both at once.
 TFormatSections SplitSections(std::u16string_view format, double x);
 
 struct TSectionChoice {

@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "XlsAdapter/XlsFormatLexer.h"
-#include "XlsAdapter/XlsFormatSections.h"
 #include "XlsAdapter/XlsNumberSection.h"
 #include "XlsAdapter/XlsTextSection.h"
 #include "platform/GeneralNumberText.h"
@@ -14,30 +13,44 @@ namespace {
 // Shown when no section of the format renders the value.
 constexpr std::u16string_view kOverflowText = u"###################";
 
-void RenderNumber(double x, std::u16string_view format, const TNumberRendering& how, TXlsRendering& result) {
-  const TFormatSections sections = SplitSections(format, x);
+bool IsGeneral(std::u16string_view format) {
+  return format.empty() || (format.size() == 7 && ContainsNoCase(format, u"GENERAL"));
+}
+
+}  // namespace
+
+TXlsFormat::TXlsFormat(std::u16string_view format)
+    : FText(format), FGeneral(IsGeneral(format)), FLayout(LayoutSections(FText)) {
+  const std::u16string_view text = FText;
+  for (int i = 0; i < FLayout.Count; ++i) {
+    FDateCodes[i] = TDateCodes(text.substr(FLayout.Start[i], FLayout.Length[i]));
+  }
+}
+
+void TXlsFormat::RenderNumber(double x, bool dates1904, const TLocaleSettings& settings,
+                              TXlsRendering& result) const {
+  const TFormatSections sections = SectionsFor(FLayout, FText, x);
   const TSectionChoice choice = ChooseSection(sections, x);
   if (choice.Index < 0) {
     result.Text = kOverflowText;
     return;
   }
+  const TNumberRendering how{settings, dates1904};
   const std::u16string_view section = sections.Text[choice.Index];
   // The locale's long date and long time stand for the whole section.
   if (ContainsNoCase(section, u"[$-F800]")) {
-    AppendDateTimeText(how.Settings.LongDateFormat, x, false, how, result.Text);
+    AppendDateTimeText(settings.LongDateFormat, x, false, how, result.Text);
     result.HasDate = true;
   } else if (ContainsNoCase(section, u"[$-F400]")) {
-    AppendDateTimeText(how.Settings.LongTimeFormat, x, false, how, result.Text);
+    AppendDateTimeText(settings.LongTimeFormat, x, false, how, result.Text);
     result.HasTime = true;
   } else {
-    RenderNumberSection(section, x, choice.Negate, how, result);
+    RenderNumberSection(section, FDateCodes[choice.Index], x, choice.Negate, how, result);
   }
 }
 
-}  // namespace
-
-TXlsRendering XlsRenderValue(const TCellVariant& value, std::u16string_view format, bool dates1904,
-                             const TLocaleSettings& settings) {
+TXlsRendering TXlsFormat::Render(const TCellVariant& value, bool dates1904,
+                                 const TLocaleSettings& settings) const {
   TXlsRendering result;
   std::visit(
       [&](const auto& v) {
@@ -45,21 +58,30 @@ TXlsRendering XlsRenderValue(const TCellVariant& value, std::u16string_view form
         if constexpr (std::is_same_v<T, bool>) {
           result.Text = v ? u"TRUE" : u"FALSE";
         } else if constexpr (std::is_same_v<T, double>) {
-          if (format.empty()) {
+          // "General" renders through the fallback of a section that no
+          // step reads (no step moves on "G"): the general text, at once.
+          if (FGeneral) {
             result.Text = GeneralNumberText(v, settings);
           } else {
-            RenderNumber(v, format, TNumberRendering{settings, dates1904}, result);
+            RenderNumber(v, dates1904, settings, result);
           }
         } else if constexpr (std::is_same_v<T, std::u16string>) {
-          if (format.empty()) {
+          // Without "@" and without a leading colour tag, "General" shows
+          // the text as it is.
+          if (FGeneral) {
             result.Text = v;
           } else {
-            RenderTextValue(v, format, result);
+            RenderTextValue(v, SectionsFor(FLayout, FText, 0), result);
           }
         }
       },
       value);
   return result;
+}
+
+TXlsRendering XlsRenderValue(const TCellVariant& value, std::u16string_view format, bool dates1904,
+                             const TLocaleSettings& settings) {
+  return TXlsFormat(format).Render(value, dates1904, settings);
 }
 
 std::u16string XlsFormatValue(const TCellVariant& value, std::u16string_view format, bool dates1904,

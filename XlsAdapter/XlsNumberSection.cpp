@@ -117,9 +117,9 @@ int TakeScalingCommas(std::u16string& picture) {
 
 class NumberSectionRenderer {
  public:
-  NumberSectionRenderer(std::u16string_view section, double x, bool negate, const TNumberRendering& how,
-                        TXlsRendering& result)
-      : s_(section), x_(x), negate_(negate), how_(how), result_(result) {}
+  NumberSectionRenderer(std::u16string_view section, const TDateCodes& codes, double x, bool negate,
+                        const TNumberRendering& how, TXlsRendering& result)
+      : s_(section), codes_(codes), x_(x), negate_(negate), how_(how), result_(result) {}
 
   void Render() {
     int32_t color = 0;
@@ -159,7 +159,6 @@ class NumberSectionRenderer {
   void ReadDateRun() {
     if (pos_ >= s_.size() || !InDateRunSet(s_[pos_]) || IsDecimalPointOfPicture(pos_)) return;
     FlushPicture();
-    if (!codes_) codes_.emplace(s_);  // most sections have no date run
     std::u16string pattern;
     while (pos_ < s_.size() && InDateRunSet(s_[pos_]) && pattern.size() < kMaxDatePatternPiece) {
       if (s_[pos_] == u'\\') {
@@ -169,13 +168,13 @@ class NumberSectionRenderer {
         }
         AppendQuoted(pattern, s_.substr(pos_ + 1, 1));
         pos_ += 2;
-      } else if (const TDateCode* code = codes_->At(pos_)) {
+      } else if (const TDateCode* code = codes_.At(pos_)) {
         AppendDateCode(*code, pattern);
       } else {
         pattern += s_[pos_++];
       }
     }
-    if (!pattern.empty()) AppendDateTimeText(pattern, x_, codes_->HasAmPm(), how_, out_);
+    if (!pattern.empty()) AppendDateTimeText(pattern, x_, codes_.HasAmPm(), how_, out_);
     literalsOnly_ = false;
   }
 
@@ -298,11 +297,11 @@ class NumberSectionRenderer {
   }
 
   const std::u16string_view s_;
+  const TDateCodes& codes_;
   const double x_;
   const bool negate_;
   const TNumberRendering& how_;
   TXlsRendering& result_;
-  std::optional<TDateCodes> codes_;
   size_t pos_ = 0;
   std::u16string out_;
   bool literalsOnly_ = true;  // out_ holds nothing but literal text
@@ -316,9 +315,9 @@ class NumberSectionRenderer {
 
 }  // namespace
 
-void RenderNumberSection(std::u16string_view section, double x, bool negate,
-                         const TNumberRendering& how, TXlsRendering& result) {
-  NumberSectionRenderer(section, x, negate, how, result).Render();
+void RenderNumberSection(std::u16string_view section, const TDateCodes& codes, double x,
+                         bool negate, const TNumberRendering& how, TXlsRendering& result) {
+  NumberSectionRenderer(section, codes, x, negate, how, result).Render();
 }
 
 void AppendDateTimeText(std::u16string_view pattern, double x, bool twelveHourClock,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "XlsAdapter/XlsDateCodes.h"
 #include "XlsAdapter/XlsFormatValue.h"
 #include "platform/LocaleSettings.h"
 
@@ -18,9 +19,10 @@ struct TNumberRendering {
 };
 
 // Fills result.Text, and result.Color, HasDate and HasTime as the section
-// asks. `negate`: a negative value prints without its sign.
-void RenderNumberSection(std::u16string_view section, double x, bool negate,
-                         const TNumberRendering& how, TXlsRendering& result);
+// asks. `codes`: the section's date-time codes. `negate`: a negative value
+// prints without its sign.
+void RenderNumberSection(std::u16string_view section, const TDateCodes& codes, double x,
+                         bool negate, const TNumberRendering& how, TXlsRendering& result);
 
 // Appends `x` printed by the date-time `pattern` (counted from 1904 when the
 // workbook does), or "##" when the formatter cannot print it.

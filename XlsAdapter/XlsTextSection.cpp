@@ -22,8 +22,8 @@ void RenderWithoutTextSection(std::u16string_view text, std::u16string_view firs
 
 }  // namespace
 
-void RenderTextValue(std::u16string_view text, std::u16string_view format, TXlsRendering& result) {
-  const TFormatSections sections = SplitSections(format, 0);
+void RenderTextValue(std::u16string_view text, const TFormatSections& sections,
+                     TXlsRendering& result) {
   std::u16string_view section;
   if (sections.Count >= 4) {
     section = sections.Text[3];

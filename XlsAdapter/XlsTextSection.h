@@ -4,10 +4,13 @@
 
 #include <string_view>
 
+#include "XlsAdapter/XlsFormatSections.h"
 #include "XlsAdapter/XlsFormatValue.h"
 
 namespace tabulon {
 
-void RenderTextValue(std::u16string_view text, std::u16string_view format, TXlsRendering& result);
+// `sections`: the format's sections (their conditions play no part).
+void RenderTextValue(std::u16string_view text, const TFormatSections& sections,
+                     TXlsRendering& result);
 
 }  // namespace tabulon

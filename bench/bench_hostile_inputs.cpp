@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "bench/HeapCounter.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
@@ -90,7 +90,7 @@ void BM_PeakHeapOfHostileInput(benchmark::State& state, Bytes (*make)()) {
     const size_t base = bench::StartPeakHeap();
     TMemorySource source(file);
     try {
-      benchmark::DoNotOptimize(OpenWorkbook(source));
+      benchmark::DoNotOptimize(OpenWorkbook(source, UsEnglishLocaleSettings()));
     } catch (const EExcelException& e) {
       state.SkipWithError(e.what());
       return;

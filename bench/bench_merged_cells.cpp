@@ -42,7 +42,7 @@ std::unique_ptr<TWorkbook> MergedSheet(int rows, int perRecord) {
   s.Eof();
   const std::vector<uint8_t> file = testing::MakeWorkbookFile(s.Data());
   TMemorySource source(file);
-  return OpenWorkbook(source);
+  return OpenWorkbook(source, UsEnglishLocaleSettings());
 }
 
 void BM_MergedBoundsOfEveryCell(benchmark::State& state) {

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const TLocaleSettings settings = LocaleSettingsFromCLocale(ReadUserCLocale());
+  const TLocaleSettings settings = UserLocaleSettings();
   QApplication app(argc, argv);
   QApplication::setFont(WindowFont());
   LoadResources();

@@ -39,7 +39,7 @@ void BM_LoadWorkbook(benchmark::State& state) {
   const std::vector<uint8_t> file = ContactList(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TMemorySource source(file);
-    benchmark::DoNotOptimize(OpenWorkbook(source));
+    benchmark::DoNotOptimize(OpenWorkbook(source, UsEnglishLocaleSettings()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * kColumns);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
@@ -50,8 +50,8 @@ void BM_LoadAndReadEveryCell(benchmark::State& state) {
   const std::vector<uint8_t> file = ContactList(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TMemorySource source(file);
-    const auto workbook = OpenWorkbook(source);
-    const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+    const auto workbook = OpenWorkbook(source, UsEnglishLocaleSettings());
+    const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
     for (int r = 0; r < state.range(0); ++r) {
       for (int c = 0; c < kColumns; ++c) benchmark::DoNotOptimize(cells.GetValue(r, c));
     }
@@ -72,7 +72,7 @@ void BM_LoadColumnSettings(benchmark::State& state) {
   const std::vector<uint8_t> file = testing::MakeWorkbookFile(s.Data());
   for (auto _ : state) {
     TMemorySource source(file);
-    benchmark::DoNotOptimize(OpenWorkbook(source));
+    benchmark::DoNotOptimize(OpenWorkbook(source, UsEnglishLocaleSettings()));
   }
   state.SetItemsProcessed(state.iterations() * records);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));

@@ -1,114 +1,132 @@
 // xls2vcf cells: opens a workbook as the window does and prints what the
 // workbook model holds for one sheet, in the schema of the corpus's xlrd
-// views, so that a script can compare the two cell by cell.
-#include <cmath>
+// views, so that a script can compare the two cell by cell. The JSON is
+// written as the cells are read: a sheet of a million cells needs no
+// document in memory.
+#include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "cli/Commands.h"
-#include "platform/TextEncoding.h"
+#include "cli/JsonText.h"
 
 namespace tabulon::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Output is handed to the stream in pieces of about this size.
+constexpr size_t kFlushSize = 1 << 20;
+
+class TCellsWriter {
+ public:
+  explicit TCellsWriter(std::ostream& stream) : FStream(stream) {}
+
+  std::string& Text() { return FText; }
+  void FlushWhenFull() {
+    if (FText.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    FStream.write(FText.data(), static_cast<std::streamsize>(FText.size()));
+    FText.clear();
+  }
+
+ private:
+  std::ostream& FStream;
+  std::string FText;
+};
 
 // The kind and value of a cell value: an error value is the text the model
 // holds for it, so it lists as text.
-Json CellEntry(size_t row, const TCellRecord& cell, const std::string& format) {
-  struct TKindValue {
-    const char* Kind;
-    Json Value;
-  };
-  const TKindValue kindValue = std::visit(
-      [](const auto& v) -> TKindValue {
+void AppendKindAndValue(std::string& out, const TCellVariant& value) {
+  std::visit(
+      [&out](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return {"blank", ""};
-        if constexpr (std::is_same_v<T, double>) return {"number", v};
-        if constexpr (std::is_same_v<T, std::u16string>) return {"text", ToUtf8(v)};
-        if constexpr (std::is_same_v<T, bool>) return {"bool", v};
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          out += "\"blank\",\"\"";
+        } else if constexpr (std::is_same_v<T, double>) {
+          out += "\"number\",";
+          AppendJsonNumber(out, v);
+        } else if constexpr (std::is_same_v<T, std::u16string>) {
+          out += "\"text\",";
+          AppendJsonString(out, v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          out += v ? "\"bool\",true" : "\"bool\",false";
+        }
       },
-      cell.GetValue());
-  return Json::array({row + 1, cell.Column() + 1, kindValue.Kind, kindValue.Value, format});
+      value);
 }
 
-// A number as JSON. JSON has no spelling for a NaN or an infinity, which a
-// NUMBER record can hold: they are written as NaN, Infinity and -Infinity,
-// as the corpus's xlrd views (Python's json module) write and read them,
-// rather than as a null that would lose the value.
-std::string NumberText(double v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  return Json(v).dump();
-}
-
-// The object as one line; only cell values may need the spelling above.
-std::string Dump(const Json& out) {
-  std::string text = "{\"sheets\":" + out["sheets"].dump() + ",\"active\":" + out["active"].dump() +
-                     ",\"datemode\":" + out["datemode"].dump() + ",\"cells\":[";
-  bool first = true;
-  for (const Json& cell : out["cells"]) {
-    if (!first) text += ',';
-    first = false;
-    const Json& value = cell[3];
-    text += '[' + cell[0].dump() + ',' + cell[1].dump() + ',' + cell[2].dump() + ',' +
-            (value.is_number_float() ? NumberText(value.get<double>()) : value.dump()) + ',' +
-            cell[4].dump() + ']';
-  }
-  return text + "]}";
-}
-
-// Every cell of the worksheet in row, then column order; of two cells in
-// one column the one a lookup finds.
-Json SheetCells(const TWorkbookGlobals& globals, const TWorkSheet& sheet) {
-  std::map<uint16_t, std::string> formats;  // by XF index
+// Every cell of the worksheet in row, then column order; of two cells at
+// one address the one a lookup finds.
+void WriteSheetCells(const TWorkbookGlobals& globals, const TWorkSheet& sheet,
+                     TCellsWriter& writer) {
+  std::unordered_map<uint16_t, std::string> formats;  // JSON text by XF index
   const auto formatOf = [&](uint16_t xf) -> const std::string& {
     auto it = formats.find(xf);
-    if (it == formats.end()) it = formats.emplace(xf, ToUtf8(globals.GetFormatList(xf).Format)).first;
+    if (it == formats.end()) {
+      std::string text;
+      AppendJsonString(text, globals.GetFormatString(xf));
+      it = formats.emplace(xf, std::move(text)).first;
+    }
     return it->second;
   };
-  Json cells = Json::array();
-  for (const auto& [row, list] : sheet.Cells().FCellList.Rows()) {
-    list.Sort();
-    for (size_t i = 0; i < list.Count(); ++i) {
-      const TCellRecord& cell = list.GetItems(i);
-      if (i > 0 && list.GetItems(i - 1).Column() == cell.Column()) continue;
-      cells.push_back(CellEntry(row, cell, formatOf(cell.XF())));
+  const TCellList& cells = sheet.Cells().CellList();
+  std::string& out = writer.Text();
+  for (size_t i = 0; i < cells.CellCount(); ++i) {
+    const TCellView cell = cells.Cell(i);
+    if (i > 0) {
+      const TCellView before = cells.Cell(i - 1);
+      if (before.Row() == cell.Row() && before.Column() == cell.Column()) continue;
+      out += ',';
     }
+    out += '[';
+    out += std::to_string(cell.Row() + 1);
+    out += ',';
+    out += std::to_string(cell.Column() + 1);
+    out += ',';
+    AppendKindAndValue(out, cell.GetValue());
+    out += ',';
+    out += formatOf(cell.XF());
+    out += ']';
+    writer.FlushWhenFull();
   }
-  return cells;
 }
 
-void RunCells(const std::string& fileName, int sheetNumber) {
-  const std::unique_ptr<TWorkbook> workbook = OpenWorkbookFile(fileName);
+void RunCells(const std::string& fileName, int sheetNumber, const TLocaleSettings& settings) {
+  const std::unique_ptr<TWorkbook> workbook = OpenWorkbookFile(fileName, settings);
   const TWorkbookGlobals& globals = workbook->Globals();
   // As the grid import chooses a sheet: numbers below 1 mean 1.
   if (sheetNumber < 1) sheetNumber = 1;
   if (sheetNumber > globals.SheetCount()) {
     FailIndexOutOfRange(sheetNumber, "ActiveSheet", 1, globals.SheetCount());
   }
-  Json out;
-  Json names = Json::array();
-  for (int32_t i = 0; i < globals.SheetCount(); ++i) names.push_back(ToUtf8(globals.SheetName(i)));
-  out["sheets"] = std::move(names);
-  out["active"] = workbook->GetActiveSheet() + 1;
-  out["datemode"] = globals.Is1904() ? 1 : 0;
+  TCellsWriter writer(std::cout);
+  std::string& out = writer.Text();
+  out += "{\"sheets\":[";
+  for (int32_t i = 0; i < globals.SheetCount(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(out, globals.SheetName(i));
+  }
+  out += "],\"active\":" + std::to_string(workbook->GetActiveSheet() + 1);
+  out += ",\"datemode\":";
+  out += globals.Is1904() ? '1' : '0';
+  out += ",\"cells\":[";
   const size_t index = static_cast<size_t>(sheetNumber - 1);
-  out["cells"] = workbook->IsWorksheet(index) ? SheetCells(globals, workbook->GetWorkSheets(index))
-                                              : Json::array();
-  std::cout << Dump(out) << '\n';
+  if (workbook->IsWorksheet(index)) {
+    WriteSheetCells(globals, workbook->GetWorkSheets(index), writer);
+  }
+  out += "]}\n";
+  writer.Flush();
 }
 
 }  // namespace
 
-void AddCellsCommand(CLI::App& app) {
+void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto* cmd = app.add_subcommand(
       "cells", "Print as JSON the sheets, active sheet, date system and the cells of one sheet "
                "of BOOK.xls as the workbook model holds them");
@@ -116,7 +134,7 @@ void AddCellsCommand(CLI::App& app) {
   auto sheet = std::make_shared<int>(1);
   cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
   cmd->add_option("--sheet", *sheet, "the sheet to list, counted from 1 (default 1)");
-  cmd->callback([fileName, sheet] { RunCells(*fileName, *sheet); });
+  cmd->callback([fileName, sheet, &settings] { RunCells(*fileName, *sheet, settings); });
 }
 
 }  // namespace tabulon::cli

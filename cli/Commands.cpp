@@ -2,12 +2,12 @@
 
 namespace tabulon::cli {
 
-void AddCommands(CLI::App& app) {
-  AddCellsCommand(app);
-  AddConvertCommand(app);
+void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
+  AddCellsCommand(app, settings);
+  AddConvertCommand(app, settings);
   AddReadCommand(app);
   AddWriteCommand(app);
-  AddFormatCommand(app);
+  AddFormatCommand(app, settings);
 }
 
 }  // namespace tabulon::cli

@@ -5,10 +5,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/LocaleSettings.h"
+
 namespace tabulon::cli {
 
-// Adds every subcommand to `app`.
-void AddCommands(CLI::App& app);
+// Adds every subcommand to `app`. `settings`: the user's locale settings,
+// read once by main; they must outlive the commands.
+void AddCommands(CLI::App& app, const TLocaleSettings& settings);
 
 // xls2vcf read CARD.vcf: the card as JSON on stdout.
 void AddReadCommand(CLI::App& app);
@@ -16,12 +19,12 @@ void AddReadCommand(CLI::App& app);
 void AddWriteCommand(CLI::App& app);
 // xls2vcf format [--text|--bool] [--1904] [--json] [--] VALUE FORMAT
 // xls2vcf format --empty FORMAT
-void AddFormatCommand(CLI::App& app);
+void AddFormatCommand(CLI::App& app, const TLocaleSettings& settings);
 
 // xls2vcf cells BOOK.xls [--sheet N]
-void AddCellsCommand(CLI::App& app);
+void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings);
 
 // xls2vcf convert BOOK.xls -o OUT.vcf [--vcard 2.1|3.0|4.0] --pair FIELD=COLUMN ...
-void AddConvertCommand(CLI::App& app);
+void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings);
 
 }  // namespace tabulon::cli

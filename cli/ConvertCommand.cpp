@@ -34,14 +34,13 @@ TFieldColumn ParsePair(const std::string& text) {
   return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
 }
 
-void RunConvert(const ConvertOptions& options) {
+void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
   TConversionRequest request;
   request.Book = options.book;
   request.Out = options.output;
   request.VersionItem = kVersionItems.at(options.version);
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
 
-  const TLocaleSettings settings = LocaleSettingsFromCLocale(ReadUserCLocale());
   TCellGrid grid(settings);
   const std::unique_ptr<TWorkbookImport> import = MakeWindowImport(grid, settings);
   TPlainView view;
@@ -53,7 +52,7 @@ void RunConvert(const ConvertOptions& options) {
 
 }  // namespace
 
-void AddConvertCommand(CLI::App& app) {
+void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* convert = app.add_subcommand(
       "convert", "Convert a workbook's first sheet into a vCard file, as the window does");
@@ -68,7 +67,7 @@ void AddConvertCommand(CLI::App& app) {
                    "Phone, Zip Code. COLUMN: a grid column number, or the header text of one "
                    "column (as is, or as `xls2vcf columns` prints it)")
       ->allow_extra_args(false);
-  convert->callback([options] { RunConvert(*options); });
+  convert->callback([options, &settings] { RunConvert(*options, settings); });
 }
 
 }  // namespace tabulon::cli

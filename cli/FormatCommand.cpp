@@ -51,7 +51,7 @@ void PrintRendering(const TXlsRendering& r, bool json) {
   std::cout << out.dump() << '\n';
 }
 
-void RunFormat(FormatOptions o) {
+void RunFormat(FormatOptions o, const TLocaleSettings& settings) {
   if (o.Empty) {
     if (o.Positionals != 1) throw CLI::ArgumentMismatch("with --empty, give FORMAT only");
     o.Format = o.Value;
@@ -59,12 +59,12 @@ void RunFormat(FormatOptions o) {
     throw CLI::ArgumentMismatch("give VALUE and FORMAT");
   }
   const TCellVariant value = ParseValue(o);
-  PrintRendering(XlsRenderValue(value, FromUtf8(o.Format), o.Dates1904), o.Json);
+  PrintRendering(XlsRenderValue(value, FromUtf8(o.Format), o.Dates1904, settings), o.Json);
 }
 
 }  // namespace
 
-void AddFormatCommand(CLI::App& app) {
+void AddFormatCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto* cmd = app.add_subcommand(
       "format", "Print the text a cell shows for VALUE under the number FORMAT (a negative VALUE follows --)");
   auto o = std::make_shared<FormatOptions>();
@@ -77,9 +77,9 @@ void AddFormatCommand(CLI::App& app) {
   cmd->add_flag("--json", o->Json, "print {\"text\",\"color\",\"HasDate\",\"HasTime\"}");
   auto* value = cmd->add_option("VALUE", o->Value, "a decimal number with \".\", or the text or Boolean");
   auto* format = cmd->add_option("FORMAT", o->Format, "the number format");
-  cmd->callback([o, value, format] {
+  cmd->callback([o, value, format, &settings] {
     o->Positionals = value->count() + format->count();
-    RunFormat(*o);
+    RunFormat(*o, settings);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "platform/LocaleSettings.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ constexpr int kExitUsage = 2;
 int main(int argc, char** argv) {
   CLI::App app{"Turns spreadsheets of contacts into vCard address books.", "xls2vcf"};
   app.require_subcommand(1);
-  tabulon::cli::AddCommands(app);
+  // The user's locale settings (separators, names, date and time patterns),
+  // read once here from the environment and handed down: the libraries never
+  // ask the process for them.
+  const tabulon::TLocaleSettings settings = tabulon::UserLocaleSettings();
+  tabulon::cli::AddCommands(app, settings);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "XlsAdapter/biff/DrawingPictures.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/MetafileBlip.h"
 #include "gridio/PictureMessages.h"
 #include "platform/LittleEndian.h"

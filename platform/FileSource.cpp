@@ -1,6 +1,8 @@
 #include "platform/FileSource.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,34 +13,43 @@
 namespace tabulon {
 namespace {
 
-[[noreturn]] void FailOpen(const std::string& path, int error) {
-  throw EFileError(Printf("Cannot open file \"%s\". %s", path.c_str(), std::strerror(error)));
+[[noreturn]] void FailOpen(const std::string& path, const char* reason) {
+  throw EFileError(Printf("Cannot open file \"%s\". %s", path.c_str(), reason));
 }
 
 }  // namespace
 
 TFileSource::TFileSource(const std::string& path) {
-  FFile = std::fopen(path.c_str(), "rb");
-  if (FFile == nullptr) FailOpen(path, errno);
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
+  // writer. The file type is checked before anything is read.
+  FHandle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (FHandle < 0) FailOpen(path, std::strerror(errno));
   struct stat info {};
-  if (fstat(fileno(FFile), &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    std::fclose(FFile);
-    FailOpen(path, error);
+  const bool statted = fstat(FHandle, &info) == 0;
+  const int statError = errno;
+  if (!statted || !S_ISREG(info.st_mode)) {
+    ::close(FHandle);
+    if (!statted) FailOpen(path, std::strerror(statError));
+    FailOpen(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
   }
   FSize = static_cast<int64_t>(info.st_size);
 }
 
-TFileSource::~TFileSource() { std::fclose(FFile); }
+TFileSource::~TFileSource() { ::close(FHandle); }
 
 void TFileSource::Seek(int64_t position) { FPosition = std::max<int64_t>(position, 0); }
 
 size_t TFileSource::Read(void* buffer, size_t count) {
-  if (count == 0 || FPosition >= FSize) return 0;
-  if (fseeko(FFile, static_cast<off_t>(FPosition), SEEK_SET) != 0) return 0;
-  const size_t n = std::fread(buffer, 1, count, FFile);
-  FPosition += static_cast<int64_t>(n);
-  return n;
+  size_t done = 0;
+  while (done < count && FPosition < FSize) {
+    const ssize_t n = ::pread(FHandle, static_cast<char*>(buffer) + done, count - done,
+                              static_cast<off_t>(FPosition));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+    FPosition += n;
+  }
+  return done;
 }
 
 }  // namespace tabulon

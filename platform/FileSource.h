@@ -2,7 +2,6 @@
 // writers may keep the file open meanwhile (nothing is locked).
 #pragma once
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +17,11 @@ class EFileError : public std::runtime_error {
 
 class TFileSource : public TByteSource {
  public:
-  // Fails with EFileError: "Cannot open file "<path>". <reason>".
+  // Opens a regular file. Fails with EFileError: "Cannot open file
+  // "<path>". <reason>", the reason being the system's ("No such file or
+  // directory", "Is a directory") or "Not a regular file" for a device, a
+  // pipe or a socket. Opening never waits: a FIFO without a writer is
+  // refused at once.
   explicit TFileSource(const std::string& path);
   ~TFileSource() override;
   TFileSource(const TFileSource&) = delete;
@@ -30,7 +33,7 @@ class TFileSource : public TByteSource {
   size_t Read(void* buffer, size_t count) override;
 
  private:
-  std::FILE* FFile = nullptr;
+  int FHandle = -1;
   int64_t FSize = 0;
   int64_t FPosition = 0;
 };

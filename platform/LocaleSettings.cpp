@@ -1,7 +1,7 @@
 #include "platform/LocaleSettings.h"
 
-#include <cctype>
 #include <clocale>
+#include <locale.h>
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -46,7 +46,12 @@ void TakeAll(std::array<std::u16string, N>& fields, const std::array<std::string
 
 // A separator must be punctuation: "%Y年%m月%d日" has none to offer.
 void TakeSeparator(std::u16string& field, const std::string& fromLocale) {
-  if (fromLocale.size() == 1 && std::ispunct(static_cast<unsigned char>(fromLocale[0]))) Take(field, fromLocale);
+  // ASCII punctuation, whatever the process's own locale says.
+  const auto isPunct = [](char c) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return c > ' ' && c < 0x7F && !alnum;
+  };
+  if (fromLocale.size() == 1 && isPunct(fromLocale[0])) Take(field, fromLocale);
 }
 
 // A long date in the order of the short one; the C library has none.
@@ -111,23 +116,42 @@ std::string ToUtf8From(const char* codeset, const char* text) {
   return out;
 }
 
-// Reads the items of one category while LC_CTYPE names the same locale, so
-// that the codeset is the one its texts are written in.
-class CategoryReader {
+// A locale object for one category (LC_NUMERIC or LC_TIME) as `name` selects
+// it, with LC_CTYPE of the same locale, so that the codeset is the one the
+// category's texts are written in. Empty when the locale is not installed.
+class TCategoryLocale {
  public:
-  explicit CategoryReader(const char* localeName) {
-    setlocale(LC_CTYPE, localeName);
-    codeset_ = nl_langinfo(CODESET);
+  TCategoryLocale(int categoryMask, int category, const char* name) {
+    locale_t locale = newlocale(categoryMask, name, nullptr);
+    if (locale == nullptr) return;
+    FName = nl_langinfo_l(_NL_LOCALE_NAME(category), locale);
+    locale_t withCodeset = newlocale(LC_CTYPE_MASK, FName.c_str(), locale);
+    if (withCodeset == nullptr) {
+      freelocale(locale);
+      return;
+    }
+    FLocale = withCodeset;
+    FCodeset = nl_langinfo_l(CODESET, FLocale);
   }
-  std::string Item(nl_item item) const { return ToUtf8From(codeset_.c_str(), nl_langinfo(item)); }
-  std::string Text(const char* text) const { return ToUtf8From(codeset_.c_str(), text); }
+  ~TCategoryLocale() {
+    if (FLocale != nullptr) freelocale(FLocale);
+  }
+  TCategoryLocale(const TCategoryLocale&) = delete;
+  TCategoryLocale& operator=(const TCategoryLocale&) = delete;
+
+  bool IsC() const { return FLocale == nullptr || IsCLocaleName(FName.c_str()); }
+  std::string Item(nl_item item) const {
+    return ToUtf8From(FCodeset.c_str(), nl_langinfo_l(item, FLocale));
+  }
 
  private:
-  std::string codeset_;
+  locale_t FLocale = nullptr;
+  std::string FName;
+  std::string FCodeset;
 };
 
 template <size_t N>
-void ReadItems(const CategoryReader& reader, nl_item first, std::array<std::string, N>& out) {
+void ReadItems(const TCategoryLocale& reader, nl_item first, std::array<std::string, N>& out) {
   for (size_t i = 0; i < N; ++i) out[i] = reader.Item(static_cast<nl_item>(first + i));
 }
 
@@ -145,45 +169,33 @@ TLocaleSettings LocaleSettingsFromCLocale(const TCLocaleInfo& info) {
   return s;
 }
 
-TCLocaleInfo ReadUserCLocale() {
-  const char* current = setlocale(LC_ALL, nullptr);
-  const std::string saved = current ? current : "C";
+TCLocaleInfo ReadCLocale(const char* name) {
   TCLocaleInfo info;
-
-  const char* numeric = setlocale(LC_NUMERIC, "");
-  info.NumericIsC = IsCLocaleName(numeric);
+  const TCategoryLocale numeric(LC_NUMERIC_MASK, LC_NUMERIC, name);
+  info.NumericIsC = numeric.IsC();
   if (!info.NumericIsC) {
-    const std::string name = numeric;
-    const CategoryReader reader(name.c_str());
-    const lconv* conv = localeconv();
-    info.RadixChar = reader.Text(conv->decimal_point);
-    info.ThousandsSep = reader.Text(conv->thousands_sep);
+    info.RadixChar = numeric.Item(RADIXCHAR);
+    info.ThousandsSep = numeric.Item(THOUSEP);
   }
-
-  const char* time = setlocale(LC_TIME, "");
-  info.TimeIsC = IsCLocaleName(time);
+  const TCategoryLocale time(LC_TIME_MASK, LC_TIME, name);
+  info.TimeIsC = time.IsC();
   if (!info.TimeIsC) {
-    const std::string name = time;
-    const CategoryReader reader(name.c_str());
-    info.DateFormat = reader.Item(D_FMT);
-    info.TimeFormat = reader.Item(T_FMT);
-    info.TimeFormatAmPm = reader.Item(T_FMT_AMPM);
-    info.AmString = reader.Item(AM_STR);
-    info.PmString = reader.Item(PM_STR);
-    ReadItems(reader, ABMON_1, info.ShortMonthNames);
-    ReadItems(reader, MON_1, info.LongMonthNames);
-    ReadItems(reader, ABDAY_1, info.ShortDayNames);
-    ReadItems(reader, DAY_1, info.LongDayNames);
+    info.DateFormat = time.Item(D_FMT);
+    info.TimeFormat = time.Item(T_FMT);
+    info.TimeFormatAmPm = time.Item(T_FMT_AMPM);
+    info.AmString = time.Item(AM_STR);
+    info.PmString = time.Item(PM_STR);
+    ReadItems(time, ABMON_1, info.ShortMonthNames);
+    ReadItems(time, MON_1, info.LongMonthNames);
+    ReadItems(time, ABDAY_1, info.ShortDayNames);
+    ReadItems(time, DAY_1, info.LongDayNames);
   }
-
-  setlocale(LC_ALL, saved.c_str());
   return info;
 }
 
-const TLocaleSettings& DefaultLocaleSettings() {
-  static const TLocaleSettings settings = LocaleSettingsFromCLocale(ReadUserCLocale());
-  return settings;
-}
+TCLocaleInfo ReadUserCLocale() { return ReadCLocale(""); }
+
+TLocaleSettings UserLocaleSettings() { return LocaleSettingsFromCLocale(ReadUserCLocale()); }
 
 char16_t FirstDateField(std::u16string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {

@@ -54,13 +54,18 @@ const TLocaleSettings& UsEnglishLocaleSettings();
 // locale, and every field the locale leaves empty, take the US English value.
 TLocaleSettings LocaleSettingsFromCLocale(const TCLocaleInfo& info);
 
-// Asks the C library about the user's locale: LC_NUMERIC and LC_TIME as the
-// environment selects them (setlocale with ""). The program's own locale is
-// restored afterwards.
-TCLocaleInfo ReadUserCLocale();
+// Asks the C library about a locale: LC_NUMERIC and LC_TIME as `name`
+// selects them for each category, "" meaning as the environment selects
+// them (LC_ALL, then LC_NUMERIC or LC_TIME, then LANG). Read through locale
+// objects of their own (newlocale and the _l functions): the process's
+// locale is neither read nor changed. A locale that is not installed reads
+// as the C locale.
+TCLocaleInfo ReadCLocale(const char* name);
+TCLocaleInfo ReadUserCLocale();  // ReadCLocale("")
 
-// The user's settings, read on first use and kept for the rest of the run.
-const TLocaleSettings& DefaultLocaleSettings();
+// The user's settings: what the programs' entry points read once and hand
+// down to the workbook model and the renderer.
+TLocaleSettings UserLocaleSettings();
 
 // Which of day, month and year a date pattern names first: u'd', u'm' or
 // u'y' (letters in either case, quoted text skipped), or 0 for none.

@@ -1,8 +1,8 @@
 #include "XlsAdapter/biff/BaseRecord.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "XlsAdapter/common/XlsMessages.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {

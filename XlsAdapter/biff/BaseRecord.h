@@ -43,10 +43,11 @@ class TBaseRecord {
   // Fails with "Record with ID 0x%x is invalid" when the data is shorter.
   void RequireSize(size_t minSize) const;
   void CheckField(size_t ofs, size_t width) const;
-
-  std::vector<uint8_t> FData;
+  // For the few constructors that change the stored bytes.
+  std::vector<uint8_t>& MutableData() { return FData; }
 
  private:
+  std::vector<uint8_t> FData;
   uint16_t FId;
   std::unique_ptr<TContinueRecord> FContinue;
 };

@@ -34,6 +34,10 @@ class TBaseSection {
   const TEOFRecord* EOFRecord() const { return FEOF.get(); }
 
  protected:
+  void SetBOF(std::unique_ptr<TBOFRecord> aBOF) { FBOF = std::move(aBOF); }
+  void SetEOF(std::unique_ptr<TEOFRecord> aEOF) { FEOF = std::move(aEOF); }
+
+ private:
   std::unique_ptr<TBOFRecord> FBOF;
   std::unique_ptr<TEOFRecord> FEOF;
 };

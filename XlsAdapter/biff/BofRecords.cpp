@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/BofRecords.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsMessages.h"
 
 namespace tabulon {
 

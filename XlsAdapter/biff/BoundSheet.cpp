@@ -1,8 +1,8 @@
 #include "XlsAdapter/biff/BoundSheet.h"
 
 #include "XlsAdapter/biff/ExcelString.h"
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsMessages.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
 

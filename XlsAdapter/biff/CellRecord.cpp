@@ -1,9 +1,7 @@
 #include "XlsAdapter/biff/CellRecord.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
-#include "platform/Printf.h"
 
 namespace tabulon {
 
@@ -17,14 +15,7 @@ TCellVariant TCellRecord::GetValueX2(TRTFRunList& runs) const {
   return GetValue();
 }
 
-TXlsCellValue TCellRecord::CellValue(TRTFRunList* runs) const {
-  TRTFRunList ignored;
-  TXlsCellValue value;
-  value.Value = GetValueX2(runs != nullptr ? *runs : ignored);
-  value.XF = XF();
-  value.IsFormula = IsFormula();
-  return value;
-}
+TXlsCellValue TCellRecord::CellValue(TRTFRunList* runs) const { return CellValueOf(*this, runs); }
 
 std::vector<uint8_t> TCellRecord::CellData(size_t dataSize, uint16_t aRow, uint16_t aCol,
                                            uint16_t aXF) {
@@ -49,12 +40,8 @@ std::optional<std::u16string> CellErrorText(uint8_t code) {
 }
 
 void CheckCellAddress(int64_t row, int64_t col) {
-  if (row < 0 || row > 65535) {
-    throw EExcelException(Printf(XlsMessages::InvalidRow, static_cast<int>(row)));
-  }
-  if (col < 0 || col > 255) {
-    throw EExcelException(Printf(XlsMessages::InvalidColumn, static_cast<int>(col)));
-  }
+  if (row < 0 || row > 65535) FailInvalidRow(row);
+  if (col < 0 || col > 255) FailInvalidColumn(col);
 }
 
 }  // namespace tabulon

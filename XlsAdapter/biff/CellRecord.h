@@ -9,7 +9,7 @@
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RichString.h"
-#include "XlsAdapter/biff/XlsCellValue.h"
+#include "XlsAdapter/common/XlsCellValue.h"
 
 namespace tabulon {
 
@@ -34,6 +34,14 @@ class TCellRecord : public TBaseRowColRecord {
   static std::vector<uint8_t> CellData(size_t dataSize, uint16_t aRow, uint16_t aCol,
                                        uint16_t aXF);
 };
+
+// The value of a cell as readers are handed it (value with its runs, XF
+// index, formula flag), from a cell record or a cell of a sheet's table.
+template <class TCell>
+TXlsCellValue CellValueOf(const TCell& cell, TRTFRunList* runs) {
+  TRTFRunList ignored;
+  return {cell.GetValueX2(runs != nullptr ? *runs : ignored), cell.XF(), cell.IsFormula()};
+}
 
 // The text of a cell error code ("#DIV/0!"), none for a code not in the
 // error table.

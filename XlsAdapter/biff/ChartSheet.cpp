@@ -33,7 +33,7 @@ void TZylChart::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeade
       --depth;
     }
   }
-  FBOF = std::move(First);
+  SetBOF(std::move(First));
 }
 
 }  // namespace tabulon

@@ -1,7 +1,8 @@
 #include "XlsAdapter/biff/ColInfo.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "XlsAdapter/biff/RecordList.h"
 
 namespace tabulon {
 
@@ -15,16 +16,17 @@ void TColInfoList::AddRecord(const TColInfoRecord& R) {
   }
 }
 
-const TColInfo* TColInfoList::Find(size_t column) const {
-  if (!FTable || column > kLastColumn || !FTable->Has.test(column)) return nullptr;
-  return &FTable->ByColumn[column];
+std::optional<TColInfo> TColInfoList::Find(size_t column) const {
+  if (!FTable || column > kLastColumn || !FTable->Has.test(column)) return std::nullopt;
+  return FTable->ByColumn[column];
 }
 
-const TColInfo& TColInfoList::GetItems(size_t index) const {
+TColInfo TColInfoList::GetItems(size_t index) const {
+  size_t left = index;
   for (size_t col = 0; FTable && col <= kLastColumn; ++col) {
-    if (FTable->Has.test(col) && index-- == 0) return FTable->ByColumn[col];
+    if (FTable->Has.test(col) && left-- == 0) return FTable->ByColumn[col];
   }
-  throw std::out_of_range("TColInfoList::GetItems");
+  FailItemsIndex(index, Count());
 }
 
 }  // namespace tabulon

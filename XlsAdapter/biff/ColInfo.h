@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "XlsAdapter/biff/BaseRecord.h"
 
@@ -47,12 +48,12 @@ class TColInfoList {
   // nothing when the last column is below the first.
   void AddRecord(const TColInfoRecord& R);
   // The entry of that column, or none.
-  const TColInfo* Find(size_t column) const;
+  std::optional<TColInfo> Find(size_t column) const;
   // The number of columns with an entry.
   size_t Count() const { return FTable ? FTable->Has.count() : 0; }
-  // The entry at that position of the column order; `index` must be below
-  // Count().
-  const TColInfo& GetItems(size_t index) const;
+  // The entry at that position of the column order; fails with "The index
+  // "%d" of the property "Items" is not in the range 0-<Count() - 1>".
+  TColInfo GetItems(size_t index) const;
   void Clear() { FTable.reset(); }
 
  private:

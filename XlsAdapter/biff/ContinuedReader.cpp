@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 

@@ -21,7 +21,8 @@ class TDrawing {
  public:
   // `aWorkbookGlobals` is the workbook's globals, not owned: the charts
   // drawn on the sheet are made with it.
-  explicit TDrawing(TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
+  explicit TDrawing(const TWorkbookGlobals* aWorkbookGlobals)
+      : FWorkbookGlobals(aWorkbookGlobals) {}
 
   // Keeps `First` (an MSODRAWING, OBJ or TXO record) and the MSODRAWING,
   // OBJ and TXO records that directly follow it, with the IMDATA record
@@ -40,7 +41,7 @@ class TDrawing {
   void Keep(TOle2File& DataStream, TRecordHeader& RecordHeader,
             std::unique_ptr<TBaseRecord> aRecord, TSST& SST);
 
-  TWorkbookGlobals* FWorkbookGlobals;
+  const TWorkbookGlobals* FWorkbookGlobals;
   TBaseRecordList FRecords;
   std::vector<std::unique_ptr<TZylChart>> FCharts;
 };

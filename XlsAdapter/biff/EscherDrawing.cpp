@@ -5,7 +5,7 @@
 #include "XlsAdapter/biff/EscherErrors.h"
 #include "XlsAdapter/biff/EscherOptRecord.h"
 #include "XlsAdapter/biff/EscherShapeRecords.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 

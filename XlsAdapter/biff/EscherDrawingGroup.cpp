@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/EscherDrawingGroup.h"
 
 #include "XlsAdapter/biff/DrawingRecords.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 

@@ -1,6 +1,6 @@
 #include "XlsAdapter/biff/EscherErrors.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 
 namespace tabulon {
 

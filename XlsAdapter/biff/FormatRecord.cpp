@@ -75,24 +75,35 @@ void TFormatRecordList::Clear() {
   FSorted = true;
 }
 
+void TFormatRecordList::Sort() {
+  FById.resize(Count());
+  std::iota(FById.begin(), FById.end(), size_t{0});
+  std::ranges::stable_sort(FById, {}, [this](size_t i) { return GetItems(i).FormatId(); });
+  FSorted = true;
+}
+
 bool TFormatRecordList::Find(uint16_t FormatId, size_t& Index) const {
   if (!FSorted) {
-    FById.resize(FItems.size());
-    std::iota(FById.begin(), FById.end(), size_t{0});
-    std::ranges::stable_sort(FById, {}, [this](size_t i) { return FItems[i]->FormatId(); });
-    FSorted = true;
+    for (size_t i = 0; i < Count(); ++i) {
+      if (GetItems(i).FormatId() == FormatId) {
+        Index = i;
+        return true;
+      }
+    }
+    return false;
   }
   const auto it = std::ranges::lower_bound(FById, FormatId, {},
-                                           [this](size_t i) { return FItems[i]->FormatId(); });
-  if (it == FById.end() || FItems[*it]->FormatId() != FormatId) return false;
+                                           [this](size_t i) { return GetItems(i).FormatId(); });
+  if (it == FById.end() || GetItems(*it).FormatId() != FormatId) return false;
   Index = *it;
   return true;
 }
 
-std::u16string TFormatRecordList::GetFormat(uint16_t FormatId) const {
+std::u16string TFormatRecordList::GetFormat(uint16_t FormatId,
+                                            const TLocaleSettings& locale) const {
   size_t index = 0;
-  if (Find(FormatId, index)) return FItems[index]->Value();
-  return BuiltInFormat(FormatId, DefaultLocaleSettings());
+  if (Find(FormatId, index)) return GetItems(index).Value();
+  return BuiltInFormat(FormatId, locale);
 }
 
 std::u16string BuiltInFormat(uint16_t FormatId, const TLocaleSettings& locale) {

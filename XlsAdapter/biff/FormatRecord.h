@@ -26,22 +26,24 @@ class TFormatRecord : public TSizedRecord<5> {
 };
 
 // FORMAT records in file order, searched by format id through an order by
-// id that is built on the first search after an Add (a stable sort, so that
-// of two records with one id the first one read is found).
+// id that Sort builds once the records are read (a stable sort, so that of
+// two records with one id the first one read is found); before it, a search
+// walks the records in file order, with the same answers.
 class TFormatRecordList : public TRecordList<TFormatRecord> {
  public:
   void Add(std::unique_ptr<TFormatRecord> aRecord);
+  void Sort();
   void Clear();
   // Whether a record has that id; `Index` is the list position of the
   // first one read.
   bool Find(uint16_t FormatId, size_t& Index) const;
   // The string of the FORMAT record with that id; without one, the
-  // built-in string of ids 0-49 under the user's locale, else empty.
-  std::u16string GetFormat(uint16_t FormatId) const;
+  // built-in string of ids 0-49 (14 and 22 following `locale`), else empty.
+  std::u16string GetFormat(uint16_t FormatId, const TLocaleSettings& locale) const;
 
  private:
-  mutable std::vector<size_t> FById;  // list positions ordered by format id
-  mutable bool FSorted = true;
+  std::vector<size_t> FById;  // list positions ordered by format id
+  bool FSorted = true;
 };
 
 // The built-in format string of ids 0-49 (empty for the others and for

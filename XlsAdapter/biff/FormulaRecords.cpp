@@ -17,35 +17,45 @@ constexpr size_t kMaxRecordData = 8224;
 
 }  // namespace
 
+namespace {
+
+uint32_t KeyOf(const std::unique_ptr<TShrFmlaRecord>& record) { return record->Key(); }
+
+}  // namespace
+
 void TShrFmlaRecordList::Add(std::unique_ptr<TShrFmlaRecord> aRecord) {
   FItems.push_back(std::move(aRecord));
   FSorted = false;
 }
 
-const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
-  const auto key = [](const std::unique_ptr<TShrFmlaRecord>& r) { return r->Key; };
-  if (!FSorted) {
-    std::ranges::stable_sort(FItems, {}, key);
-    FSorted = true;
-  }
-  const auto it = std::ranges::lower_bound(FItems, aKey, {}, key);
-  return it != FItems.end() && (*it)->Key == aKey ? it->get() : nullptr;
+void TShrFmlaRecordList::Sort() {
+  std::ranges::stable_sort(FItems, {}, KeyOf);
+  FSorted = true;
 }
 
-bool TShrFmlaRecord::CanShare() const {
-  if (!FCanShare) {
-    // Token array length at byte 8, tokens from byte 10.
-    const std::span<const uint8_t> data(FData);
-    FCanShare = data.size() >= 10 && GetU16(&data[8]) <= data.size() - 10 &&
-                AreFormulaTokensKnown(data.subspan(10, GetU16(&data[8])));
+const TShrFmlaRecord* TShrFmlaRecordList::Find(uint32_t aKey) const {
+  if (!FSorted) {
+    const auto it = std::ranges::find(FItems, aKey, KeyOf);
+    return it != FItems.end() ? it->get() : nullptr;
   }
-  return *FCanShare;
+  const auto it = std::ranges::lower_bound(FItems, aKey, {}, KeyOf);
+  return it != FItems.end() && (*it)->Key() == aKey ? it->get() : nullptr;
+}
+
+TShrFmlaRecord::TShrFmlaRecord(uint16_t aId, std::vector<uint8_t> aData)
+    : TBaseRecord(aId, std::move(aData)) {
+  // Token array length at byte 8, tokens from byte 10.
+  const std::span<const uint8_t> data(Data());
+  FCanShare = data.size() >= 10 && GetU16(&data[8]) <= data.size() - 10 &&
+              AreFormulaTokensKnown(data.subspan(10, GetU16(&data[8])));
 }
 
 TTableRecord::TTableRecord(uint16_t aId, std::vector<uint8_t> aData)
     : TBaseRecord(aId, std::move(aData)) {
   RequireSize(8);
-  FData[6] |= 0x03;
+  // Always recalculate, calculate on open: a saved copy recalculates the
+  // table instead of trusting values this engine never computed.
+  MutableData()[6] |= 0x03;
 }
 
 TFormulaRecord::TFormulaRecord(uint16_t aId, std::vector<uint8_t> aData)
@@ -64,7 +74,9 @@ TFormulaRecord::TFormulaRecord(uint16_t aId, std::vector<uint8_t> aData)
   } else {
     FFormulaValue = GetDouble(6);
   }
-  FData[14] |= 0x02;
+  // Calculate on open: a saved copy is recalculated when opened, since this
+  // engine keeps cached results it never computed.
+  MutableData()[14] |= 0x02;
 }
 
 bool TFormulaRecord::IsExp(uint32_t& key) const {
@@ -76,8 +88,12 @@ bool TFormulaRecord::IsExp(uint32_t& key) const {
 bool TFormulaRecord::MixShared(const TShrFmlaRecord& shared) {
   const std::vector<uint8_t>& data = shared.Data();
   if (data.size() + 12 > kMaxRecordData || !shared.CanShare()) return false;
-  FData.resize(data.size() + 12);
-  std::copy(data.begin() + 8, data.end(), FData.begin() + 20);
+  // Each formula takes its own copy of the shared tokens (token array
+  // length and tokens, from byte 8 of SHRFMLA to byte 20 of FORMULA), as a
+  // saved copy must hold every formula whole.
+  std::vector<uint8_t>& tokens = MutableData();
+  tokens.resize(data.size() + 12);
+  std::copy(data.begin() + 8, data.end(), tokens.begin() + 20);
   return true;
 }
 

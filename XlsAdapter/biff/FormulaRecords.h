@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
@@ -17,32 +16,36 @@ namespace tabulon {
 // then from byte 8 the token array length (u16) and the shared tokens.
 class TShrFmlaRecord : public TBaseRecord {
  public:
-  using TBaseRecord::TBaseRecord;
+  // Walks the token data once, however many formulas share the record.
+  TShrFmlaRecord(uint16_t aId, std::vector<uint8_t> aData);
   // Whether formulas may take over the token data: its token array lies
-  // inside the data and holds only tokens the walk knows. The walk is made
-  // once, however many formulas share the record.
-  bool CanShare() const;
+  // inside the data and holds only tokens the walk knows.
+  bool CanShare() const { return FCanShare; }
 
   // Row + column x 65536 of the FORMULA record it follows; set by the loader.
-  uint32_t Key = 0;
+  uint32_t Key() const { return FKey; }
+  void SetKey(uint32_t aKey) { FKey = aKey; }
 
  private:
-  mutable std::optional<bool> FCanShare;
+  bool FCanShare = false;
+  uint32_t FKey = 0;
 };
 
-// The SHRFMLA records of one sheet, sorted by Key on the first search after
-// an Add (a stable sort: of two records with one key the first one read is
-// found).
+// The SHRFMLA records of one sheet load. Searched by key once sorted (a
+// stable sort: of two records with one key the first one read is found);
+// before, a search walks the records in the order they were read, with the
+// same answer.
 class TShrFmlaRecordList {
  public:
   void Add(std::unique_ptr<TShrFmlaRecord> aRecord);
+  void Sort();
   size_t Count() const { return FItems.size(); }
   // The record with that key, or none.
   const TShrFmlaRecord* Find(uint32_t aKey) const;
 
  private:
-  mutable std::vector<std::unique_ptr<TShrFmlaRecord>> FItems;  // sorted lazily
-  mutable bool FSorted = true;
+  std::vector<std::unique_ptr<TShrFmlaRecord>> FItems;
+  bool FSorted = true;
 };
 
 // ARRAY (0x0221): the array formula of the FORMULA record before it.

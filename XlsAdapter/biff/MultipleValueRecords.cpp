@@ -1,6 +1,9 @@
 #include "XlsAdapter/biff/MultipleValueRecords.h"
 
+#include <algorithm>
+
 #include "XlsAdapter/biff/ValueCellRecords.h"
+#include "platform/LittleEndian.h"
 
 namespace tabulon {
 namespace {
@@ -9,15 +12,16 @@ constexpr uint32_t kLastColumn = 255;
 
 }  // namespace
 
-bool TMultipleValueRecord::Eof() const {
-  // Row and first column (4 bytes) come first; an entry counts when at
-  // least one byte (of the last-column field) follows it.
-  if (4 + (size_t{CurrentCol} + 1) * EntrySize() >= DataSize()) return true;
-  return GetWord(2) + size_t{CurrentCol} > kLastColumn;
+uint32_t PackedCellCount(std::span<const uint8_t> data, uint32_t entrySize) {
+  if (data.size() < 5 + size_t{entrySize}) return 0;
+  const size_t entries = (data.size() - 5) / entrySize;
+  const uint16_t firstCol = GetU16(&data[2]);
+  const size_t columns = firstCol > kLastColumn ? 0 : kLastColumn + 1 - firstCol;
+  return static_cast<uint32_t>(std::min(entries, columns));
 }
 
 std::unique_ptr<TCellRecord> TMultipleValueRecord::ExtractOneRecord() {
-  const uint32_t index = CurrentCol++;
+  const uint32_t index = FCurrentCol++;
   return MakeCell(GetWord(0), static_cast<uint16_t>(GetWord(2) + index), index);
 }
 

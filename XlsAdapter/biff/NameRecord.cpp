@@ -14,10 +14,10 @@ std::u16string TNameRecord::Name() const {
   std::u16string name(count, u'\0');
   if ((GetByte(14) & 0x01) != 0) {
     CheckField(kNameChars, count * 2);
-    for (size_t i = 0; i < count; ++i) name[i] = GetU16(&FData[kNameChars + 2 * i]);
+    for (size_t i = 0; i < count; ++i) name[i] = GetU16(&Data()[kNameChars + 2 * i]);
   } else {
     CheckField(kNameChars, count);
-    for (size_t i = 0; i < count; ++i) name[i] = FData[kNameChars + i];
+    for (size_t i = 0; i < count; ++i) name[i] = Data()[kNameChars + i];
   }
   return name;
 }
@@ -29,8 +29,8 @@ size_t TNameRecord::FirstToken() const {
 
 TNameRecord::TRefKind TNameRecord::FirstTokenKind() const {
   const size_t t = FirstToken();
-  if (GetWord(4) == 0 || t >= FData.size()) return rkNone;
-  switch (FData[t]) {
+  if (GetWord(4) == 0 || t >= Data().size()) return rkNone;
+  switch (Data()[t]) {
     case 0x3B: case 0x5B: case 0x7B: return rkArea3d;
     case 0x3A: case 0x5A: case 0x7A: return rkRef3d;
     default: return rkNone;
@@ -38,12 +38,12 @@ TNameRecord::TRefKind TNameRecord::FirstTokenKind() const {
 }
 
 int32_t TNameRecord::WordOrNone(size_t ofs) const {
-  if (ofs + 2 > FData.size()) return -1;
-  return GetU16(&FData[ofs]);
+  if (ofs + 2 > Data().size()) return -1;
+  return GetU16(&Data()[ofs]);
 }
 
 int32_t TNameRecord::ColumnOrNone(size_t ofs) const {
-  return ofs + 2 > FData.size() ? -1 : FData[ofs];
+  return ofs + 2 > Data().size() ? -1 : Data()[ofs];
 }
 
 int32_t TNameRecord::GetR1() const {

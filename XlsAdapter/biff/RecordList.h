@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
+
+// "The index "%d" of the property "Items" is not in the range 0-<count - 1>":
+// a list read at a position it does not have.
+[[noreturn]] inline void FailItemsIndex(size_t index, size_t count) {
+  FailIndexOutOfRange(static_cast<int64_t>(index), "Items", 0, static_cast<int64_t>(count) - 1);
+}
 
 template <class TRecord>
 class TRecordList {
@@ -15,15 +22,19 @@ class TRecordList {
   void Add(std::unique_ptr<TRecord> aRecord) { FItems.push_back(std::move(aRecord)); }
   size_t Count() const { return FItems.size(); }
   bool Empty() const { return FItems.empty(); }
-  // `index` must be below Count().
-  TRecord& GetItems(size_t index) const { return *FItems.at(index); }
+  // Fails with "The index "%d" of the property "Items" is not in the range
+  // 0-<Count() - 1>" for an index not below Count().
+  TRecord& GetItems(size_t index) const {
+    if (index >= FItems.size()) FailItemsIndex(index, FItems.size());
+    return *FItems[index];
+  }
   TRecord& Last() const { return *FItems.back(); }
   void Clear() { FItems.clear(); }
 
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 
- protected:
+ private:
   std::vector<std::unique_ptr<TRecord>> FItems;
 };
 

@@ -5,9 +5,9 @@
 #include "XlsAdapter/biff/FormulaRecords.h"
 #include "XlsAdapter/biff/HLinkRecords.h"
 #include "XlsAdapter/biff/RecordFactory.h"
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "XlsAdapter/common/XlsMessages.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -86,6 +86,30 @@ std::unique_ptr<TBaseRecord> LoadRecord(TOle2File& DataStream, TRecordHeader& Re
       break;
   }
   return record;
+}
+
+std::span<const uint8_t> ReadRecordData(TOle2File& DataStream, const TRecordHeader& RecordHeader,
+                                        std::vector<uint8_t>& scratch) {
+  return DataStream.ReadSpan(RecordHeader.Size, scratch);
+}
+
+void FinishPlainRecord(TOle2File& DataStream, TRecordHeader& RecordHeader) {
+  if (!ReadNextHeader(DataStream, RecordHeader)) return;
+  switch (RecordHeader.Id) {
+    case RecordId::Continue: {
+      std::vector<uint8_t> dropped;
+      do {
+        DataStream.ReadSpan(RecordHeader.Size, dropped);
+        if (!ReadNextHeader(DataStream, RecordHeader)) return;
+      } while (RecordHeader.Id == RecordId::Continue);
+      break;
+    }
+    case RecordId::Table:
+    case RecordId::Array:
+    case RecordId::HLinkToolTip:
+    case RecordId::String: FailRecordsInvalid();
+    default: break;
+  }
 }
 
 void LoadContinueRecords(TOle2File& DataStream, TBaseRecord& aRecord,

@@ -3,7 +3,10 @@
 // the first one with ReadRecordHeader, then calls LoadRecord repeatedly.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RecordHeader.h"
@@ -31,5 +34,21 @@ std::unique_ptr<TBaseRecord> LoadRecord(TOle2File& DataStream, TRecordHeader& Re
 // `aRecord`, leaving the header of the record after them.
 void LoadContinueRecords(TOle2File& DataStream, TBaseRecord& aRecord,
                          TRecordHeader& RecordHeader);
+
+// The data of the record whose header is in `RecordHeader`, read without
+// making a record of it: a view that stays valid until the next read (see
+// TOle2File::ReadSpan). The caller decodes it at once and then calls
+// FinishPlainRecord.
+std::span<const uint8_t> ReadRecordData(TOle2File& DataStream, const TRecordHeader& RecordHeader,
+                                        std::vector<uint8_t>& scratch);
+
+// The reader's rules after a record read with ReadRecordData, for a record
+// kind that is neither a formula, a record of a formula nor a hyperlink:
+// leaves the header of the next record in `RecordHeader`; the CONTINUE
+// records that follow are read and dropped (no reader looks at the
+// continuation of such a record); a TABLE, ARRAY, HLINKTOOLTIP or STRING
+// header fails with "Error reading Excel records. File invalid", as after
+// LoadRecord.
+void FinishPlainRecord(TOle2File& DataStream, TRecordHeader& RecordHeader);
 
 }  // namespace tabulon

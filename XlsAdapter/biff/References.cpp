@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/References.h"
 
 #include "XlsAdapter/biff/ContinuedReader.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {

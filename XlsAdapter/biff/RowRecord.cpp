@@ -1,54 +1,73 @@
 #include "XlsAdapter/biff/RowRecord.h"
 
-#include "XlsAdapter/biff/RecordHeader.h"
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include <algorithm>
+
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
-#include "platform/Printf.h"
 
 namespace tabulon {
 
+TRowEntry TRowEntry::FromData(std::span<const uint8_t> data) {
+  return {GetU16(&data[0]), GetU16(&data[6]), GetU16(&data[12]),
+          static_cast<uint16_t>(GetU16(&data[14]) & 0x0FFF)};
+}
+
 TRowRecord::TRowRecord(uint16_t aId, std::vector<uint8_t> aData)
     : TBaseRowColRecord(aId, std::move(aData)) {
-  RequireSize(16);
-  SetU16(&FData[8], 0);
+  RequireSize(kSize);
+  // The reserved word is written as 0, whatever the file held.
+  SetU16(&MutableData()[8], 0);
 }
 
-std::unique_ptr<TRowRecord> TRowRecord::CreateStandard(uint16_t aRow) {
-  std::vector<uint8_t> data(16, 0);
-  SetU16(&data[0], aRow);
-  SetU16(&data[6], 255);
-  data[13] = 1;
-  data[14] = kDefaultXF;
-  return std::make_unique<TRowRecord>(RecordId::Row, std::move(data));
-}
-
-void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> aRecord) {
-  const size_t row = aRecord->Row();
-  if (FRows.try_emplace(row, std::move(aRecord)).second && row >= FCount) FCount = row + 1;
+void TRowRecordList::AddRecord(const TRowEntry& aEntry) {
+  if (!FRows.empty() && aEntry.Row <= FRows.back().Row) FInOrder = false;
+  FRows.push_back(aEntry);
+  FCount = std::max(FCount, size_t{aEntry.Row} + 1);
 }
 
 void TRowRecordList::AddRow(uint16_t aRow) {
-  if (!HasRow(aRow)) AddRecord(TRowRecord::CreateStandard(aRow));
+  if (!HasRow(aRow)) AddRecord(TRowEntry::Standard(aRow));
 }
 
-const TRowRecord& TRowRecordList::GetItems(size_t aRow) const {
-  const auto it = FRows.find(aRow);
-  if (it == FRows.end()) {
-    throw EExcelException(Printf(XlsMessages::MissingRowRecord, static_cast<int>(aRow)));
-  }
-  return *it->second;
-}
-
-bool TRowRecordList::IsAutoRowHeight(size_t aRow) const {
-  const auto it = FRows.find(aRow);
-  return it == FRows.end() || it->second->IsAutoHeight();
+void TRowRecordList::Finish() {
+  if (FInOrder) return;
+  // Stable, so that of two records for one row the first one read stays.
+  std::ranges::stable_sort(FRows, {}, &TRowEntry::Row);
+  FRows.erase(std::unique(FRows.begin(), FRows.end(),
+                          [](const TRowEntry& a, const TRowEntry& b) { return a.Row == b.Row; }),
+              FRows.end());
+  FInOrder = true;
 }
 
 void TRowRecordList::Clear() {
   FRows.clear();
+  FInOrder = true;
   FCount = 0;
 }
 
-}  // namespace tabulon
+const TRowEntry* TRowRecordList::Lookup(size_t aRow) const {
+  if (aRow >= FCount || FRows.empty()) return nullptr;
+  if (!FInOrder) {  // during the load only
+    const auto it = std::ranges::find(FRows, aRow, &TRowEntry::Row);
+    return it != FRows.end() ? &*it : nullptr;
+  }
+  // Rows usually come one after another: try the row's place in such a
+  // block before searching.
+  const size_t guess = aRow - std::min<size_t>(aRow, FRows.front().Row);
+  if (guess < FRows.size() && FRows[guess].Row == aRow) return &FRows[guess];
+  const auto it = std::ranges::lower_bound(FRows, aRow, {}, &TRowEntry::Row);
+  return it != FRows.end() && it->Row == aRow ? &*it : nullptr;
+}
 
+TRowEntry TRowRecordList::GetItems(size_t aRow) const {
+  const TRowEntry* entry = Lookup(aRow);
+  if (entry == nullptr) FailMissingRowRecord(static_cast<int64_t>(aRow));
+  return *entry;
+}
+
+bool TRowRecordList::IsAutoRowHeight(size_t aRow) const {
+  const TRowEntry* entry = Lookup(aRow);
+  return entry == nullptr || entry->IsAutoHeight();
+}
+
+}  // namespace tabulon

@@ -5,7 +5,7 @@
 
 #include "XlsAdapter/biff/ContinuedReader.h"
 #include "XlsAdapter/biff/ExcelString.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -16,6 +16,17 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
   uint8_t counts[8];
   ReadContinuedBytes(record, pos, counts, sizeof counts);
   const uint32_t count = GetU32(counts + 4);
+  // Room for what the chain can hold, so that the arena is not copied as it
+  // grows: each string takes at least 3 bytes of the chain (count and option
+  // byte) and its entry 12 more than the string.
+  size_t chainBytes = 0;
+  for (const TBaseRecord* r = &aSSTRecord; r != nullptr; r = r->Continue()) {
+    chainBytes += r->DataSize();
+  }
+  const size_t strings = std::min<size_t>(count, chainBytes / 3);
+  FBuffer.reserve(FBuffer.size() + chainBytes + strings * kEntryHeaderSize);
+  FList.reserve(FList.size() + strings);
+  FSorted = false;
   for (uint32_t i = 0; i < count; ++i) {
     const TExcelString text(2, record, pos);
     const uint32_t entry = UsedSize();
@@ -27,6 +38,12 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
     text.CopyToPtr(FBuffer.data() + entry + kEntryHeaderSize);
     FList.push_back(entry);
   }
+}
+
+void TSST::Clear() {
+  FList.clear();
+  FSorted = false;
+  FSizes.clear();
 }
 
 uint16_t TSST::RefCount(uint32_t entry) const { return GetU16(GetEntry(entry)); }
@@ -83,9 +100,16 @@ TRichString TSST::GetRichString(uint32_t entry) const {
   return rich;
 }
 
+uint32_t TSST::EntrySize(uint32_t entry) const {
+  const auto it =
+      std::ranges::lower_bound(FSizes, entry, {}, &std::pair<uint32_t, uint32_t>::first);
+  if (it != FSizes.end() && it->first == entry) return it->second;
+  return Layout(entry).Size;
+}
+
 int TSST::Compare(uint32_t a, uint32_t b) const {
-  const uint32_t sizeA = Layout(a).Size;
-  const uint32_t sizeB = Layout(b).Size;
+  const uint32_t sizeA = EntrySize(a);
+  const uint32_t sizeB = EntrySize(b);
   if (sizeA != sizeB) return sizeA < sizeB ? -1 : 1;
   const int order = std::memcmp(GetEntry(a) + kEntryHeaderSize, GetEntry(b) + kEntryHeaderSize,
                                 sizeA - kEntryHeaderSize);
@@ -93,8 +117,18 @@ int TSST::Compare(uint32_t a, uint32_t b) const {
 }
 
 void TSST::Sort() {
-  std::sort(FList.begin(), FList.end(),
-            [this](uint32_t a, uint32_t b) { return Compare(a, b) < 0; });
+  FSizes.clear();
+  FSizes.reserve(FList.size());
+  for (const uint32_t entry : FList) FSizes.emplace_back(entry, Layout(entry).Size);
+  // The sizes in the order of the list, then by offset for later searches.
+  std::sort(FSizes.begin(), FSizes.end(), [this](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second < b.second;
+    return std::memcmp(GetEntry(a.first) + kEntryHeaderSize, GetEntry(b.first) + kEntryHeaderSize,
+                       a.second - kEntryHeaderSize) < 0;
+  });
+  for (size_t i = 0; i < FSizes.size(); ++i) FList[i] = FSizes[i].first;
+  std::ranges::sort(FSizes);
+  FSorted = true;
 }
 
 bool TSST::Find(uint32_t entry, size_t& index) const {

@@ -2,12 +2,14 @@
 // each a 12-byte header (reference count first) followed by the string in
 // its stored layout with a 2-byte count, and an ordered list of the entries'
 // arena offsets. Offsets never change while the table exists, so cells hold
-// offsets, not positions, and survive the sort.
+// offsets, not positions, and survive a sort. The list stays in file order:
+// only adding strings (a writing operation) needs it sorted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
@@ -31,7 +33,7 @@ class TSST {
   // record's count fail with "Error reading record".
   void Load(const TBaseRecord& aSSTRecord);
   // Empties the list; the arena keeps its bytes, so offsets stay valid.
-  void Clear() { FList.clear(); }
+  void Clear();
 
   size_t Count() const { return FList.size(); }
   // Arena offset of the entry at list position `index` (below Count()).
@@ -41,8 +43,10 @@ class TSST {
   uint32_t UsedSize() const { return static_cast<uint32_t>(FBuffer.size()); }
 
   uint16_t RefCount(uint32_t entry) const;
-  // Reference counts are 16 bits wide: one that reaches 0xFFFF stays there,
-  // so that a much-shared string never counts as unreferenced.
+  // Cells count their references to an entry because a saved copy leaves
+  // out the strings no cell refers to. Reference counts are 16 bits wide:
+  // one that reaches 0xFFFF stays there, so that a much-shared string never
+  // counts as unreferenced.
   void AddRef(uint32_t entry);
   void Release(uint32_t entry);
 
@@ -52,10 +56,13 @@ class TSST {
   // Entry order: the smaller entry first, then the stored string bytes
   // compared as unsigned bytes. Equal entries hold the same string.
   int Compare(uint32_t a, uint32_t b) const;
-  // Orders the list by entry order (not stable).
+  // Orders the list by entry order (not stable); remembers each entry's
+  // size on the way, for the comparisons of later searches.
   void Sort();
-  // Binary search of the sorted list for an entry equal to `entry`: true and
-  // the first equal position, or false and the insertion position.
+  bool Sorted() const { return FSorted; }
+  // Binary search of the list for an entry equal to `entry`: true and the
+  // first equal position, or false and the insertion position. Only a
+  // sorted list (Sort) gives these answers.
   bool Find(uint32_t entry, size_t& index) const;
 
  private:
@@ -67,9 +74,14 @@ class TSST {
     uint32_t Size;      // header, string, runs and far-east data
   };
   TEntryLayout Layout(uint32_t entry) const;
+  // The entry's total size: remembered by Sort, worked out otherwise.
+  uint32_t EntrySize(uint32_t entry) const;
 
   std::vector<uint8_t> FBuffer;
   std::vector<uint32_t> FList;
+  bool FSorted = false;
+  // Sizes of the entries of the list by arena offset, once sorted.
+  std::vector<std::pair<uint32_t, uint32_t>> FSizes;
 };
 
 }  // namespace tabulon

@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/Sheet.h"
 
 #include "XlsAdapter/biff/TextCellRecords.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 namespace {
@@ -22,44 +22,31 @@ double MarginOr(const TMarginRecord* record, double fallback) {
 
 void TSheet::Clear() {
   TBaseSection::Clear();
-  FWindow2 = nullptr;
-  FPageHeader = nullptr;
-  FPageFooter = nullptr;
-  FPrintGridLines = nullptr;
-  FLeftMargin = FRightMargin = FTopMargin = FBottomMargin = nullptr;
-  FSetup = nullptr;
-  FPrinterDriverSettings = nullptr;
-  FWSBool = nullptr;
-  FHCenter = FVCenter = nullptr;
-  FZoom = nullptr;
-  FGuts = nullptr;
-  FPane = nullptr;
-  FAutoFilterInfo = nullptr;
-  FRefMode = nullptr;
+  FRemembered = {};
   FCodeName.reset();
   FOriginalDimensions = {};
 }
 
 void TSheet::RememberRecord(const TBaseRecord& aRecord) {
   switch (aRecord.Id()) {
-    case RecordId::Window2: Remember(aRecord, FWindow2); break;
-    case RecordId::Header: Remember(aRecord, FPageHeader); break;
-    case RecordId::Footer: Remember(aRecord, FPageFooter); break;
-    case RecordId::PrintGridLines: Remember(aRecord, FPrintGridLines); break;
-    case RecordId::LeftMargin: Remember(aRecord, FLeftMargin); break;
-    case RecordId::RightMargin: Remember(aRecord, FRightMargin); break;
-    case RecordId::TopMargin: Remember(aRecord, FTopMargin); break;
-    case RecordId::BottomMargin: Remember(aRecord, FBottomMargin); break;
-    case RecordId::Setup: Remember(aRecord, FSetup); break;
-    case RecordId::Pls: Remember(aRecord, FPrinterDriverSettings); break;
-    case RecordId::WsBool: Remember(aRecord, FWSBool); break;
-    case RecordId::HCenter: Remember(aRecord, FHCenter); break;
-    case RecordId::VCenter: Remember(aRecord, FVCenter); break;
-    case RecordId::Scl: Remember(aRecord, FZoom); break;
-    case RecordId::Guts: Remember(aRecord, FGuts); break;
-    case RecordId::Pane: Remember(aRecord, FPane); break;
-    case RecordId::AutoFilterInfo: Remember(aRecord, FAutoFilterInfo); break;
-    case RecordId::RefMode: Remember(aRecord, FRefMode); break;
+    case RecordId::Window2: Remember(aRecord, FRemembered.Window2); break;
+    case RecordId::Header: Remember(aRecord, FRemembered.PageHeader); break;
+    case RecordId::Footer: Remember(aRecord, FRemembered.PageFooter); break;
+    case RecordId::PrintGridLines: Remember(aRecord, FRemembered.PrintGridLines); break;
+    case RecordId::LeftMargin: Remember(aRecord, FRemembered.LeftMargin); break;
+    case RecordId::RightMargin: Remember(aRecord, FRemembered.RightMargin); break;
+    case RecordId::TopMargin: Remember(aRecord, FRemembered.TopMargin); break;
+    case RecordId::BottomMargin: Remember(aRecord, FRemembered.BottomMargin); break;
+    case RecordId::Setup: Remember(aRecord, FRemembered.Setup); break;
+    case RecordId::Pls: Remember(aRecord, FRemembered.PrinterDriverSettings); break;
+    case RecordId::WsBool: Remember(aRecord, FRemembered.WSBool); break;
+    case RecordId::HCenter: Remember(aRecord, FRemembered.HCenter); break;
+    case RecordId::VCenter: Remember(aRecord, FRemembered.VCenter); break;
+    case RecordId::Scl: Remember(aRecord, FRemembered.Zoom); break;
+    case RecordId::Guts: Remember(aRecord, FRemembered.Guts); break;
+    case RecordId::Pane: Remember(aRecord, FRemembered.Pane); break;
+    case RecordId::AutoFilterInfo: Remember(aRecord, FRemembered.AutoFilterInfo); break;
+    case RecordId::RefMode: Remember(aRecord, FRemembered.RefMode); break;
     default: break;
   }
 }
@@ -72,7 +59,7 @@ bool TSheet::FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord) {
     FOriginalDimensions = dimensions->Dimensions();
     aRecord.reset();
   } else if (auto eof = TakeAs<TEOFRecord>(aRecord)) {
-    FEOF = std::move(eof);
+    SetEOF(std::move(eof));
   } else if (auto codeName = TakeAs<TCodeNameRecord>(aRecord)) {
     FCodeName = std::move(codeName);
   } else {
@@ -81,60 +68,70 @@ bool TSheet::FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord) {
   return true;
 }
 
-bool TSheet::Selected() const { return FWindow2 != nullptr && FWindow2->Selected(); }
+bool TSheet::Selected() const {
+  return FRemembered.Window2 != nullptr && FRemembered.Window2->Selected();
+}
 
-bool TSheet::ShowGridLines() const { return FWindow2 == nullptr || FWindow2->ShowGridLines(); }
+bool TSheet::ShowGridLines() const {
+  return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridLines();
+}
 
-bool TSheet::ShowGridHeaders() const { return FWindow2 == nullptr || FWindow2->ShowGridHeaders(); }
+bool TSheet::ShowGridHeaders() const {
+  return FRemembered.Window2 == nullptr || FRemembered.Window2->ShowGridHeaders();
+}
 
 bool TSheet::PrintGridLines() const {
-  return FPrintGridLines == nullptr || FPrintGridLines->PrintGridLines();
+  return FRemembered.PrintGridLines == nullptr || FRemembered.PrintGridLines->PrintGridLines();
 }
 
 std::u16string TSheet::PageHeader() const {
-  return FPageHeader != nullptr ? FPageHeader->Text() : std::u16string();
+  return FRemembered.PageHeader != nullptr ? FRemembered.PageHeader->Text() : std::u16string();
 }
 
 std::u16string TSheet::PageFooter() const {
-  return FPageFooter != nullptr ? FPageFooter->Text() : std::u16string();
+  return FRemembered.PageFooter != nullptr ? FRemembered.PageFooter->Text() : std::u16string();
 }
 
 TXlsMargins TSheet::Margins() const {
   TXlsMargins margins;
-  margins.Left = MarginOr(FLeftMargin, kSideMargin);
-  margins.Right = MarginOr(FRightMargin, kSideMargin);
-  margins.Top = MarginOr(FTopMargin, kTopBottomMargin);
-  margins.Bottom = MarginOr(FBottomMargin, kTopBottomMargin);
-  if (FSetup != nullptr) {
-    margins.Header = FSetup->HeaderMargin();
-    margins.Footer = FSetup->FooterMargin();
+  margins.Left = MarginOr(FRemembered.LeftMargin, kSideMargin);
+  margins.Right = MarginOr(FRemembered.RightMargin, kSideMargin);
+  margins.Top = MarginOr(FRemembered.TopMargin, kTopBottomMargin);
+  margins.Bottom = MarginOr(FRemembered.BottomMargin, kTopBottomMargin);
+  if (FRemembered.Setup != nullptr) {
+    margins.Header = FRemembered.Setup->HeaderMargin();
+    margins.Footer = FRemembered.Setup->FooterMargin();
   }
   return margins;
 }
 
-int32_t TSheet::SheetZoom() const { return FZoom != nullptr ? FZoom->Zoom() : 100; }
+int32_t TSheet::SheetZoom() const {
+  return FRemembered.Zoom != nullptr ? FRemembered.Zoom->Zoom() : 100;
+}
 
-bool TSheet::IsR1C1() const { return FRefMode != nullptr && FRefMode->IsR1C1(); }
+bool TSheet::IsR1C1() const {
+  return FRemembered.RefMode != nullptr && FRemembered.RefMode->IsR1C1();
+}
 
 std::u16string TSheet::CodeName() const {
   return FCodeName != nullptr ? FCodeName->Value() : std::u16string();
 }
 
 void TSheet::GetFrozenPanes(int32_t& row, int32_t& col) const {
-  const bool frozen = FWindow2 == nullptr || FWindow2->FrozenPanes();
+  const bool frozen = FRemembered.Window2 == nullptr || FRemembered.Window2->FrozenPanes();
   row = col = 0;
-  if (FPane != nullptr && frozen) {
-    row = FPane->RowSplit();
-    col = FPane->ColSplit();
+  if (FRemembered.Pane != nullptr && frozen) {
+    row = FRemembered.Pane->RowSplit();
+    col = FRemembered.Pane->ColSplit();
   }
 }
 
 void TSheet::GetSplitWindow(int32_t& xOffset, int32_t& yOffset) const {
-  const bool frozen = FWindow2 == nullptr || FWindow2->FrozenPanes();
+  const bool frozen = FRemembered.Window2 == nullptr || FRemembered.Window2->FrozenPanes();
   xOffset = yOffset = 0;
-  if (FPane != nullptr && !frozen) {
-    xOffset = FPane->ColSplit();
-    yOffset = FPane->RowSplit();
+  if (FRemembered.Pane != nullptr && !frozen) {
+    xOffset = FRemembered.Pane->ColSplit();
+    yOffset = FRemembered.Pane->RowSplit();
   }
 }
 

@@ -29,9 +29,9 @@ struct TXlsMargins {
 class TSheet : public TBaseSection {
  public:
   // `aWorkbookGlobals` is the workbook's globals, not owned.
-  explicit TSheet(TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
+  explicit TSheet(const TWorkbookGlobals* aWorkbookGlobals) : FWorkbookGlobals(aWorkbookGlobals) {}
   void Clear() override;
-  TWorkbookGlobals* WorkbookGlobals() const { return FWorkbookGlobals; }
+  const TWorkbookGlobals* WorkbookGlobals() const { return FWorkbookGlobals; }
 
   // From the remembered records, with the defaults of a sheet without them.
   bool Selected() const;         // false
@@ -53,15 +53,15 @@ class TSheet : public TBaseSection {
   void GetSplitWindow(int32_t& xOffset, int32_t& yOffset) const;
   const TDimensionsRec& OriginalDimensions() const { return FOriginalDimensions; }
 
-  const TWindow2Record* Window2() const { return FWindow2; }
-  const TSetupRecord* Setup() const { return FSetup; }
-  const TPlsRecord* PrinterDriverSettings() const { return FPrinterDriverSettings; }
-  const TWsBoolRecord* WsBool() const { return FWSBool; }
-  const TPrintCenteredRecord* HCenter() const { return FHCenter; }
-  const TPrintCenteredRecord* VCenter() const { return FVCenter; }
-  const TPaneRecord* Pane() const { return FPane; }
-  const TGutsRecord* Guts() const { return FGuts; }
-  const TAutoFilterInfoRecord* AutoFilterInfo() const { return FAutoFilterInfo; }
+  const TWindow2Record* Window2() const { return FRemembered.Window2; }
+  const TSetupRecord* Setup() const { return FRemembered.Setup; }
+  const TPlsRecord* PrinterDriverSettings() const { return FRemembered.PrinterDriverSettings; }
+  const TWsBoolRecord* WsBool() const { return FRemembered.WSBool; }
+  const TPrintCenteredRecord* HCenter() const { return FRemembered.HCenter; }
+  const TPrintCenteredRecord* VCenter() const { return FRemembered.VCenter; }
+  const TPaneRecord* Pane() const { return FRemembered.Pane; }
+  const TGutsRecord* Guts() const { return FRemembered.Guts; }
+  const TAutoFilterInfoRecord* AutoFilterInfo() const { return FRemembered.AutoFilterInfo; }
 
  protected:
   // Makes the record the remembered one of its kind (when it is one of the
@@ -74,27 +74,33 @@ class TSheet : public TBaseSection {
   // name record.
   bool FileCommonRecord(std::unique_ptr<TBaseRecord>& aRecord);
 
-  TWorkbookGlobals* FWorkbookGlobals;
-
  private:
-  const TWindow2Record* FWindow2 = nullptr;
-  const TPageHeaderRecord* FPageHeader = nullptr;
-  const TPageFooterRecord* FPageFooter = nullptr;
-  const TPrintGridLinesRecord* FPrintGridLines = nullptr;
-  const TMarginRecord* FLeftMargin = nullptr;
-  const TMarginRecord* FRightMargin = nullptr;
-  const TMarginRecord* FTopMargin = nullptr;
-  const TMarginRecord* FBottomMargin = nullptr;
-  const TSetupRecord* FSetup = nullptr;
-  const TPlsRecord* FPrinterDriverSettings = nullptr;
-  const TWsBoolRecord* FWSBool = nullptr;
-  const TPrintCenteredRecord* FHCenter = nullptr;
-  const TPrintCenteredRecord* FVCenter = nullptr;
-  const TSCLRecord* FZoom = nullptr;
-  const TGutsRecord* FGuts = nullptr;
-  const TPaneRecord* FPane = nullptr;
-  const TAutoFilterInfoRecord* FAutoFilterInfo = nullptr;
-  const TRefModeRecord* FRefMode = nullptr;
+  const TWorkbookGlobals* FWorkbookGlobals;
+  // The last record of each remembered kind read in the sheet, owned by the
+  // sheet's record lists. Held together so that one statement forgets them
+  // all when the lists go.
+  struct TRememberedRecords {
+    const TWindow2Record* Window2 = nullptr;
+    const TPageHeaderRecord* PageHeader = nullptr;
+    const TPageFooterRecord* PageFooter = nullptr;
+    const TPrintGridLinesRecord* PrintGridLines = nullptr;
+    const TMarginRecord* LeftMargin = nullptr;
+    const TMarginRecord* RightMargin = nullptr;
+    const TMarginRecord* TopMargin = nullptr;
+    const TMarginRecord* BottomMargin = nullptr;
+    const TSetupRecord* Setup = nullptr;
+    const TPlsRecord* PrinterDriverSettings = nullptr;
+    const TWsBoolRecord* WSBool = nullptr;
+    const TPrintCenteredRecord* HCenter = nullptr;
+    const TPrintCenteredRecord* VCenter = nullptr;
+    const TSCLRecord* Zoom = nullptr;
+    const TGutsRecord* Guts = nullptr;
+    const TPaneRecord* Pane = nullptr;
+    const TAutoFilterInfoRecord* AutoFilterInfo = nullptr;
+    const TRefModeRecord* RefMode = nullptr;
+  };
+
+  TRememberedRecords FRemembered;
   std::unique_ptr<TCodeNameRecord> FCodeName;
   TDimensionsRec FOriginalDimensions;
 };

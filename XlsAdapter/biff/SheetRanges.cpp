@@ -2,8 +2,8 @@
 
 #include "XlsAdapter/biff/ContinuedReader.h"
 #include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsMessages.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -32,6 +32,11 @@ void TMergedCells::LoadFromRecord(const TCellMergingRecord& aRecord) {
   const TBaseRecord* record = &aRecord;
   uint32_t ofs = 0;
   FRanges = ReadRangeList(record, ofs);
+}
+
+TXlsCellRange TMergedCells::MergedCell(size_t index) const {
+  if (index >= FRanges.size()) FailItemsIndex(index, FRanges.size());
+  return FRanges[index];
 }
 
 bool TMergedCells::CheckCell(int32_t aRow, int32_t aCol, TXlsCellRange& CellBounds) const {

@@ -43,7 +43,9 @@ class TMergedCells : public TSheetRange {
   // they run past the record and its chain.
   void LoadFromRecord(const TCellMergingRecord& aRecord);
   size_t MergedCount() const { return FRanges.size(); }
-  const TXlsCellRange& MergedCell(size_t index) const { return FRanges.at(index); }
+  // Fails with "The index "%d" of the property "Items" is not in the range
+  // 0-<MergedCount() - 1>".
+  TXlsCellRange MergedCell(size_t index) const;
   // The first range that holds the cell, if any.
   bool CheckCell(int32_t aRow, int32_t aCol, TXlsCellRange& CellBounds) const;
 

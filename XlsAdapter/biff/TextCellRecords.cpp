@@ -2,7 +2,7 @@
 
 #include "XlsAdapter/biff/ContinuedReader.h"
 #include "XlsAdapter/biff/ExcelString.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -49,9 +49,9 @@ TLabelSSTRecord::TLabelSSTRecord(uint16_t aId, std::vector<uint8_t> aData)
 TLabelSSTRecord::~TLabelSSTRecord() { Detach(); }
 
 void TLabelSSTRecord::Detach() {
-  if (FSST != nullptr && pSSTEntry >= 0) FSST->Release(static_cast<uint32_t>(pSSTEntry));
+  if (FSST != nullptr && FSSTEntry >= 0) FSST->Release(static_cast<uint32_t>(FSSTEntry));
   FSST = nullptr;
-  pSSTEntry = -1;
+  FSSTEntry = -1;
 }
 
 void TLabelSSTRecord::AttachToSST(TSST& aSST) {
@@ -59,18 +59,19 @@ void TLabelSSTRecord::AttachToSST(TSST& aSST) {
   const uint32_t index = GetCardinal(6);
   if (index >= aSST.Count()) FailRecordsInvalid();
   FSST = &aSST;
-  pSSTEntry = aSST.EntryAt(index);
-  aSST.AddRef(static_cast<uint32_t>(pSSTEntry));
+  FSSTEntry = aSST.EntryAt(index);
+  // Counted for saving: a string no cell refers to is left out of a copy.
+  aSST.AddRef(static_cast<uint32_t>(FSSTEntry));
 }
 
 std::u16string TLabelSSTRecord::GetAsString() const {
   if (FSST == nullptr) return {};
-  return FSST->GetString(static_cast<uint32_t>(pSSTEntry));
+  return FSST->GetString(static_cast<uint32_t>(FSSTEntry));
 }
 
 TRichString TLabelSSTRecord::GetAsRichString() const {
   if (FSST == nullptr) return {};
-  return FSST->GetRichString(static_cast<uint32_t>(pSSTEntry));
+  return FSST->GetRichString(static_cast<uint32_t>(FSSTEntry));
 }
 
 TCellVariant TLabelSSTRecord::GetValue() const {

@@ -30,9 +30,11 @@ class TRStringRecord : public TCellRecord {
 };
 
 // LABELSST (0x00FD, 10 bytes): an index (u32, bytes 6-9) into the shared
-// string table. Once attached, the cell holds the arena offset of its entry
-// and one reference to it, released with the cell: the table must outlive
-// the cells attached to it.
+// string table. A worksheet decodes its LABELSST cells into its cell table
+// without this class; charts and the sheet kinds that keep their records
+// keep such cells as records. Once attached, the cell holds the arena
+// offset of its entry and one reference to it, released with the cell: the
+// table must outlive the cells attached to it.
 class TLabelSSTRecord : public TCellRecord {
  public:
   TLabelSSTRecord(uint16_t aId, std::vector<uint8_t> aData);
@@ -46,12 +48,13 @@ class TLabelSSTRecord : public TCellRecord {
   // Empty while not attached.
   TCellVariant GetValue() const override;
   TCellVariant GetValueX2(TRTFRunList& runs) const override;
-
-  int64_t pSSTEntry = -1;  // arena offset of the entry, -1 while not attached
+  // Arena offset of the entry, -1 while not attached.
+  int64_t pSSTEntry() const { return FSSTEntry; }
 
  private:
   void Detach();
 
+  int64_t FSSTEntry = -1;
   TSST* FSST = nullptr;
 };
 

@@ -23,7 +23,7 @@ void TZylUnsupportedSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& 
       RememberRecord(kept);
     }
   } while (id != RecordId::Eof);
-  FBOF = std::move(First);
+  SetBOF(std::move(First));
 }
 
 }  // namespace tabulon

@@ -1,10 +1,12 @@
 #include "XlsAdapter/biff/WorkSheet.h"
 
+#include <algorithm>
+
 #include "XlsAdapter/biff/FormulaRecords.h"
 #include "XlsAdapter/biff/HLinkRecords.h"
 #include "XlsAdapter/biff/RecordReader.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
@@ -20,9 +22,13 @@ struct TWorkSheet::TLoadState {
   uint16_t DefaultWidthChars = 8;
   bool StandardWidthSeen = false;
   TShrFmlaRecordList ShrFmlas;
+  // The bytes of a record decoded in place, when they are not one view of
+  // the stream; and the cells decoded from one record.
+  std::vector<uint8_t> Scratch;
+  std::vector<TCellEntry> Decoded;
 };
 
-TWorkSheet::TWorkSheet(TWorkbookGlobals* aWorkbookGlobals)
+TWorkSheet::TWorkSheet(const TWorkbookGlobals* aWorkbookGlobals)
     : TSheet(aWorkbookGlobals), FDrawing(aWorkbookGlobals) {}
 
 void TWorkSheet::Clear() {
@@ -45,17 +51,49 @@ void TWorkSheet::Clear() {
 void TWorkSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                                 std::unique_ptr<TBOFRecord> First, TSST& SST) {
   Clear();
+  FCells.SetSST(SST);
   TLoadState state(&FMiscRecords1);
   uint16_t id = 0;
   do {
     id = RecordHeader.Id;
+    if (FileRecordBytes(DataStream, RecordHeader, SST, state)) continue;
     FileRecord(DataStream, RecordHeader, tabulon::LoadRecord(DataStream, RecordHeader), SST,
                state);
   } while (id != RecordId::Eof);
-  FCells.FCellList.FixFormulas(state.ShrFmlas);
+  state.ShrFmlas.Sort();
+  FCells.FixFormulas(state.ShrFmlas);
   FCells.FixRows();
   FMergedCells.Build(FRanges);
-  FBOF = std::move(First);
+  SetBOF(std::move(First));
+}
+
+bool TWorkSheet::FileRecordBytes(TOle2File& DataStream, TRecordHeader& RecordHeader, TSST& SST,
+                                 TLoadState& state) {
+  // Nearly every record of a sheet is a cell or a ROW record: they are
+  // decoded from the stream's bytes without a record object each.
+  const uint16_t id = RecordHeader.Id;
+  const bool isRow = id == RecordId::Row;
+  if (!isRow && !CellBytes::IsCellRecord(id)) return false;
+  const std::span<const uint8_t> data = ReadRecordData(DataStream, RecordHeader, state.Scratch);
+  TRowEntry row;
+  state.Decoded.clear();
+  if (isRow) {
+    if (data.size() < TRowRecord::kSize) FailInvalidRecord(id);
+    row = TRowEntry::FromData(data);
+  } else {
+    CellBytes::Decode(id, data, state.Decoded);
+  }
+  // The view is gone once the next header is read.
+  FinishPlainRecord(DataStream, RecordHeader);
+  if (isRow) {
+    FCells.AddRow(row);
+    return true;
+  }
+  for (TCellEntry& cell : state.Decoded) {
+    if (cell.Kind == TCellKind::SharedString) CellBytes::AttachToSST(cell, SST);
+    FCells.AddCell(cell);
+  }
+  return true;
 }
 
 void TWorkSheet::FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
@@ -66,18 +104,20 @@ void TWorkSheet::FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
   ApplyDefaultSizes(*aRecord, state);
   AttachIfLabelSST(*aRecord, SST);
 
-  // Cells first: nearly every record of a sheet is one.
+  // The cells that keep their record: formulas, LABEL and RSTRING.
   if (auto cell = TakeAs<TCellRecord>(aRecord)) {
-    const uint16_t row = cell->Row();
-    FCells.AddCell(std::move(cell), row);
+    FCells.AddCell(std::move(cell));
     return;
   }
   if (IsDrawingRecord(id)) {
     FDrawing.LoadFromStream(DataStream, RecordHeader, std::move(aRecord), SST);
     return;
   }
-  if (FileCommonRecord(aRecord) || FileCellRecord(aRecord, state) ||
-      FileLayoutRecord(DataStream, RecordHeader, aRecord)) {
+  if (FileCommonRecord(aRecord)) {
+    if (id == RecordId::Dimensions) ReserveCells(DataStream);
+    return;
+  }
+  if (FileCellRecord(aRecord, state) || FileLayoutRecord(DataStream, RecordHeader, aRecord)) {
     return;
   }
   const TBaseRecord& kept = *aRecord;
@@ -115,13 +155,21 @@ void TWorkSheet::ApplyDefaultSizes(const TBaseRecord& aRecord, TLoadState& state
   }
 }
 
+void TWorkSheet::ReserveCells(const TOle2File& DataStream) {
+  if (FCells.CellList().CellCount() > 0) return;
+  const TDimensionsRec& dimensions = OriginalDimensions();
+  const uint64_t rows = dimensions.LastRow > dimensions.FirstRow
+                            ? uint64_t{dimensions.LastRow} - dimensions.FirstRow : 0;
+  const uint64_t cols = dimensions.LastCol > dimensions.FirstCol
+                            ? uint64_t{dimensions.LastCol} - dimensions.FirstCol : 0;
+  // The smallest cell record (BLANK) takes 10 bytes of the stream; a
+  // DIMENSIONS record that claims more cells than that cannot have them.
+  const uint64_t fits = static_cast<uint64_t>(DataStream.Length() - DataStream.Position()) / 10;
+  FCells.Reserve(static_cast<size_t>(std::min(rows * cols, fits)));
+}
+
 bool TWorkSheet::FileCellRecord(std::unique_ptr<TBaseRecord>& aRecord, TLoadState& state) {
-  if (auto* packed = dynamic_cast<TMultipleValueRecord*>(aRecord.get())) {
-    FCells.AddMultipleCells(*packed);
-    aRecord.reset();
-  } else if (auto row = TakeAs<TRowRecord>(aRecord)) {
-    FCells.AddRow(std::move(row));
-  } else if (auto note = TakeAs<TNoteRecord>(aRecord)) {
+  if (auto note = TakeAs<TNoteRecord>(aRecord)) {
     const uint16_t noteRow = note->Row();
     FNotes[noteRow].Add(std::move(note));
   } else if (const auto* text = dynamic_cast<const TStringRecord*>(aRecord.get())) {
@@ -133,7 +181,7 @@ bool TWorkSheet::FileCellRecord(std::unique_ptr<TBaseRecord>& aRecord, TLoadStat
     state.LastFormula->SetArrayRecord(std::move(aRecord));
   } else if (auto shared = TakeAs<TShrFmlaRecord>(aRecord)) {
     if (state.LastFormula == nullptr) FailRecordsInvalid();
-    shared->Key = state.LastFormula->Row() + (uint32_t{state.LastFormula->Column()} << 16);
+    shared->SetKey(state.LastFormula->Row() + (uint32_t{state.LastFormula->Column()} << 16));
     state.ShrFmlas.Add(std::move(shared));
   } else {
     return false;
@@ -170,46 +218,52 @@ bool TWorkSheet::FileLayoutRecord(TOle2File& DataStream, TRecordHeader& RecordHe
   return true;
 }
 
-const TRowRecord* TWorkSheet::RowRecord(int32_t aRow) const {
-  if (aRow < 0 || !FCells.FRowList.HasRow(static_cast<size_t>(aRow))) return nullptr;
-  return &FCells.FRowList.GetItems(static_cast<size_t>(aRow));
+std::optional<TRowEntry> TWorkSheet::RowEntry(int32_t aRow) const {
+  const TRowRecordList& rows = FCells.RowList();
+  if (aRow < 0 || !rows.HasRow(static_cast<size_t>(aRow))) return std::nullopt;
+  return rows.GetItems(static_cast<size_t>(aRow));
+}
+
+std::optional<TColInfo> TWorkSheet::ColInfo(int32_t aCol) const {
+  if (aCol < 0) return std::nullopt;
+  return FColumns.Find(static_cast<size_t>(aCol));
 }
 
 int32_t TWorkSheet::GetColWidth(int32_t aCol, bool HiddenIsZero) const {
-  const TColInfo* info = aCol < 0 ? nullptr : FColumns.Find(static_cast<size_t>(aCol));
-  if (info == nullptr) return FDefColWidth;
+  const std::optional<TColInfo> info = ColInfo(aCol);
+  if (!info) return FDefColWidth;
   return HiddenIsZero && info->Hidden() ? 0 : info->Width;
 }
 
 int32_t TWorkSheet::GetRowHeight(int32_t aRow, bool HiddenIsZero) const {
-  const TRowRecord* row = RowRecord(aRow);
-  if (row == nullptr) return FDefRowHeight;
-  return HiddenIsZero && row->IsHidden() ? 0 : row->Height();
+  const std::optional<TRowEntry> row = RowEntry(aRow);
+  if (!row) return FDefRowHeight;
+  return HiddenIsZero && row->IsHidden() ? 0 : row->Height;
 }
 
 bool TWorkSheet::GetColHidden(int32_t aCol) const {
-  const TColInfo* info = aCol < 0 ? nullptr : FColumns.Find(static_cast<size_t>(aCol));
-  return info != nullptr && info->Hidden();
+  const std::optional<TColInfo> info = ColInfo(aCol);
+  return info && info->Hidden();
 }
 
 bool TWorkSheet::GetRowHidden(int32_t aRow) const {
-  const TRowRecord* row = RowRecord(aRow);
-  return row != nullptr && row->IsHidden();
+  const std::optional<TRowEntry> row = RowEntry(aRow);
+  return row && row->IsHidden();
 }
 
 int32_t TWorkSheet::GetColFormat(int32_t aCol) const {
-  const TColInfo* info = aCol < 0 ? nullptr : FColumns.Find(static_cast<size_t>(aCol));
-  return info != nullptr ? info->XF : -1;
+  const std::optional<TColInfo> info = ColInfo(aCol);
+  return info ? info->XF : -1;
 }
 
 int32_t TWorkSheet::GetRowFormat(int32_t aRow) const {
-  const TRowRecord* row = RowRecord(aRow);
-  return row != nullptr && row->IsFormatted() ? row->GetXF() : -1;
+  const std::optional<TRowEntry> row = RowEntry(aRow);
+  return row && row->IsFormatted() ? row->GetXF() : -1;
 }
 
 bool TWorkSheet::IsAutoRowHeight(int32_t aRow) const {
-  const TRowRecord* row = RowRecord(aRow);
-  return row == nullptr || row->IsAutoHeight();
+  const std::optional<TRowEntry> row = RowEntry(aRow);
+  return !row || row->IsAutoHeight();
 }
 
 TXlsCellRange TWorkSheet::CellMergedBounds(int32_t aRow, int32_t aCol) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "XlsAdapter/biff/CellStore.h"
@@ -27,7 +28,7 @@ class TWorkSheet : public TSheet {
   static constexpr int32_t kCharWidth = 293;            // 1/256 of a character
   static constexpr int32_t kDefaultColWidth = 10 * kCharWidth;
 
-  explicit TWorkSheet(TWorkbookGlobals* aWorkbookGlobals);
+  explicit TWorkSheet(const TWorkbookGlobals* aWorkbookGlobals);
   void Clear() override;
   void LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                       std::unique_ptr<TBOFRecord> First, TSST& SST) override;
@@ -62,12 +63,18 @@ class TWorkSheet : public TSheet {
   // all-zero range for a position outside them.
   TXlsCellRange CellMergedList(int32_t index) const;
 
-  int32_t FDefColWidth = kDefaultColWidth;
-  int32_t FDefRowHeight = kDefaultRowHeight;
+  // Default column width in 1/256 of a character, default row height in
+  // twips.
+  int32_t DefColWidth() const { return FDefColWidth; }
+  int32_t DefRowHeight() const { return FDefRowHeight; }
 
  private:
   // Per-record state of one load.
   struct TLoadState;
+  // Decodes a cell or ROW record in place from its bytes, without making a
+  // record of it. Returns false, reading nothing, for any other record.
+  bool FileRecordBytes(TOle2File& DataStream, TRecordHeader& RecordHeader, TSST& SST,
+                       TLoadState& state);
   void FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
                   std::unique_ptr<TBaseRecord> aRecord, TSST& SST, TLoadState& state);
   // Files the records that belong to cells: packed cells, ROW, NOTE, and
@@ -79,7 +86,11 @@ class TWorkSheet : public TSheet {
   bool FileLayoutRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
                         std::unique_ptr<TBaseRecord>& aRecord);
   void ApplyDefaultSizes(const TBaseRecord& aRecord, TLoadState& state);
-  const TRowRecord* RowRecord(int32_t aRow) const;
+  // Room in the cell table for the cells the DIMENSIONS record announces,
+  // as far as the rest of the stream can hold them.
+  void ReserveCells(const TOle2File& DataStream);
+  std::optional<TRowEntry> RowEntry(int32_t aRow) const;
+  std::optional<TColInfo> ColInfo(int32_t aCol) const;
 
   TBaseRecordList FMiscRecords1;
   TBaseRecordList FMiscRecords2;
@@ -93,6 +104,8 @@ class TWorkSheet : public TSheet {
   TBaseRecordList FHLinks;
   // The merged ranges of FRanges, indexed at the end of the load.
   TMergedCellIndex FMergedCells;
+  int32_t FDefColWidth = kDefaultColWidth;
+  int32_t FDefRowHeight = kDefaultRowHeight;
 };
 
 }  // namespace tabulon

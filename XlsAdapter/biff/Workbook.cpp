@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/Workbook.h"
 
 #include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
@@ -32,7 +32,8 @@ void TWorkbook::LoadFromStream(TOle2File& DataStream) {
     const size_t declared = FGlobals->BoundSheets().Count();
     if (declared > 0 && FSheets.size() >= declared) break;
   }
-  FGlobals->SST().Sort();
+  // The shared strings stay in file order: nothing reads them in sorted
+  // order (only adding strings, when writing, would).
 }
 
 void TWorkbook::LoadSheet(TOle2File& DataStream, TRecordHeader& RecordHeader,
@@ -48,12 +49,19 @@ void TWorkbook::LoadSheet(TOle2File& DataStream, TRecordHeader& RecordHeader,
   added.LoadFromStream(DataStream, RecordHeader, std::move(First), FGlobals->SST());
 }
 
+const TSheet& TWorkbook::GetSheet(size_t index) const {
+  if (index >= FSheets.size()) FailItemsIndex(index, FSheets.size());
+  return *FSheets[index];
+}
+
 bool TWorkbook::IsWorksheet(size_t index) const {
   return index < FSheets.size() && dynamic_cast<const TWorkSheet*>(FSheets[index].get());
 }
 
-TWorkSheet& TWorkbook::GetWorkSheets(size_t index) const {
-  return dynamic_cast<TWorkSheet&>(GetSheet(index));
+const TWorkSheet& TWorkbook::GetWorkSheets(size_t index) const {
+  const auto* sheet = dynamic_cast<const TWorkSheet*>(&GetSheet(index));
+  if (sheet == nullptr) FailNotAWorksheet(static_cast<int64_t>(index));
+  return *sheet;
 }
 
 }  // namespace tabulon

@@ -24,7 +24,10 @@ class TWorkbook {
   static constexpr uint16_t kBofWorksheet = 0x0010;
   static constexpr uint16_t kBofChart = 0x0020;
 
-  TWorkbook() : FGlobals(std::make_unique<TWorkbookGlobals>()) {}
+  // `settings`: the user's locale settings, which built-in date formats 14
+  // and 22 follow.
+  explicit TWorkbook(const TLocaleSettings& settings)
+      : FGlobals(std::make_unique<TWorkbookGlobals>(settings)) {}
   TWorkbook(const TWorkbook&) = delete;
   TWorkbook& operator=(const TWorkbook&) = delete;
 
@@ -36,20 +39,23 @@ class TWorkbook {
   // Fails with "Error reading Excel records. File invalid" on a record
   // other than BOF or EOF between substreams, and with the messages of the
   // loaders; the workbook then keeps what was loaded before the failure.
+  // Once it returns, no read changes the workbook: any number of readers
+  // may share it.
   void LoadFromStream(TOle2File& DataStream);
   void Clear();
 
-  TWorkbookGlobals& Globals() { return *FGlobals; }
   const TWorkbookGlobals& Globals() const { return *FGlobals; }
   size_t SheetCount() const { return FSheets.size(); }
-  // `index` (0-based) must be below SheetCount().
-  TSheet& GetSheet(size_t index) const { return *FSheets.at(index); }
+  // Sheet `index` (0-based); fails with "The index "%d" of the property
+  // "Items" is not in the range 0-<SheetCount() - 1>".
+  const TSheet& GetSheet(size_t index) const;
   // WINDOW1's active sheet, 0-based.
   int32_t GetActiveSheet() const { return FGlobals->ActiveSheet(); }
   bool IsWorksheet(size_t index) const;
-  // Sheet `index` as a worksheet: fails with std::bad_cast for another kind
-  // of sheet, so callers ask IsWorksheet first.
-  TWorkSheet& GetWorkSheets(size_t index) const;
+  // Sheet `index` as a worksheet: fails as GetSheet, and with "Sheet %d is
+  // not a worksheet" for another kind of sheet, so callers ask IsWorksheet
+  // first.
+  const TWorkSheet& GetWorkSheets(size_t index) const;
 
  private:
   // Makes the sheet of the BOF record's type, appends it and loads it.

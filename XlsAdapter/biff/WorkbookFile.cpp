@@ -12,17 +12,18 @@ void SelectWorkbookStream(TOle2File& aContainer) {
   aContainer.SelectStream(aContainer.FindDir(u"Workbook") ? u"Workbook" : u"Book");
 }
 
-std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource) {
+std::unique_ptr<TWorkbook> OpenWorkbook(TByteSource& aSource, const TLocaleSettings& settings) {
   TOle2File container(aSource);
   SelectWorkbookStream(container);
-  auto workbook = std::make_unique<TWorkbook>();
+  auto workbook = std::make_unique<TWorkbook>(settings);
   workbook->LoadFromStream(container);
   return workbook;
 }
 
-std::unique_ptr<TWorkbook> OpenWorkbookFile(const std::string& aFileName) {
+std::unique_ptr<TWorkbook> OpenWorkbookFile(const std::string& aFileName,
+                                            const TLocaleSettings& settings) {
   TFileSource source(aFileName);
-  return OpenWorkbook(source);
+  return OpenWorkbook(source, settings);
 }
 
 }  // namespace tabulon

@@ -1,7 +1,7 @@
 #include "XlsAdapter/biff/WorkbookGlobals.h"
 
 #include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
@@ -10,11 +10,7 @@ void TWorkbookGlobals::Clear() {
   FSST.Clear();
   FReferences.Clear();
   FBoundSheets.Clear();
-  FWindow1 = nullptr;
-  F1904 = nullptr;
-  FBookBool = nullptr;
-  FPrecision = nullptr;
-  FPaletteCache = nullptr;
+  FRemembered = {};
   FMiscRecords.Clear();
   FNames.Clear();
   FDrawingGroup.Clear();
@@ -37,10 +33,15 @@ void TWorkbookGlobals::LoadFromStream(TOle2File& DataStream, TRecordHeader& Reco
     NoteRecord(*record);
     FileRecord(DataStream, RecordHeader, std::move(record));
   } while (id != RecordId::Eof);
-  FBOF = std::move(First);
+  FFormats.Sort();
+  SetBOF(std::move(First));
 }
 
 void TWorkbookGlobals::NoteRecord(const TBaseRecord& aRecord) {
+  // The list markers and the palette position serve a saved copy: the
+  // format requires the globals' records in their order, so each list is
+  // written back where its first record stood, and a palette after the last
+  // XF or STYLE record. Reading needs neither.
   switch (aRecord.Id()) {
     case RecordId::XF:
       if (FXF.Empty()) FMiscRecords.Add(std::make_unique<TSubListRecord>(TSubListRecord::slXF));
@@ -73,7 +74,7 @@ void TWorkbookGlobals::FileRecord(TOle2File& DataStream, TRecordHeader& RecordHe
   if (dynamic_cast<const TIgnoreRecord*>(aRecord.get()) != nullptr) return;
   if (FileListRecord(aRecord) || FileReferenceRecord(aRecord)) return;
   if (auto eof = TakeAs<TEOFRecord>(aRecord)) {
-    FEOF = std::move(eof);
+    SetEOF(std::move(eof));
   } else if (const auto* sst = dynamic_cast<const TSSTRecord*>(aRecord.get())) {
     FSST.Load(*sst);
   } else if (dynamic_cast<const TDrawingGroupRecord*>(aRecord.get()) != nullptr) {
@@ -118,11 +119,17 @@ bool TWorkbookGlobals::FileReferenceRecord(std::unique_ptr<TBaseRecord>& aRecord
 void TWorkbookGlobals::KeepMiscRecord(std::unique_ptr<TBaseRecord> aRecord) {
   const TBaseRecord* kept = aRecord.get();
   FMiscRecords.Add(std::move(aRecord));
-  if (const auto* window1 = dynamic_cast<const TWindow1Record*>(kept)) FWindow1 = window1;
-  if (const auto* dateMode = dynamic_cast<const T1904Record*>(kept)) F1904 = dateMode;
-  if (const auto* bookBool = dynamic_cast<const TBookBoolRecord*>(kept)) FBookBool = bookBool;
-  if (const auto* precision = dynamic_cast<const TPrecisionRecord*>(kept)) FPrecision = precision;
-  if (const auto* palette = dynamic_cast<const TPaletteRecord*>(kept)) FPaletteCache = palette;
+  if (const auto* window1 = dynamic_cast<const TWindow1Record*>(kept)) {
+    FRemembered.Window1 = window1;
+  } else if (const auto* dateMode = dynamic_cast<const T1904Record*>(kept)) {
+    FRemembered.DateMode = dateMode;
+  } else if (const auto* bookBool = dynamic_cast<const TBookBoolRecord*>(kept)) {
+    FRemembered.BookBool = bookBool;
+  } else if (const auto* precision = dynamic_cast<const TPrecisionRecord*>(kept)) {
+    FRemembered.Precision = precision;
+  } else if (const auto* palette = dynamic_cast<const TPaletteRecord*>(kept)) {
+    FRemembered.PaletteCache = palette;
+  }
 }
 
 std::u16string TWorkbookGlobals::SheetName(int32_t index) const {
@@ -138,14 +145,16 @@ uint16_t TWorkbookGlobals::SheetOptionFlags(int32_t index) const {
 }
 
 int32_t TWorkbookGlobals::ActiveSheet() const {
-  return FWindow1 != nullptr ? FWindow1->ActiveSheet() : 0;
+  return FRemembered.Window1 != nullptr ? FRemembered.Window1->ActiveSheet() : 0;
 }
 
 uint32_t TWorkbookGlobals::ColorPalette(int32_t index) const {
-  if (FPaletteCache != nullptr) {
-    const int32_t count = FPaletteCache->Count();
-    if (index < 0 || index >= count) FailIndexOutOfRange(index, "Palette Color Index", 0, count - 1);
-    return FPaletteCache->GetColor(static_cast<uint16_t>(index));
+  if (const TPaletteRecord* palette = FRemembered.PaletteCache) {
+    const int32_t count = palette->Count();
+    if (index < 0 || index >= count) {
+      FailIndexOutOfRange(index, "Palette Color Index", 0, count - 1);
+    }
+    return palette->GetColor(static_cast<uint16_t>(index));
   }
   if (index < 0 || index >= kDefaultPaletteSize) {
     FailIndexOutOfRange(index, "Palette index", 0, kDefaultPaletteSize - 1);
@@ -156,7 +165,13 @@ uint32_t TWorkbookGlobals::ColorPalette(int32_t index) const {
 TZylFormat TWorkbookGlobals::GetFormatList(int32_t index) const {
   if (FXF.Empty()) return {};
   if (index < 0 || static_cast<size_t>(index) >= FXF.Count()) index = 0;
-  return FXF.GetItems(static_cast<size_t>(index)).ZylFormat(FFonts, FFormats);
+  return FXF.GetItems(static_cast<size_t>(index)).ZylFormat(FFonts, FFormats, FLocale);
+}
+
+std::u16string TWorkbookGlobals::GetFormatString(int32_t index) const {
+  if (FXF.Empty()) return {};
+  if (index < 0 || static_cast<size_t>(index) >= FXF.Count()) index = 0;
+  return FFormats.GetFormat(FXF.GetItems(static_cast<size_t>(index)).FormatIndex(), FLocale);
 }
 
 }  // namespace tabulon

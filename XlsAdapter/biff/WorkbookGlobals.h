@@ -22,11 +22,15 @@
 #include "XlsAdapter/biff/WorkbookRecords.h"
 #include "XlsAdapter/biff/XFRecord.h"
 #include "XlsAdapter/biff/ZylFormat.h"
+#include "platform/LocaleSettings.h"
 
 namespace tabulon {
 
 class TWorkbookGlobals : public TBaseSection {
  public:
+  // `settings`: the user's locale settings, which built-in date formats 14
+  // and 22 follow; kept for the life of the globals.
+  explicit TWorkbookGlobals(const TLocaleSettings& settings) : FLocale(settings) {}
   void Clear() override;
   // Loads the globals substream; `SST` is not needed (the globals fill
   // their own table). Fails with "Error reading Excel records. File
@@ -44,12 +48,12 @@ class TWorkbookGlobals : public TBaseSection {
 
   // WINDOW1's active sheet, 0 without WINDOW1.
   int32_t ActiveSheet() const;
-  bool Is1904() const { return F1904 != nullptr && F1904->Is1904(); }
+  bool Is1904() const { return FRemembered.DateMode != nullptr && FRemembered.DateMode->Is1904(); }
   bool PrecisionAsDisplayed() const {
-    return FPrecision != nullptr && FPrecision->PrecisionAsDisplayed();
+    return FRemembered.Precision != nullptr && FRemembered.Precision->PrecisionAsDisplayed();
   }
   bool SaveExternalLinkValues() const {
-    return FBookBool != nullptr && FBookBool->SaveExternalLinkValues();
+    return FRemembered.BookBool != nullptr && FRemembered.BookBool->SaveExternalLinkValues();
   }
 
   // The colour at a 0-based palette index: the last PALETTE record's, else
@@ -61,8 +65,11 @@ class TWorkbookGlobals : public TBaseSection {
   // The format of an XF index; an index below 0 or beyond the XF list is
   // taken as 0, and a workbook without XF records gives the empty format.
   TZylFormat GetFormatList(int32_t index) const;
+  // The number format string of an XF index, taken as GetFormatList does:
+  // the Format of GetFormatList without the rest.
+  std::u16string GetFormatString(int32_t index) const;
+  const TLocaleSettings& LocaleSettings() const { return FLocale; }
 
-  TSST& SST() { return FSST; }
   const TSST& SST() const { return FSST; }
   const TXFRecordList& XF() const { return FXF; }
   const TFontRecordList& Fonts() const { return FFonts; }
@@ -80,6 +87,10 @@ class TWorkbookGlobals : public TBaseSection {
   bool IsXltTemplate() const { return FIsXltTemplate; }
 
  private:
+  // The workbook's load hands the shared string table to the sheets, which
+  // attach their cells to it.
+  friend class TWorkbook;
+  TSST& SST() { return FSST; }
   // The side effects of a record that come before it is filed.
   void NoteRecord(const TBaseRecord& aRecord);
   void FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
@@ -92,20 +103,28 @@ class TWorkbookGlobals : public TBaseSection {
   // one of the single records readers ask about.
   void KeepMiscRecord(std::unique_ptr<TBaseRecord> aRecord);
 
+  // The last record of each kind readers ask about, owned by FMiscRecords.
+  // Held together so that one statement forgets them all when the list
+  // goes.
+  struct TRememberedRecords {
+    const TWindow1Record* Window1 = nullptr;
+    const T1904Record* DateMode = nullptr;
+    const TBookBoolRecord* BookBool = nullptr;
+    const TPrecisionRecord* Precision = nullptr;
+    const TPaletteRecord* PaletteCache = nullptr;
+  };
+
+  const TLocaleSettings FLocale;
   TSST FSST;
   TReferences FReferences;
   TBoundSheetList FBoundSheets;
   TBaseRecordList FMiscRecords;
   TNameRecordList FNames;
   TDrawingGroup FDrawingGroup;
-  const TWindow1Record* FWindow1 = nullptr;
-  const T1904Record* F1904 = nullptr;
-  const TBookBoolRecord* FBookBool = nullptr;
-  const TPrecisionRecord* FPrecision = nullptr;
+  TRememberedRecords FRemembered;
   TXFRecordList FXF;
   TFontRecordList FFonts;
   TFormatRecordList FFormats;
-  const TPaletteRecord* FPaletteCache = nullptr;
   size_t FPaletteIndex = 0;
   bool FHasMacro = false;
   bool FIsXltTemplate = false;

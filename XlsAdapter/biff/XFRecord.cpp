@@ -38,7 +38,8 @@ TZylDiagonalBorder TXFRecord::DiagonalStyle() const {
 int32_t BorderColorPosition(uint8_t stored) { return stored > 7 ? stored - 7 : 1; }
 
 TZylFormat TXFRecord::ZylFormat(const TFontRecordList& FontList,
-                                const TFormatRecordList& FormatList) const {
+                                const TFormatRecordList& FormatList,
+                                const TLocaleSettings& locale) const {
   TZylFormat format;
   if (!FontList.Empty()) format.Font = FontList.GetItems(GetActualFontIndex(FontList)).ZylFont();
 
@@ -52,7 +53,7 @@ TZylFormat TXFRecord::ZylFormat(const TFontRecordList& FontList,
   format.Borders.Diagonal = border(bsDiagonal);
   format.Borders.DiagonalStyle = DiagonalStyle();
 
-  format.Format = FormatList.GetFormat(FormatIndex());
+  format.Format = FormatList.GetFormat(FormatIndex(), locale);
 
   format.FillPattern.Pattern = static_cast<TZylPatternStyle>(CellPattern() + 1);
   format.FillPattern.FgColorIndex = int32_t{CellFgColorIndex()} - 7;
@@ -76,7 +77,7 @@ std::vector<bool> TXFRecordList::GetUsedColors(int ColorCount,
   const auto mark = [&used](int32_t position) {
     if (position >= 1 && static_cast<size_t>(position) <= used.size()) used[position - 1] = true;
   };
-  for (const auto& xf : FItems) {
+  for (const auto& xf : *this) {
     for (TBorderSide side : {bsLeft, bsRight, bsTop, bsBottom, bsDiagonal}) {
       if (xf->GetBorderStyle(side) != fbs_None) {
         mark(BorderColorPosition(xf->GetBorderColorIndex(side)));

@@ -46,9 +46,11 @@ class TXFRecord : public TSizedRecord<20> {
   uint8_t CellFgColorIndex() const { return GetWord(18) & 0x7F; }
   uint8_t CellBgColorIndex() const { return (GetWord(18) >> 7) & 0x7F; }
 
-  // The full format, with the XF's font and number format string. Without
-  // any font record the font is empty.
-  TZylFormat ZylFormat(const TFontRecordList& FontList, const TFormatRecordList& FormatList) const;
+  // The full format, with the XF's font and number format string (built-in
+  // formats 14 and 22 following `locale`). Without any font record the font
+  // is empty.
+  TZylFormat ZylFormat(const TFontRecordList& FontList, const TFormatRecordList& FormatList,
+                       const TLocaleSettings& locale) const;
 };
 
 // A border colour as a 1-based palette position: c - 7 above 7, else 1.

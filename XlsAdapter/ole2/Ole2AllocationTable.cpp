@@ -1,6 +1,7 @@
 #include "XlsAdapter/ole2/Ole2AllocationTable.h"
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "XlsAdapter/ole2/Ole2Header.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -20,6 +21,10 @@ uint32_t TOle2AllocationTable::Walk(uint32_t start, uint64_t steps) const {
 void TOle2AllocationTable::AppendSector(const TSectorBuffer& buffer) {
   const std::vector<uint8_t>& data = buffer.Data();
   for (size_t i = 0; i + 4 <= data.size(); i += 4) FEntries.push_back(GetU32(&data[i]));
+}
+
+void TOle2AllocationTable::PadWithFree(size_t count) {
+  if (count > FEntries.size()) FEntries.resize(count, kFreeSector);
 }
 
 void TVisitedSectors::Visit(uint32_t sect) {

@@ -23,7 +23,11 @@ class TOle2AllocationTable {
  protected:
   // Appends the entries held by the sector now in `buffer`.
   void AppendSector(const TSectorBuffer& buffer);
+  void Reserve(size_t count) { FEntries.reserve(count); }
+  // Appends free entries up to `count` entries.
+  void PadWithFree(size_t count);
 
+ private:
   std::vector<uint32_t> FEntries;
 };
 

@@ -7,8 +7,8 @@
 namespace tabulon {
 
 TOle2Directory::TOle2Directory(std::span<const uint8_t> sector, uint32_t pos) {
-  std::copy_n(sector.begin() + pos, EntrySize, Data.begin());
-  ulSize = xulSize();
+  std::copy_n(sector.begin() + pos, EntrySize, FData.begin());
+  FSize = xulSize();
 }
 
 uint32_t TOle2Directory::GetNameSize(std::span<const uint8_t> sector, uint32_t pos) {

@@ -25,14 +25,18 @@ class TOle2Directory {
   static uint32_t GetSectStart(std::span<const uint8_t> sector, uint32_t pos);
   static uint32_t GetSize(std::span<const uint8_t> sector, uint32_t pos);
 
-  uint32_t NameSize() const { return GetNameSize(Data, 0); }
-  std::u16string Name() const { return GetName(Data, 0); }
-  uint8_t ObjType() const { return GetType(Data, 0); }
-  uint32_t SectStart() const { return GetSectStart(Data, 0); }
-  uint32_t xulSize() const { return GetSize(Data, 0); }
+  uint32_t NameSize() const { return GetNameSize(FData, 0); }
+  std::u16string Name() const { return GetName(FData, 0); }
+  uint8_t ObjType() const { return GetType(FData, 0); }
+  uint32_t SectStart() const { return GetSectStart(FData, 0); }
+  uint32_t xulSize() const { return GetSize(FData, 0); }
+  // The stream's size in bytes (only the low 32 bits are read).
+  int64_t ulSize() const { return FSize; }
+  const std::array<uint8_t, EntrySize>& Data() const { return FData; }
 
-  std::array<uint8_t, EntrySize> Data{};
-  int64_t ulSize = 0;
+ private:
+  std::array<uint8_t, EntrySize> FData{};
+  int64_t FSize = 0;
 };
 
 }  // namespace tabulon

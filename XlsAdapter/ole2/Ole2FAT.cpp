@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -12,18 +12,18 @@ namespace tabulon {
 TOle2FAT::TOle2FAT(const TOle2Header& header, TSectorBuffer& buffer, TByteSource& dataStream)
     : FHeader(header), FBuffer(buffer) {
   const uint32_t sectorCount = header.SectorCount();
-  FEntries.reserve(static_cast<size_t>(std::min(header.csectFat(), sectorCount)) *
+  Reserve(static_cast<size_t>(std::min(header.csectFat(), sectorCount)) *
                        header.EntriesPerSector() +
                    TOle2Header::DifatSlotCount + 16);
 
   std::array<uint8_t, TOle2Header::DifatSlotCount * 4> area{};
-  dataStream.Seek(header.StartOfs + TOle2Header::DataSize);
+  dataStream.Seek(header.StartOfs() + TOle2Header::DataSize);
   dataStream.Read(area.data(), area.size());
   ProcessDifatBlock(area);
 
   if (header.csectDif() > sectorCount) FailRecordsInvalid();
   TVisitedSectors visited(sectorCount);
-  std::vector<uint8_t> difat(header.SectorSize);
+  std::vector<uint8_t> difat(header.SectorSize());
   uint32_t sect = header.sectDifStart();
   for (uint32_t i = 0; i < header.csectDif(); ++i) {
     if (sect == kEndOfChain) FailRecordsInvalid();
@@ -49,13 +49,13 @@ void TOle2FAT::ProcessDifatBlock(std::span<const uint8_t> slots) {
 }
 
 void TOle2FAT::AppendFatSector(uint32_t sect) {
-  // A FAT sector describes sectors from index FEntries.size() + FPendingFree
+  // A FAT sector describes sectors from index Count() + FPendingFree
   // on; one that describes only sectors beyond the file, or more FAT
   // sectors than the file has, cannot be right.
   if (++FFatSectors > FHeader.SectorCount()) FailRecordsInvalid();
-  const uint64_t firstIndex = FEntries.size() + FPendingFree;
+  const uint64_t firstIndex = Count() + FPendingFree;
   if (firstIndex >= FHeader.SectorCount()) FailRecordsInvalid();
-  FEntries.resize(firstIndex, kFreeSector);
+  PadWithFree(firstIndex);
   FPendingFree = 0;
   FBuffer.Load(sect);
   AppendSector(FBuffer);

@@ -1,8 +1,11 @@
 #include "XlsAdapter/ole2/Ole2File.h"
 
-#include "XlsAdapter/ole2/ExcelException.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
-#include "XlsAdapter/ole2/XlsMessages.h"
+#include <algorithm>
+#include <cstring>
+
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "XlsAdapter/common/XlsMessages.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
 
@@ -17,13 +20,19 @@ TOle2Directory ReadRoot(const TOle2Header& header, TSectorBuffer& buffer) {
 }  // namespace
 
 TOle2File::TOle2File(TByteSource& aStream)
-    : FHeader(aStream),
+    : FSource(aStream),
+      FHeader(aStream),
       FSectorBuffer(FHeader, aStream),
       FFAT(FHeader, FSectorBuffer, aStream),
       FMiniFAT(FHeader, FFAT, FSectorBuffer),
       FRoot(ReadRoot(FHeader, FSectorBuffer)) {}
 
 std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) {
+  // The first entry of the name in directory order wins, whatever its type
+  // and wherever it sits in the storage tree (the root takes part), and the
+  // sibling tree is never walked: a stored file whose directory holds the
+  // name twice (a "Workbook" in an embedded storage too) must keep opening
+  // on the same stream.
   const std::u16string wanted = AsciiUpper(dirName);
   TVisitedSectors visited(FHeader.SectorCount());
   for (uint32_t sect = FHeader.sectDirStart(); sect != kEndOfChain;
@@ -44,30 +53,50 @@ std::unique_ptr<TOle2Directory> TOle2File::FindDir(std::u16string_view dirName) 
 void TOle2File::SelectStream(std::u16string_view streamName) {
   FDir.reset();
   FStreamPos = 0;
+  FRun.clear();
+  FRunStart = 0;
   FDir = FindDir(streamName);
   if (!FDir) FailFileInvalid();
-  const bool mini = FDir->ulSize < FHeader.ulMiniSectorCutoff;
-  FChain.Reset(mini ? FMiniFAT.Count() : FFAT.Count());
+  FChain.Reset(InMiniStream() ? FMiniFAT.Count() : FFAT.Count());
+}
+
+void TOle2File::CheckLeft(size_t count) const {
+  const int64_t end = FStreamPos + static_cast<int64_t>(count);
+  if (FDir->ulSize() < end) {
+    throw EExcelException(
+        Printf(XlsMessages::EndOfStream, static_cast<int>(end - FDir->ulSize())));
+  }
 }
 
 void TOle2File::ReadMem(void* buffer, size_t count) {
   if (count == 0 || !FDir) return;
-  const int64_t end = FStreamPos + static_cast<int64_t>(count);
-  if (FDir->ulSize < end) {
-    throw EExcelException(
-        Printf(XlsMessages::EndOfStream, static_cast<int>(end - FDir->ulSize)));
-  }
+  CheckLeft(count);
   uint8_t* dest = static_cast<uint8_t*>(buffer);
-  if (FDir->ulSize < FHeader.ulMiniSectorCutoff) {
+  if (InMiniStream()) {
     ReadMiniStream(dest, count);
   } else {
     ReadSectors(dest, count);
   }
 }
 
+std::span<const uint8_t> TOle2File::ReadSpan(size_t count, std::vector<uint8_t>& scratch) {
+  if (count > 0 && FDir && !InMiniStream()) {
+    CheckLeft(count);
+    if (RunBytesAtPosition() == 0) LoadRun();
+    if (RunBytesAtPosition() >= count) {
+      const uint8_t* start = FRun.data() + (FStreamPos - FRunStart);
+      TakeRunBytes(count);
+      return {start, count};
+    }
+  }
+  scratch.resize(FDir ? count : 0);
+  ReadMem(scratch.data(), scratch.size());
+  return scratch;
+}
+
 void TOle2File::ReadMiniStream(uint8_t* dest, size_t count) {
   const uint32_t miniSize = FHeader.MiniSectorSize();
-  const uint32_t perSector = FHeader.SectorSize / miniSize;
+  const uint32_t perSector = FHeader.SectorSize() / miniSize;
   uint64_t chainIndex = static_cast<uint64_t>(FStreamPos) / miniSize;
   uint32_t mini = FMiniFAT.FindSector(FDir->SectStart(), static_cast<uint32_t>(chainIndex));
   size_t done = 0;
@@ -100,21 +129,62 @@ uint32_t TOle2File::MiniStreamSector(uint32_t index) {
 }
 
 void TOle2File::ReadSectors(uint8_t* dest, size_t count) {
-  const uint32_t sectorSize = FHeader.SectorSize;
-  uint64_t chainIndex = static_cast<uint64_t>(FStreamPos) / sectorSize;
-  uint32_t sect = FFAT.FindSector(FDir->SectStart(), static_cast<uint32_t>(chainIndex));
   size_t done = 0;
-  while (true) {
-    FChain.Enter(chainIndex, sect);
-    FSectorBuffer.Load(sect);
-    const size_t n = FSectorBuffer.ReadMem(dest + done, FStreamPos % sectorSize,
-                                           count - done, sectorSize);
-    FStreamPos += static_cast<int64_t>(n);
+  while (done < count) {
+    if (RunBytesAtPosition() == 0) LoadRun();
+    const size_t n = std::min(RunBytesAtPosition(), count - done);
+    std::memcpy(dest + done, FRun.data() + (FStreamPos - FRunStart), n);
+    TakeRunBytes(n);
     done += n;
-    if (done >= count) return;
-    sect = FFAT.GetNextSector(sect);
-    ++chainIndex;
   }
+}
+
+size_t TOle2File::RunBytesAtPosition() const {
+  const int64_t end = FRunStart + static_cast<int64_t>(FRun.size());
+  return FStreamPos >= FRunStart && FStreamPos < end ? static_cast<size_t>(end - FStreamPos) : 0;
+}
+
+void TOle2File::TakeRunBytes(size_t n) {
+  // A sector counts as read (and a chain that comes back to it fails) when
+  // a read reaches it, not when the run that holds it is loaded.
+  const uint32_t sectorSize = FHeader.SectorSize();
+  const uint64_t firstIndex = static_cast<uint64_t>(FRunStart) / sectorSize;
+  const uint64_t lastIndex = (static_cast<uint64_t>(FStreamPos) + n - 1) / sectorSize;
+  const uint64_t firstRead = static_cast<uint64_t>(FStreamPos) / sectorSize;
+  for (uint64_t index = firstRead; index <= lastIndex; ++index) {
+    FChain.Enter(index, FRunFirstSector + static_cast<uint32_t>(index - firstIndex));
+  }
+  FStreamPos += static_cast<int64_t>(n);
+}
+
+void TOle2File::LoadRun() {
+  FRun.clear();
+  const uint32_t sectorSize = FHeader.SectorSize();
+  const uint64_t chainIndex = static_cast<uint64_t>(FStreamPos) / sectorSize;
+  const uint32_t first = FFAT.FindSector(FDir->SectStart(), static_cast<uint32_t>(chainIndex));
+  // A sector wholly beyond the end of the file: a cut-off file must not
+  // read as a shorter workbook.
+  if (first >= FHeader.SectorCount()) FailRecordsInvalid();
+  const uint64_t streamSectors =
+      (static_cast<uint64_t>(FDir->ulSize()) + sectorSize - 1) / sectorSize;
+  const uint64_t maxSectors = kMaxRunBytes / sectorSize;
+  uint32_t last = first;
+  uint64_t sectors = 1;
+  // The run ends where the chain leaves the next sector on disk, and before
+  // any table entry the stream does not need is looked at.
+  while (sectors < maxSectors && chainIndex + sectors < streamSectors && last < FFAT.Count()) {
+    const uint32_t next = FFAT.GetNextSector(last);
+    if (next != last + 1 || next >= FHeader.SectorCount()) break;
+    last = next;
+    ++sectors;
+  }
+  FRun.resize(sectors * sectorSize);
+  FSource.Seek(FHeader.SectToStPos(first));
+  const size_t got = FSource.Read(FRun.data(), FRun.size());
+  // A last sector cut short reads with its missing bytes as zeros.
+  std::fill(FRun.begin() + static_cast<std::ptrdiff_t>(got), FRun.end(), 0);
+  FRunStart = static_cast<int64_t>(chainIndex * sectorSize);
+  FRunFirstSector = first;
 }
 
 void TOle2File::TChainTracker::Reset(size_t tableSize) {

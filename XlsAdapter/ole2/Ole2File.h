@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,15 @@ class TOle2File {
   // fails with "End of stream reached with %d bytes left to read" and
   // leaves the position unchanged.
   void ReadMem(void* buffer, size_t count);
+  // The next `count` bytes of the selected stream, read and advanced over as
+  // ReadMem does: a view into the bytes the reader holds when they lie in
+  // one run of sectors it has read, else copied into `scratch`. The view
+  // stays valid until the next read.
+  std::span<const uint8_t> ReadSpan(size_t count, std::vector<uint8_t>& scratch);
   // True when fewer than count + 1 bytes are left.
   bool NextEof(int64_t count) const { return FStreamPos + count >= Length(); }
 
-  int64_t Length() const { return FDir ? FDir->ulSize : 0; }
+  int64_t Length() const { return FDir ? FDir->ulSize() : 0; }
   int64_t Position() const { return FStreamPos; }
   bool Eof() const { return FStreamPos >= Length(); }
   // The reader never knows the name of the file it reads.
@@ -70,7 +76,22 @@ class TOle2File {
   uint32_t MiniStreamSector(uint32_t index);
   void ReadMiniStream(uint8_t* dest, size_t count);
   void ReadSectors(uint8_t* dest, size_t count);
+  // Fails with "End of stream reached with %d bytes left to read" when
+  // fewer than `count` bytes are left.
+  void CheckLeft(size_t count) const;
+  bool InMiniStream() const { return FDir->ulSize() < FHeader.ulMiniSectorCutoff(); }
+  // Makes the run hold the sector at the stream position and the sectors
+  // that follow it on disk as they follow it in the chain (one seek and one
+  // read however many), as far as the stream and kMaxRunBytes go.
+  void LoadRun();
+  // Bytes of the run from the stream position on; 0 when the run does not
+  // hold the position.
+  size_t RunBytesAtPosition() const;
+  // Advances over `n` bytes of the run (which holds them), marking the
+  // sectors they lie in as read.
+  void TakeRunBytes(size_t n);
 
+  TByteSource& FSource;
   TOle2Header FHeader;
   TSectorBuffer FSectorBuffer;
   TOle2FAT FFAT;
@@ -81,6 +102,13 @@ class TOle2File {
   TChainTracker FChain;
   std::vector<uint32_t> FMiniStreamSectors;
   std::unique_ptr<TVisitedSectors> FMiniStreamVisited;
+  // A stream in ordinary sectors is read a run of contiguous sectors at a
+  // time: FRun holds stream positions FRunStart up to FRunStart + its size,
+  // read from the sectors FRunFirstSector, FRunFirstSector + 1, ...
+  static constexpr size_t kMaxRunBytes = 128 * 1024;
+  std::vector<uint8_t> FRun;
+  int64_t FRunStart = 0;
+  uint32_t FRunFirstSector = 0;
 };
 
 }  // namespace tabulon

@@ -2,40 +2,40 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
 
 TOle2Header::TOle2Header(TByteSource& stream) {
-  StartOfs = stream.Position();
-  if (stream.Size() - StartOfs < static_cast<int64_t>(DataSize)) FailFileInvalid();
-  stream.Read(Data.data(), DataSize);
-  if (!std::equal(FileSignature.begin(), FileSignature.end(), Data.begin())) FailFileInvalid();
+  FStartOfs = stream.Position();
+  if (stream.Size() - FStartOfs < static_cast<int64_t>(DataSize)) FailFileInvalid();
+  stream.Read(FData.data(), DataSize);
+  if (!std::equal(FileSignature.begin(), FileSignature.end(), FData.begin())) FailFileInvalid();
 
-  uSectorShift = GetU16(&Data[30]);
-  if (uSectorShift != 9 && uSectorShift != 12) FailFileInvalid();
+  FSectorShift = GetU16(&FData[30]);
+  if (FSectorShift != 9 && FSectorShift != 12) FailFileInvalid();
   if (uMiniSectorShift() != 6) FailFileInvalid();
-  ulMiniSectorCutoff = FulMiniSectorCutoff();
-  if (ulMiniSectorCutoff != 4096) FailFileInvalid();
-  SectorSize = 1u << uSectorShift;
+  FMiniSectorCutoff = FulMiniSectorCutoff();
+  if (FMiniSectorCutoff != 4096) FailFileInvalid();
+  FSectorSize = 1u << FSectorShift;
 
-  const int64_t afterHeader = stream.Size() - StartOfs - SectorSize;
-  const int64_t sectors = afterHeader <= 0 ? 0 : (afterHeader + SectorSize - 1) / SectorSize;
+  const int64_t afterHeader = stream.Size() - FStartOfs - FSectorSize;
+  const int64_t sectors = afterHeader <= 0 ? 0 : (afterHeader + FSectorSize - 1) / FSectorSize;
   FSectorCount = static_cast<uint32_t>(std::min<int64_t>(sectors, kEndOfChain));
 }
 
-uint16_t TOle2Header::uMiniSectorShift() const { return GetU16(&Data[32]); }
-uint32_t TOle2Header::csectFat() const { return GetU32(&Data[44]); }
-uint32_t TOle2Header::sectDirStart() const { return GetU32(&Data[48]); }
-uint32_t TOle2Header::FulMiniSectorCutoff() const { return GetU32(&Data[56]); }
-uint32_t TOle2Header::sectMiniFatStart() const { return GetU32(&Data[60]); }
-uint32_t TOle2Header::csectMiniFat() const { return GetU32(&Data[64]); }
-uint32_t TOle2Header::sectDifStart() const { return GetU32(&Data[68]); }
-uint32_t TOle2Header::csectDif() const { return GetU32(&Data[72]); }
+uint16_t TOle2Header::uMiniSectorShift() const { return GetU16(&FData[32]); }
+uint32_t TOle2Header::csectFat() const { return GetU32(&FData[44]); }
+uint32_t TOle2Header::sectDirStart() const { return GetU32(&FData[48]); }
+uint32_t TOle2Header::FulMiniSectorCutoff() const { return GetU32(&FData[56]); }
+uint32_t TOle2Header::sectMiniFatStart() const { return GetU32(&FData[60]); }
+uint32_t TOle2Header::csectMiniFat() const { return GetU32(&FData[64]); }
+uint32_t TOle2Header::sectDifStart() const { return GetU32(&FData[68]); }
+uint32_t TOle2Header::csectDif() const { return GetU32(&FData[72]); }
 
 int64_t TOle2Header::SectToStPos(uint32_t sect) const {
-  return StartOfs + (static_cast<int64_t>(sect) + 1) * SectorSize;
+  return FStartOfs + (static_cast<int64_t>(sect) + 1) * FSectorSize;
 }
 
 }  // namespace tabulon

@@ -25,11 +25,13 @@ class TOle2Header {
   // stream cutoff; anything else fails with "The file "" is invalid".
   explicit TOle2Header(TByteSource& stream);
 
-  int64_t StartOfs = 0;
-  std::array<uint8_t, DataSize> Data{};
-  uint32_t SectorSize = 0;
-  int32_t uSectorShift = 0;
-  uint32_t ulMiniSectorCutoff = 0;
+  // Where the container begins in the byte source.
+  int64_t StartOfs() const { return FStartOfs; }
+  // The first 76 bytes of the header, as read.
+  const std::array<uint8_t, DataSize>& Data() const { return FData; }
+  uint32_t SectorSize() const { return FSectorSize; }
+  int32_t uSectorShift() const { return FSectorShift; }
+  uint32_t ulMiniSectorCutoff() const { return FMiniSectorCutoff; }
 
   uint16_t uMiniSectorShift() const;
   uint32_t MiniSectorSize() const { return 1u << uMiniSectorShift(); }
@@ -40,9 +42,9 @@ class TOle2Header {
   uint32_t csectMiniFat() const;
   uint32_t sectDifStart() const;
   uint32_t csectDif() const;
-  int32_t uDIFEntryShift() const { return uSectorShift - 2; }
+  int32_t uDIFEntryShift() const { return FSectorShift - 2; }
   // Number of 32-bit entries in one sector.
-  uint32_t EntriesPerSector() const { return SectorSize / 4; }
+  uint32_t EntriesPerSector() const { return FSectorSize / 4; }
 
   // Position of sector `sect` in the byte source. The header takes the
   // first sector, so sector N begins at (N + 1) x SectorSize.
@@ -52,6 +54,11 @@ class TOle2Header {
   uint32_t SectorCount() const { return FSectorCount; }
 
  private:
+  int64_t FStartOfs = 0;
+  std::array<uint8_t, DataSize> FData{};
+  uint32_t FSectorSize = 0;
+  int32_t FSectorShift = 0;
+  uint32_t FMiniSectorCutoff = 0;
   uint32_t FSectorCount = 0;
 };
 

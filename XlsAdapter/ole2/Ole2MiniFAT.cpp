@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
@@ -10,7 +10,7 @@ TOle2MiniFAT::TOle2MiniFAT(const TOle2Header& header, const TOle2FAT& fat,
                            TSectorBuffer& buffer) {
   const uint32_t count = header.csectMiniFat();
   if (count > header.SectorCount()) FailRecordsInvalid();
-  FEntries.reserve(static_cast<size_t>(count) * header.EntriesPerSector() + 16);
+  Reserve(static_cast<size_t>(count) * header.EntriesPerSector() + 16);
   TVisitedSectors visited(header.SectorCount());
   uint32_t sect = header.sectMiniFatStart();
   // A chain shorter than its count keeps the sectors it has: some writers

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
 TSectorBuffer::TSectorBuffer(const TOle2Header& header, TByteSource& dataStream)
-    : FHeader(header), FDataStream(dataStream), FData(header.SectorSize, 0) {}
+    : FHeader(header), FDataStream(dataStream), FData(header.SectorSize(), 0) {}
 
 void TSectorBuffer::Load(uint32_t sectNo) {
   if (sectNo == FSectorId) return;

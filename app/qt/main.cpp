@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
   // The user's conventions for numbers and dates, read once and handed down.
-  const tabulon::TLocaleSettings settings = tabulon::LocaleSettingsFromCLocale(tabulon::ReadUserCLocale());
+  const tabulon::TLocaleSettings settings = tabulon::UserLocaleSettings();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tabulon"));

@@ -8,7 +8,7 @@
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/RecordWalk.h"
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "XlsAdapter/biff/CellRecord.h"
 #include "XlsAdapter/biff/FormulaRecords.h"
@@ -8,6 +10,7 @@
 #include "XlsAdapter/biff/RecordFactory.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
 #include "XlsAdapter/biff/ValueCellRecords.h"
+#include "platform/Printf.h"
 #include "tests/biff/BiffTestUtil.h"
 #include "tests/biff/WorkbookTestUtil.h"
 
@@ -71,7 +74,77 @@ TEST(CellRecords, ValuesByKind) {
     EXPECT_EQ(record->GetValue(), c.Value) << c.Label;
     EXPECT_EQ(record->CellValue().IsFormula, c.Id == 0x0006) << c.Label;
     EXPECT_EQ(record->CellValue().XF, 15) << c.Label;
+    // A worksheet decodes most cells from their bytes without the record:
+    // the table gives what the record gives, trailing bytes or not.
+    for (const Bytes& data : {c.Data, Concat({c.Data, {0xEE, 0xEE}})}) {
+      const auto workbook = LoadOneSheet([&](testing::TBiffStream& s) { s.Record(c.Id, data); });
+      const TXlsCellValue value = workbook->GetWorkSheets(0).Cells().CellList().GetValue(3, 4);
+      EXPECT_EQ(value.Value, c.Value) << c.Label;
+      EXPECT_EQ(value.XF, 15) << c.Label;
+      EXPECT_EQ(value.IsFormula, c.Id == 0x0006) << c.Label;
+    }
   }
+}
+
+TEST(CellRecords, SharedStringCellsInATable) {
+  const auto workbook = LoadOneSheet(
+      [](testing::TBiffStream& s) { s.LabelSst(3, 4, 21, 1).LabelSst(3, 5, 22, 0); },
+      [](testing::TBiffStream& g) { g.Sst({u"first", u"second"}); });
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
+  EXPECT_EQ(cells.GetValue(3, 4).Value, TCellVariant(u"second"));
+  EXPECT_EQ(cells.GetValue(3, 4).XF, 21);
+  EXPECT_EQ(cells.GetValue(3, 5).Value, TCellVariant(u"first"));
+  EXPECT_EQ(cells.GetItems(3).GetItems(0).Kind(), TCellKind::SharedString);
+}
+
+// Cells decoded from their bytes are refused as their records are: too
+// short for their layout, an index beyond the shared strings, or a record
+// after them that only a formula or a hyperlink may have.
+TEST(CellRecords, CellsDecodedInPlaceAreRefusedAsTheirRecords) {
+  using testing::TBiffStream;
+  const auto sheetFailure = [](const std::function<void(TBiffStream&)>& body) {
+    return FailureOf([&] { LoadOneSheet(body, [](TBiffStream& g) { g.Sst({u"a", u"b"}); }); });
+  };
+  // LABELSST, BLANK, NUMBER, BOOLERR, RK, ROW.
+  const std::pair<uint16_t, size_t> shortest[] = {{0x00FD, 10}, {0x0201, 6}, {0x0203, 14},
+                                                   {0x0205, 8},  {0x027E, 10}, {0x0208, 16}};
+  for (const auto& [id, size] : shortest) {
+    EXPECT_EQ(sheetFailure([&](TBiffStream& s) { s.Record(id, Bytes(size, 0)); }), "no failure")
+        << std::hex << id;
+    EXPECT_EQ(sheetFailure([&](TBiffStream& s) { s.Record(id, Bytes(size - 1, 0)); }),
+              Printf("Record with ID 0x%x is invalid", id));
+  }
+  const char kInvalid[] = "Error reading Excel records. File invalid";
+  const struct {
+    const char* Label;
+    std::function<void(TBiffStream&)> Body;
+    std::string Failure;
+  } cases[] = {
+      {"LABELSST past the strings", [](TBiffStream& s) { s.LabelSst(0, 0, 15, 2); }, kInvalid},
+      {"STRING after NUMBER", [](TBiffStream& s) { s.Number(0, 0, 15, 1).String(u"x"); }, kInvalid},
+      {"TABLE after RK", [](TBiffStream& s) { s.Rk(0, 0, 15, 2).Record(0x0236, Bytes(16, 0)); },
+       kInvalid},
+      {"ARRAY after LABELSST",
+       [](TBiffStream& s) { s.LabelSst(0, 0, 15, 0).Record(0x0221, Bytes(14, 0)); }, kInvalid},
+      {"HLINKTOOLTIP after BLANK",
+       [](TBiffStream& s) { s.Blank(0, 0, 15).Record(0x0800, Bytes(10, 0)); }, kInvalid},
+      {"TABLE after a continued NUMBER is not looked at",
+       [](TBiffStream& s) {
+         s.RecordWithContinues(0x0203, {Concat({Head(), TByteWriter().F64(1).Take()}), {1, 2}});
+         s.Record(0x0236, Bytes(16, 0));
+       },
+       "no failure"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sheetFailure(c.Body), c.Failure) << c.Label;
+  // The CONTINUE records after a cell are read and dropped: the next record
+  // is read as usual.
+  const auto workbook = LoadOneSheet([](TBiffStream& s) {
+    s.RecordWithContinues(0x0203, {Concat({Head(), TByteWriter().F64(1).Take()}), {1, 2}, {3}});
+    s.Number(3, 5, 16, 2);
+  });
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
+  EXPECT_EQ(cells.GetValue(3, 4).Value, TCellVariant(1.0));
+  EXPECT_EQ(cells.GetValue(3, 5).Value, TCellVariant(2.0));
 }
 
 TEST(CellRecords, CellValueCarriesTheXFAndTheRuns) {
@@ -201,9 +274,9 @@ TEST(TFormulaRecord, ShortFormulasNamingOneLongSharedFormulaKeepTheirOwnTokens) 
     s.Formula(0, 0, 15, 0, exp).Record(0x04BC, shared);
     for (uint16_t row = 1; row < 200; ++row) s.Formula(row, 0, 15, row, exp);
   });
-  const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
   for (uint16_t row = 0; row < 200; ++row) {
-    const TCellRecord& formula = cells.GetItems(row).GetItems(0);
+    const TCellRecord& formula = *cells.GetItems(row).GetItems(0).Record();
     EXPECT_EQ(formula.DataSize(), 27) << row;
     EXPECT_EQ(formula.GetValue(), TCellVariant(static_cast<double>(row))) << row;
   }

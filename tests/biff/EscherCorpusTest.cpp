@@ -81,7 +81,8 @@ TEST(EscherCorpus, WorkbooksThatLoadLoadTheirDrawingsAndEveryPictureReads) {
   TPictureCounts counts;
   for (const fs::path& path : files) {
     const std::string name = path.filename().string();
-    const bool modelLoads = FailureOf([&] { OpenWorkbookFile(path.string()); }) == "no failure";
+    const bool modelLoads =
+        FailureOf([&] { OpenWorkbookFile(path.string(), UsEnglishLocaleSettings()); }) == "no failure";
     testing::TStreamDrawings drawings;
     const std::string failure = FailureOf([&] {
       TFileSource source(path.string());

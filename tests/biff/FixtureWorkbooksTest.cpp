@@ -18,7 +18,7 @@ std::string FixturePath(const char* name) {
   return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
 }
 
-std::unique_ptr<TWorkbook> OpenFixture(const char* name) { return OpenWorkbookFile(FixturePath(name)); }
+std::unique_ptr<TWorkbook> OpenFixture(const char* name) { return OpenWorkbookFile(FixturePath(name), UsEnglishLocaleSettings()); }
 
 struct TCellCase {
   int Row, Col;
@@ -27,7 +27,7 @@ struct TCellCase {
 
 void ExpectCells(const TWorkSheet& sheet, std::initializer_list<TCellCase> cases) {
   for (const TCellCase& c : cases) {
-    const TXlsCellValue value = sheet.Cells().FCellList.GetValue(c.Row, c.Col);
+    const TXlsCellValue value = sheet.Cells().CellList().GetValue(c.Row, c.Col);
     EXPECT_EQ(value.Value, c.Value) << c.Row << ',' << c.Col;
     EXPECT_GE(value.XF, 0) << c.Row << ',' << c.Col;
   }
@@ -53,9 +53,9 @@ TEST(FixtureWorkbooks, XlwtCellsAndLayout) {
       {5, 0, std::monostate{}}, {5, 5, std::monostate{}},  // MULBLANK
       {6, 0, 45000.25}, {8, 1, u"Merged"},
   });
-  EXPECT_EQ(globals.GetFormatList(sheet.Cells().FCellList.GetValue(6, 0).XF).Format,
+  EXPECT_EQ(globals.GetFormatList(sheet.Cells().CellList().GetValue(6, 0).XF).Format,
             u"yyyy-mm-dd hh:mm");
-  EXPECT_EQ(sheet.Cells().FCellList.GetValue(3, 0).XF, -1);
+  EXPECT_EQ(sheet.Cells().CellList().GetValue(3, 0).XF, -1);
   EXPECT_EQ(sheet.CellMergedBounds(9, 2), (TXlsCellRange{1, 8, 2, 9}));
   EXPECT_TRUE(sheet.GetRowHidden(3));
   EXPECT_EQ(sheet.GetRowHeight(3, true), 0);
@@ -74,7 +74,7 @@ TEST(FixtureWorkbooks, XlwtCellsAndLayout) {
 TEST(FixtureWorkbooks, Xlwt1904DateSystem) {
   const auto workbook = OpenFixture("xlwt-1904.xls");
   EXPECT_TRUE(workbook->Globals().Is1904());
-  const TXlsCellValue value = workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0);
+  const TXlsCellValue value = workbook->GetWorkSheets(0).Cells().CellList().GetValue(0, 0);
   EXPECT_EQ(value.Value, TCellVariant(1.5));
   EXPECT_EQ(workbook->Globals().GetFormatList(value.XF).Format, u"dd/mm/yyyy");
 }
@@ -110,7 +110,7 @@ TEST(FixtureWorkbooks, XlwtSharedStringsOverContinueRecords) {
   EXPECT_TRUE(continued);
 
   const auto workbook = OpenFixture("xlwt-long-sst.xls");
-  const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
   ASSERT_EQ(cells.Count(), 600u);
   for (int i = 0; i < 600; ++i) {
     EXPECT_EQ(cells.GetValue(i, 0).Value, TCellVariant(LongString(i))) << i;
@@ -146,19 +146,17 @@ TEST(FixtureWorkbooks, CalcFormulasAndLayout) {
       {1, 8, false}, {2, 8, true},                 // boolean values
       {6, 0, u"Merged"},
   });
-  const TCellList& cells = sheet.Cells().FCellList;
+  const TCellList& cells = sheet.Cells().CellList();
   EXPECT_TRUE(cells.GetValue(1, 3).IsFormula);
   EXPECT_FALSE(cells.GetValue(1, 4).IsFormula);
   // Every formula that referred to shared token data received it.
   size_t formulas = 0;
-  for (const auto& [row, list] : cells.Rows()) {
-    for (size_t i = 0; i < list.Count(); ++i) {
-      const auto* formula = dynamic_cast<const TFormulaRecord*>(&list.GetItems(i));
-      uint32_t key = 0;
-      if (formula == nullptr) continue;
-      ++formulas;
-      EXPECT_FALSE(formula->IsExp(key)) << row << ',' << formula->Column();
-    }
+  for (size_t i = 0; i < cells.CellCount(); ++i) {
+    const auto* formula = dynamic_cast<const TFormulaRecord*>(cells.Cell(i).Record());
+    uint32_t key = 0;
+    if (formula == nullptr) continue;
+    ++formulas;
+    EXPECT_FALSE(formula->IsExp(key)) << formula->Row() << ',' << formula->Column();
   }
   EXPECT_EQ(formulas, 20u);
   EXPECT_EQ(sheet.CellMergedBounds(7, 1), (TXlsCellRange{0, 6, 1, 7}));

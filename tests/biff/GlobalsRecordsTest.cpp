@@ -82,7 +82,7 @@ TEST(XFRecord, FontIndexSkipsTheMissingFontFour) {
   for (const auto& c : cases) {
     const auto xf = Xf({.Font = c.FontIndex});
     EXPECT_EQ(xf->GetActualFontIndex(fonts), c.Position) << c.FontIndex;
-    EXPECT_EQ(xf->ZylFormat(fonts, formats).Font.Name,
+    EXPECT_EQ(xf->ZylFormat(fonts, formats, UsEnglishLocaleSettings()).Font.Name,
               u"Font" + std::u16string(1, static_cast<char16_t>(u'0' + c.Position)))
         << c.FontIndex;
   }
@@ -91,7 +91,7 @@ TEST(XFRecord, FontIndexSkipsTheMissingFontFour) {
 TEST(XFRecord, WithoutFontsTheFontIsEmpty) {
   const TFontRecordList fonts;
   const TFormatRecordList formats;
-  EXPECT_EQ(Xf({.Font = 2})->ZylFormat(fonts, formats).Font, TZylFont{});
+  EXPECT_EQ(Xf({.Font = 2})->ZylFormat(fonts, formats, UsEnglishLocaleSettings()).Font, TZylFont{});
 }
 
 TEST(FontRecord, StylesUnderlinesAndColour) {
@@ -142,7 +142,7 @@ TEST(XFRecord, ZylFormatDecodesEveryField) {
                       .Rotation = 45, .Indent = 0x13, .BorderStyles = {1, 2, 5, 13},
                       .BorderColors = {3, 8, 9, 64, 20}, .Diagonal = 3, .DiagonalStyle = 7,
                       .Pattern = 1, .PatternFg = 64, .PatternBg = 65});
-  const TZylFormat f = xf->ZylFormat(fonts, formats);
+  const TZylFormat f = xf->ZylFormat(fonts, formats, UsEnglishLocaleSettings());
   EXPECT_EQ(f.Format, u"0.000");
   EXPECT_EQ(f.Borders.Left, (TZylOneBorder{fbs_Thin, 1}));  // stored 3: 0-7 report 1
   EXPECT_EQ(f.Borders.Right, (TZylOneBorder{fbs_Medium, 1}));
@@ -161,7 +161,7 @@ TEST(XFRecord, ZylFormatDecodesEveryField) {
   EXPECT_TRUE(f.Hidden);
   EXPECT_EQ(f.Parent, 0x0120);
 
-  const TZylFormat low = Xf({.PatternFg = 0, .PatternBg = 3})->ZylFormat(fonts, formats);
+  const TZylFormat low = Xf({.PatternFg = 0, .PatternBg = 3})->ZylFormat(fonts, formats, UsEnglishLocaleSettings());
   EXPECT_EQ(low.FillPattern, (TZylFillPattern{1, -7, -4}));  // no lower limit
 }
 
@@ -210,11 +210,20 @@ TEST(FormatRecordList, FormatStringsById) {
       {49, u"@"},
       {50, u""},
   };
-  for (const auto& c : cases) EXPECT_EQ(formats.GetFormat(c.Id), c.Format) << c.Id;
-  size_t index = 99;
-  EXPECT_TRUE(formats.Find(3, index));
-  EXPECT_EQ(index, 3u);
-  EXPECT_FALSE(formats.Find(4, index));
+  // The same answers while the records come in (a walk in file order) and
+  // once they are sorted by id (a binary search).
+  for (const bool sorted : {false, true}) {
+    if (sorted) formats.Sort();
+    for (const auto& c : cases) {
+      EXPECT_EQ(formats.GetFormat(c.Id, UsEnglishLocaleSettings()), c.Format) << c.Id << sorted;
+    }
+    size_t index = 99;
+    EXPECT_TRUE(formats.Find(3, index));
+    EXPECT_EQ(index, 3u);
+    EXPECT_TRUE(formats.Find(170, index));
+    EXPECT_EQ(index, 0u);
+    EXPECT_FALSE(formats.Find(4, index));
+  }
 }
 
 TEST(BuiltInFormat, TableAndLocaleDates) {
@@ -251,7 +260,13 @@ TEST(BuiltInFormat, TableAndLocaleDates) {
     EXPECT_EQ(BuiltInFormat(14, locale), l.Format14);
     EXPECT_EQ(BuiltInFormat(22, locale), l.Format22);
   }
-  EXPECT_EQ(TFormatRecordList().GetFormat(14), BuiltInFormat(14, DefaultLocaleSettings()));
+  // A list without a FORMAT record of that id follows the settings it is
+  // given, never the process's locale.
+  TLocaleSettings german = us;
+  german.ShortDateFormat = u"dd.MM.yyyy";
+  german.DateSeparator = u".";
+  EXPECT_EQ(TFormatRecordList().GetFormat(14, german), u"dd.mm.YYYY");
+  EXPECT_EQ(TFormatRecordList().GetFormat(14, us), u"mm/dd/YYYY");
 }
 
 TEST(BoundSheetRecord, VisibilityTypeAndName) {

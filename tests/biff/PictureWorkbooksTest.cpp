@@ -102,7 +102,7 @@ TEST(PictureWorkbooks, CalcNoteAndChartHaveNoPicture) {
 TEST(PictureWorkbooks, LoadAsWorkbooks) {
   // The workbook model opens them as it opens any workbook.
   for (const char* name : {"calc-pictures.xls", "calc-note-chart.xls"}) {
-    EXPECT_NO_THROW(OpenWorkbookFile(FixturePath(name))) << name;
+    EXPECT_NO_THROW(OpenWorkbookFile(FixturePath(name), UsEnglishLocaleSettings())) << name;
   }
 }
 

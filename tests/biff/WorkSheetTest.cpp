@@ -26,25 +26,25 @@ std::string SheetFailure(const TBody& body) {
 TEST(CellStore, CellsOnlyInRowTen) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) { s.Number(10, 0, 15, 1.5); });
   const TCells& cells = Sheet(workbook).Cells();
-  EXPECT_EQ(cells.FCellList.Count(), 11u);
-  EXPECT_EQ(cells.FCellList.GetItems(3).Count(), 0u);
-  EXPECT_GE(cells.FRowList.Count(), 11u);
-  ASSERT_TRUE(cells.FRowList.HasRow(10));
-  const TRowRecord& row = cells.FRowList.GetItems(10);  // a standard ROW record
-  EXPECT_EQ(row.Height(), 255);
-  EXPECT_EQ(row.Options(), 0x0100);
+  EXPECT_EQ(cells.CellList().Count(), 11u);
+  EXPECT_EQ(cells.CellList().GetItems(3).Count(), 0u);
+  EXPECT_GE(cells.RowList().Count(), 11u);
+  ASSERT_TRUE(cells.RowList().HasRow(10));
+  const TRowEntry row = cells.RowList().GetItems(10);  // a standard ROW record
+  EXPECT_EQ(row.Height, 255);
+  EXPECT_EQ(row.Options, 0x0100);
   EXPECT_EQ(row.GetXF(), 15);
-  EXPECT_FALSE(cells.FRowList.HasRow(9));
-  EXPECT_EQ(FailureOf([&] { cells.FRowList.GetItems(9); }), "Missing ROW Record for row 9");
+  EXPECT_FALSE(cells.RowList().HasRow(9));
+  EXPECT_EQ(FailureOf([&] { cells.RowList().GetItems(9); }), "Missing ROW Record for row 9");
 }
 
-TEST(CellStore, CellsOutOfColumnOrderAreFoundAfterTheFirstLookup) {
+// Rows are in column order from the load on, whatever order the file gives.
+TEST(CellStore, CellsOutOfColumnOrderAreInColumnOrder) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Number(0, 5, 15, 5).Number(0, 2, 15, 2).Number(0, 9, 15, 9);
   });
-  const TCellRecordList& row = Sheet(workbook).Cells().FCellList.GetItems(0);
-  EXPECT_FALSE(row.Sorted());
-  EXPECT_EQ(row.GetItems(0).Column(), 5);  // file order until searched
+  const TCellRecordList row = Sheet(workbook).Cells().CellList().GetItems(0);
+  EXPECT_EQ(row.GetItems(0).Column(), 2);
   size_t index = 99;
   EXPECT_TRUE(row.Find(5, index));
   EXPECT_EQ(index, 1u);
@@ -52,7 +52,8 @@ TEST(CellStore, CellsOutOfColumnOrderAreFoundAfterTheFirstLookup) {
   EXPECT_EQ(index, 1u);
   EXPECT_FALSE(row.Find(10, index));
   EXPECT_EQ(index, 3u);
-  EXPECT_EQ(row.GetItems(0).Column(), 2);
+  EXPECT_EQ(row.GetItems(1).Column(), 5);
+  EXPECT_EQ(row.GetItems(2).Column(), 9);
 }
 
 TEST(CellStore, ValuesOfCellsByAddress) {
@@ -64,7 +65,7 @@ TEST(CellStore, ValuesOfCellsByAddress) {
         s.BoolErr(4, 0, 15, 0x07, true);
       },
       [](TBiffStream& g) { g.Sst({u"zero", u"Phone"}); });
-  const TCellList& cells = Sheet(workbook).Cells().FCellList;
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
   const struct {
     int Row, Col;
     TCellVariant Value;
@@ -84,13 +85,61 @@ TEST(CellStore, ValuesOfCellsByAddress) {
   EXPECT_EQ(FailureOf([&] { cells.GetValue(-1, 0); }), "Invalid Row (-1)");
 }
 
+// Rows far apart, in any order: each row's cells are one range of the
+// table, found by row; rows between them hold nothing.
+TEST(CellStore, RowsFarApartInAnyOrder) {
+  const auto workbook = LoadOneSheet([](TBiffStream& s) {
+    s.Number(65535, 3, 15, 1).Number(5, 0, 15, 2).Number(1000, 7, 15, 3).Number(5, 1, 15, 4);
+    s.Number(1000, 2, 15, 5);
+  });
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
+  EXPECT_EQ(cells.Count(), 65536u);
+  EXPECT_EQ(cells.CellCount(), 5u);
+  EXPECT_EQ(cells.GetItems(5).Count(), 2u);
+  EXPECT_EQ(cells.GetItems(1000).Count(), 2u);
+  EXPECT_EQ(cells.GetItems(1000).GetItems(0).Column(), 2);
+  EXPECT_EQ(cells.GetItems(999).Count(), 0u);
+  EXPECT_EQ(cells.GetItems(70000).Count(), 0u);
+  EXPECT_EQ(cells.GetValue(65535, 3).Value, TCellVariant(1.0));
+  EXPECT_EQ(cells.GetValue(1000, 7).Value, TCellVariant(3.0));
+  EXPECT_EQ(cells.GetValue(5, 1).Value, TCellVariant(4.0));
+  const std::vector<std::pair<int, int>> order = {{5, 0}, {5, 1}, {1000, 2}, {1000, 7}, {65535, 3}};
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(cells.Cell(i).Row(), order[i].first) << i;
+    EXPECT_EQ(cells.Cell(i).Column(), order[i].second) << i;
+  }
+  // FixRows: a standard ROW record for every row with cells.
+  EXPECT_TRUE(Sheet(workbook).Cells().RowList().HasRow(1000));
+  EXPECT_FALSE(Sheet(workbook).Cells().RowList().HasRow(999));
+}
+
+// A cell address is printed whole in its message, never cut to an int.
+TEST(CellStore, AddressesBeyondTheSheetKeepTheirNumberInTheMessage) {
+  const auto workbook = LoadOneSheet([](TBiffStream& s) { s.Number(0, 0, 15, 1); });
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
+  EXPECT_EQ(FailureOf([&] { cells.GetValue(4294967296LL + 5, 0); }), "Invalid Row (4294967301)");
+  EXPECT_EQ(FailureOf([&] { cells.GetValue(0, -4294967296LL); }), "Invalid Column (-4294967296)");
+  EXPECT_EQ(FailureOf([&] { Sheet(workbook).Cells().RowList().GetItems(size_t{1} << 33); }),
+            "Missing ROW Record for row 8589934592");
+}
+
 TEST(CellStore, ALaterRecordForACellOverridesAnEarlierOne) {
   const auto workbook = LoadOneSheet([](TBiffStream& s) {
     s.Blank(0, 1, 15).Number(0, 0, 15, 1).Label(0, 1, 16, u"later");
   });
-  const TXlsCellValue value = Sheet(workbook).Cells().FCellList.GetValue(0, 1);
+  const TXlsCellValue value = Sheet(workbook).Cells().CellList().GetValue(0, 1);
   EXPECT_EQ(value.Value, TCellVariant(u"later"));
   EXPECT_EQ(value.XF, 16);
+  // Both are kept, the later one first; a search finds it.
+  const TCellRecordList row = Sheet(workbook).Cells().CellList().GetItems(0);
+  ASSERT_EQ(row.Count(), 3u);
+  size_t index = 99;
+  EXPECT_TRUE(row.Find(1, index));
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(row.GetItems(1).Kind(), TCellKind::Record);
+  EXPECT_EQ(row.GetItems(2).Kind(), TCellKind::Blank);
+  EXPECT_FALSE(row.Find(2, index));
+  EXPECT_EQ(index, 3u);
 }
 
 TEST(CellStore, RowRecords) {
@@ -103,9 +152,9 @@ TEST(CellStore, RowRecords) {
   const TWorkSheet& sheet = Sheet(workbook);
   const TCells& cells = sheet.Cells();
   // 21 row positions are not fewer than 11 cell rows: no standard records.
-  EXPECT_EQ(cells.FRowList.Count(), 21u);
-  EXPECT_EQ(cells.FCellList.Count(), 11u);
-  EXPECT_FALSE(cells.FRowList.HasRow(5));
+  EXPECT_EQ(cells.RowList().Count(), 21u);
+  EXPECT_EQ(cells.CellList().Count(), 11u);
+  EXPECT_FALSE(cells.RowList().HasRow(5));
   EXPECT_EQ(sheet.GetRowHeight(0), 400);
   EXPECT_EQ(sheet.GetRowHeight(0, true), 0);
   EXPECT_TRUE(sheet.GetRowHidden(0));
@@ -119,6 +168,19 @@ TEST(CellStore, RowRecords) {
   EXPECT_TRUE(sheet.IsAutoRowHeight(5));
   EXPECT_EQ(sheet.GetRowFormat(5), -1);
   EXPECT_EQ(sheet.GetRowHeight(-1), 255);
+
+  // Out of order: of two records for one row the first one read still
+  // counts; the XF index is the low 12 bits.
+  const auto unordered = LoadOneSheet([](TBiffStream& s) {
+    s.Row(20, 300).Row(3, 400, 0x0180, 0xF015).Row(3, 500).Row(1, 600);
+  });
+  const TRowRecordList& rows = Sheet(unordered).Cells().RowList();
+  EXPECT_EQ(rows.Count(), 21u);
+  EXPECT_EQ(rows.GetItems(3), (TRowEntry{3, 400, 0x0180, 0x015}));
+  EXPECT_EQ(rows.GetItems(1).Height, 600);
+  EXPECT_EQ(rows.GetItems(20).Height, 300);
+  EXPECT_FALSE(rows.HasRow(2));
+  EXPECT_EQ(Sheet(unordered).GetRowFormat(3), 0x015);
 }
 
 TEST(WorkSheet, DefaultSizes) {
@@ -142,8 +204,8 @@ TEST(WorkSheet, DefaultSizes) {
   };
   for (const auto& c : cases) {
     const auto workbook = LoadOneSheet(c.Body);
-    EXPECT_EQ(Sheet(workbook).FDefColWidth, c.ColWidth) << c.Label;
-    EXPECT_EQ(Sheet(workbook).FDefRowHeight, c.RowHeight) << c.Label;
+    EXPECT_EQ(Sheet(workbook).DefColWidth(), c.ColWidth) << c.Label;
+    EXPECT_EQ(Sheet(workbook).DefRowHeight(), c.RowHeight) << c.Label;
     EXPECT_EQ(Sheet(workbook).GetColWidth(40), c.ColWidth) << c.Label;
     EXPECT_EQ(Sheet(workbook).GetRowHeight(40), c.RowHeight) << c.Label;
   }
@@ -173,6 +235,8 @@ TEST(WorkSheet, ColumnSettingsPerColumn) {
   EXPECT_EQ(sheet.Columns().GetItems(3).Column, 5);
   EXPECT_EQ(sheet.Columns().GetItems(4).Column, 250);
   EXPECT_EQ(sheet.Columns().GetItems(2).Width, 1000);
+  EXPECT_EQ(FailureOf([&] { sheet.Columns().GetItems(10); }),
+            "The index \"10\" of the property \"Items\" is not in the range 0-9");
 }
 
 TEST(WorkSheet, MergedRanges) {
@@ -191,6 +255,9 @@ TEST(WorkSheet, MergedRanges) {
   EXPECT_EQ(sheet.CellMergedList(5), TXlsCellRange{});
   EXPECT_EQ(sheet.CellMergedList(-1), TXlsCellRange{});
   EXPECT_EQ(sheet.Ranges().size(), 3u);
+  const auto& first = dynamic_cast<const TMergedCells&>(*sheet.Ranges()[0]);
+  EXPECT_EQ(FailureOf([&] { first.MergedCell(2); }),
+            "The index \"2\" of the property \"Items\" is not in the range 0-1");
 }
 
 TEST(WorkSheet, MergedRangesRunningOnIntoContinueRecords) {
@@ -308,19 +375,20 @@ TEST(WorkSheet, FormulaRecords) {
     s.Formula(2, 1, 15, 7, {0x01, 9, 0, 9, 0});  // no SHRFMLA with that key
     s.Formula(3, 0, 15, 0).Record(0x0221, Bytes(14, 0));
   });
-  const TCellList& cells = Sheet(workbook).Cells().FCellList;
+  const TCellList& cells = Sheet(workbook).Cells().CellList();
   EXPECT_EQ(cells.GetValue(0, 0).Value, TCellVariant(u"Hello"));
   EXPECT_TRUE(cells.GetValue(0, 0).IsFormula);
   const auto tokens = [&](int row, int col) {
-    const TBaseRecord& record = cells.GetItems(row).GetItems(0).Column() == col
-                                    ? cells.GetItems(row).GetItems(0)
-                                    : cells.GetItems(row).GetItems(1);
-    return Bytes(record.Data().begin() + 20, record.Data().end());
+    const TCellRecordList cellsOfRow = cells.GetItems(row);
+    size_t index = 0;
+    EXPECT_TRUE(cellsOfRow.Find(col, index));
+    const TCellRecord* record = cellsOfRow.GetItems(index).Record();
+    return Bytes(record->Data().begin() + 20, record->Data().end());
   };
   const Bytes mixed = {3, 0, 0x1E, 7, 0};
   EXPECT_EQ(tokens(1, 1), mixed);
   EXPECT_EQ(tokens(2, 1), (Bytes{5, 0, 0x01, 9, 0, 9, 0}));
-  const auto& array = dynamic_cast<const TFormulaRecord&>(cells.GetItems(3).GetItems(0));
+  const auto& array = dynamic_cast<const TFormulaRecord&>(*cells.GetItems(3).GetItems(0).Record());
   EXPECT_NE(array.ArrayRecord(), nullptr);
 }
 
@@ -349,7 +417,7 @@ TEST(WorkSheet, ConditionalFormatsReadTheirRules) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->Rules().Count(), 2u);
   EXPECT_EQ(block->Ranges(), (std::vector<TXlsCellRange>{{0, 0, 3, 9}}));
-  EXPECT_EQ(Sheet(workbook).Cells().FCellList.Count(), 1u);
+  EXPECT_EQ(Sheet(workbook).Cells().CellList().Count(), 1u);
 
   EXPECT_EQ(SheetFailure([&](TBiffStream& s) {
               s.Record(0x01B0, condFmt).Record(0x01B1, Bytes(12, 0)).Number(0, 0, 15, 1);
@@ -394,7 +462,7 @@ TEST(WorkSheet, NotesHyperlinksPageBreaksAndDimensions) {
   EXPECT_NE(dynamic_cast<const THLinkRecord&>(sheet.HLinks().GetItems(0)).Hint(), nullptr);
   EXPECT_EQ(sheet.HPageBreaks().Count(), 1u);
   EXPECT_EQ(sheet.MiscRecords1().Count(), 0u);
-  EXPECT_EQ(sheet.Cells().FCellList.Count(), 0u);
+  EXPECT_EQ(sheet.Cells().CellList().Count(), 0u);
 }
 
 TEST(WorkSheet, ABofInsideTheSheetFails) {

@@ -24,7 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/TextEncoding.h"
 #include "tests/biff/CorpusUtil.h"
 
@@ -159,7 +159,7 @@ void CompareFirstSheet(const std::string& name, const Json& view, const TWorkboo
     ++tally.CellsCompared;
     const int row = cell[0].get<int>() - 1;
     const int col = cell[1].get<int>() - 1;
-    const TXlsCellValue model = sheet.Cells().FCellList.GetValue(row, col);
+    const TXlsCellValue model = sheet.Cells().CellList().GetValue(row, col);
     const std::string where = "row " + std::to_string(row + 1) + " col " + std::to_string(col + 1);
     if (std::string kind = CompareValue(cell, model); !kind.empty()) {
       differ(kind, where + ": xlrd " + cell[3].dump() + ", model " + Describe(model.Value));
@@ -207,20 +207,19 @@ void ReadSheetLookups(const std::string& name, const TWorkbookGlobals& globals,
   sheet.GetSplitWindow(a, b);
   const auto* worksheet = dynamic_cast<const TWorkSheet*>(&sheet);
   if (worksheet == nullptr) return;
-  const TCellList& cells = worksheet->Cells().FCellList;
-  for (const auto& [row, list] : cells.Rows()) {
-    for (size_t i = 0; i < list.Count(); ++i) {
-      const int32_t col = list.GetItems(i).Column();
-      if (col > 255) continue;
-      Lookup(name, tally, "cell value and format", [&] {
-        TRTFRunList runs;
-        const TXlsCellValue value = cells.GetValueX2(row, col, &runs);
-        globals.GetFormatList(value.XF);
-      });
-      worksheet->CellMergedBounds(static_cast<int32_t>(row), col);
-    }
+  const TCellList& cells = worksheet->Cells().CellList();
+  for (size_t i = 0; i < cells.CellCount(); ++i) {
+    const int32_t row = cells.Cell(i).Row();
+    const int32_t col = cells.Cell(i).Column();
+    if (col > 255) continue;
+    Lookup(name, tally, "cell value and format", [&] {
+      TRTFRunList runs;
+      const TXlsCellValue value = cells.GetValueX2(row, col, &runs);
+      globals.GetFormatList(value.XF);
+    });
+    worksheet->CellMergedBounds(row, col);
   }
-  for (size_t row = 0; row < worksheet->Cells().FRowList.Count(); ++row) {
+  for (size_t row = 0; row < worksheet->Cells().RowList().Count(); ++row) {
     const auto r = static_cast<int32_t>(row);
     worksheet->GetRowHeight(r, true);
     worksheet->GetRowFormat(r);
@@ -256,7 +255,7 @@ void CheckWorkbook(const fs::path& path, TTally& tally) {
   ++tally.Files;
   std::unique_ptr<TWorkbook> workbook;
   try {
-    workbook = OpenWorkbookFile(path.string());
+    workbook = OpenWorkbookFile(path.string(), UsEnglishLocaleSettings());
   } catch (const EExcelException& e) {
     tally.Refused[e.what()].push_back(name);
     EXPECT_TRUE(IsReaderMessage(e.what())) << name << ": " << e.what();

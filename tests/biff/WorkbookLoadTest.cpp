@@ -45,8 +45,15 @@ TEST(WorkbookLoad, SheetsByTheirBofType) {
   EXPECT_NE(dynamic_cast<const TZylUnsupportedSheet*>(&workbook->GetSheet(1)), nullptr);
   const auto& chart = dynamic_cast<const TZylChart&>(workbook->GetSheet(2));
   EXPECT_EQ(chart.ChartRecords().Count(), 3u);
-  EXPECT_EQ(workbook->GetWorkSheets(3).Cells().FCellList.GetValue(0, 0).Value, TCellVariant(2.0));
-  EXPECT_THROW(workbook->GetWorkSheets(1), std::bad_cast);
+  EXPECT_EQ(workbook->GetWorkSheets(3).Cells().CellList().GetValue(0, 0).Value, TCellVariant(2.0));
+  // Asked of the wrong kind or out of range: the reader's messages, never a
+  // C++ library exception.
+  EXPECT_EQ(FailureOf([&] { workbook->GetWorkSheets(1); }), "Sheet 1 is not a worksheet");
+  EXPECT_EQ(FailureOf([&] { workbook->GetWorkSheets(2); }), "Sheet 2 is not a worksheet");
+  EXPECT_EQ(FailureOf([&] { workbook->GetSheet(4); }),
+            "The index \"4\" of the property \"Items\" is not in the range 0-3");
+  EXPECT_EQ(FailureOf([&] { workbook->GetWorkSheets(9); }),
+            "The index \"9\" of the property \"Items\" is not in the range 0-3");
   EXPECT_EQ(workbook->GetWorkSheets(0).BOF()->BOFType(), kBofWorksheet);
   EXPECT_NE(workbook->GetWorkSheets(0).EOFRecord(), nullptr);
 }
@@ -116,7 +123,7 @@ TEST(WorkbookLoad, ProtectionWithoutAPasswordToOpenLoads) {
       [](TBiffStream& s) {
         s.Record(0x0012, {1, 0}).Record(0x0019, {1, 0}).Record(0x0013, {0x4B, 0xCC});
       });
-  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value, TCellVariant(5.0));
+  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().CellList().GetValue(0, 0).Value, TCellVariant(5.0));
 }
 
 TEST(WorkbookLoad, ChartNestingClosesOnlyTheCurrentLevel) {
@@ -199,7 +206,7 @@ TEST(WorkbookLoad, EmbeddedChartFollowsItsDrawingObject) {
   EXPECT_EQ(sheet.Drawing().Charts().size(), 1u);
   EXPECT_EQ(sheet.Drawing().Records().Count(), 7u);
   EXPECT_EQ(sheet.MiscRecords1().Count(), 0u);
-  EXPECT_EQ(sheet.Cells().FCellList.GetValue(1, 0).Value, TCellVariant(2.0));
+  EXPECT_EQ(sheet.Cells().CellList().GetValue(1, 0).Value, TCellVariant(2.0));
   EXPECT_EQ(sheet.Window2(), nullptr);  // the chart's WINDOW2 is the chart's own
 
   TBiffStream noBof = Globals({u"Sheet"});
@@ -216,19 +223,26 @@ TEST(WorkbookLoad, ActiveSheetAndASecondGlobalsSubstream) {
   EXPECT_EQ(workbook->Globals().SheetCount(), 2);
   EXPECT_EQ(workbook->Globals().SheetName(0), u"A");
   EXPECT_EQ(workbook->GetActiveSheet(), 1);
-  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value, TCellVariant(u"x"));
+  EXPECT_EQ(workbook->GetWorkSheets(0).Cells().CellList().GetValue(0, 0).Value, TCellVariant(u"x"));
 }
 
-TEST(WorkbookLoad, SharedStringsAreSortedAfterTheLoad) {
+// Nothing reads the shared strings in sorted order: they stay in file order,
+// each counting the cells that refer to it (what a saved copy needs).
+TEST(WorkbookLoad, SharedStringsStayInFileOrderAndCountTheirCells) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"A").Sst({u"pear", u"fig", u"apple"}).Eof();
-  s.Bof(kBofWorksheet).LabelSst(0, 0, 15, 0).LabelSst(0, 1, 15, 2).Eof();
+  s.Bof(kBofWorksheet).LabelSst(0, 0, 15, 0).LabelSst(0, 1, 15, 2).LabelSst(1, 1, 15, 2).Eof();
   const auto workbook = LoadWorkbook(s.Data());
   const TSST& sst = workbook->Globals().SST();
   ASSERT_EQ(sst.Count(), 3u);
-  EXPECT_EQ(sst.GetString(sst.EntryAt(0)), u"fig");
-  EXPECT_EQ(sst.GetString(sst.EntryAt(2)), u"apple");  // same size: byte order
-  const TCellList& cells = workbook->GetWorkSheets(0).Cells().FCellList;
+  EXPECT_FALSE(sst.Sorted());
+  EXPECT_EQ(sst.GetString(sst.EntryAt(0)), u"pear");
+  EXPECT_EQ(sst.GetString(sst.EntryAt(1)), u"fig");
+  EXPECT_EQ(sst.GetString(sst.EntryAt(2)), u"apple");
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(0)), 1);
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(1)), 0);
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(2)), 2);
+  const TCellList& cells = workbook->GetWorkSheets(0).Cells().CellList();
   EXPECT_EQ(cells.GetValue(0, 0).Value, TCellVariant(u"pear"));
   EXPECT_EQ(cells.GetValue(0, 1).Value, TCellVariant(u"apple"));
 }
@@ -263,8 +277,8 @@ TEST(OpenWorkbook, OpensTheWorkbookStreamOfAContainer) {
     TMemorySource source(file);
     std::string outcome;
     try {
-      const auto workbook = OpenWorkbook(source);
-      const TCellVariant a1 = workbook->GetWorkSheets(0).Cells().FCellList.GetValue(0, 0).Value;
+      const auto workbook = OpenWorkbook(source, UsEnglishLocaleSettings());
+      const TCellVariant a1 = workbook->GetWorkSheets(0).Cells().CellList().GetValue(0, 0).Value;
       outcome = std::to_string(static_cast<int>(std::get<double>(a1)));
     } catch (const EExcelException& e) {
       outcome = e.what();
@@ -273,7 +287,7 @@ TEST(OpenWorkbook, OpensTheWorkbookStreamOfAContainer) {
   }
   const Bytes text(600, 'x');
   TMemorySource textSource(text);
-  EXPECT_EQ(FailureOf([&] { OpenWorkbook(textSource); }), "The file \"\" is invalid");
+  EXPECT_EQ(FailureOf([&] { OpenWorkbook(textSource, UsEnglishLocaleSettings()); }), "The file \"\" is invalid");
 }
 
 }  // namespace

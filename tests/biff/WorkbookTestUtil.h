@@ -14,7 +14,7 @@ namespace tabulon {
 // A workbook loaded from a workbook stream built in memory.
 inline std::unique_ptr<TWorkbook> LoadWorkbook(const testing::Bytes& stream) {
   testing::TOpenedStream opened(stream);
-  auto workbook = std::make_unique<TWorkbook>();
+  auto workbook = std::make_unique<TWorkbook>(UsEnglishLocaleSettings());
   workbook->LoadFromStream(opened.File());
   return workbook;
 }

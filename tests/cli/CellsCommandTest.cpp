@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/cli/TempWorkbook.h"
 #include "tests/support/BiffBuilder.h"
 
 namespace tabulon {
@@ -18,28 +19,11 @@ using Json = nlohmann::json;
 using testing::RunXls2vcf;
 using testing::TBiffStream;
 using testing::TCliOutcome;
+using testing::TTempWorkbook;
 
 std::string Fixture(const char* name) {
   return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
 }
-
-// A workbook file built in memory, removed with the object.
-class TTempWorkbook {
- public:
-  explicit TTempWorkbook(const TBiffStream& stream)
-      : FPath(std::filesystem::temp_directory_path() /
-              ("cells-test-" + std::to_string(::getpid()) + "-" + std::to_string(++FCount) + ".xls")) {
-    const testing::Bytes file = testing::MakeWorkbookFile(stream.Data());
-    std::ofstream(FPath, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                 static_cast<std::streamsize>(file.size()));
-  }
-  ~TTempWorkbook() { std::filesystem::remove(FPath); }
-  std::string Path() const { return FPath.string(); }
-
- private:
-  static inline int FCount = 0;
-  std::filesystem::path FPath;
-};
 
 Json Cells(const std::vector<std::string>& args) {
   std::vector<std::string> command = {"cells"};
@@ -134,6 +118,9 @@ TEST(CellsCommand, FailuresPrintTheMessageAndExitWithOne) {
       {{Fixture("xlwt-cells.xls"), "--sheet", "3"},
        "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
       {{Fixture("make-workbooks")}, "The file \"\" is invalid\n"},
+      // What is no regular file is refused with the true reason, at once.
+      {{"/dev/null"}, "Cannot open file \"/dev/null\". Not a regular file\n"},
+      {{"/tmp"}, "Cannot open file \"/tmp\". Is a directory\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> command = {"cells"};

@@ -1,5 +1,5 @@
-// Runs xls2vcf as a user would, under the C locale, and collects what it
-// prints and how it exits.
+// Runs xls2vcf as a user would, under the C locale unless told otherwise,
+// and collects what it prints and how it exits.
 #pragma once
 
 #include <cstdio>
@@ -25,12 +25,15 @@ inline std::string ShellQuoted(const std::string& arg) {
   return q + "'";
 }
 
-inline TCliOutcome RunXls2vcf(const std::vector<std::string>& args) {
+// `locale`: the user's locale (LC_ALL).
+inline TCliOutcome RunXls2vcf(const std::vector<std::string>& args,
+                              const std::string& locale = "C") {
   char errPath[] = "/tmp/xls2vcf-stderr-XXXXXX";
   const int errFile = mkstemp(errPath);
   if (errFile < 0) return {};
   close(errFile);
-  std::string command = "LC_ALL=C " + ShellQuoted(std::string(TABULON_BIN_DIR) + "/xls2vcf");
+  std::string command =
+      "LC_ALL=" + ShellQuoted(locale) + " " + ShellQuoted(std::string(TABULON_BIN_DIR) + "/xls2vcf");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   command += " 2>" + ShellQuoted(errPath);
   TCliOutcome o;

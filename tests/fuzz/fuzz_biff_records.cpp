@@ -9,7 +9,7 @@
 #include "XlsAdapter/biff/MultipleValueRecords.h"
 #include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/RecordWalk.h"
 

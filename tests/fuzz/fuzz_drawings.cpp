@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/DrawingWalk.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "platform/MemorySource.h"
 

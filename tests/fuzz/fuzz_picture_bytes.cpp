@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/MetafileBlip.h"
 #include "gridio/PictureBytes.h"
 #include "platform/LittleEndian.h"

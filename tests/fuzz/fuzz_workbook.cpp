@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "XlsAdapter/XlsCellFormats.h"
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/MemorySource.h"
+#include "platform/PictureNumberFormat.h"
 #include "tests/support/CompoundBuilder.h"
 
 namespace {
@@ -18,16 +20,22 @@ using namespace tabulon;
 // small record that makes a large allocation, shows only when it repeats.
 constexpr size_t kMaxInput = 4 << 20;
 
-void ReadSheet(const TWorkbookGlobals& globals, const TWorkSheet& sheet) {
-  for (const auto& [row, cells] : sheet.Cells().FCellList.Rows()) {
-    for (size_t i = 0; i < cells.Count(); ++i) {
-      const TCellRecord& cell = cells.GetItems(i);
-      if (cell.Column() > 255) continue;
-      TRTFRunList runs;
-      const TXlsCellValue value = sheet.Cells().FCellList.GetValueX2(row, cell.Column(), &runs);
-      globals.GetFormatList(value.XF);
-      sheet.CellMergedBounds(static_cast<int32_t>(row), cell.Column());
+void ReadSheet(const TWorkbookGlobals& globals, const TXlsCellFormats& formats,
+               const TWorkSheet& sheet) {
+  const TCellList& cells = sheet.Cells().CellList();
+  for (size_t i = 0; i < cells.CellCount(); ++i) {
+    const TCellView cell = cells.Cell(i);
+    if (cell.Column() > 255) continue;
+    TRTFRunList runs;
+    const TXlsCellValue value = cells.GetValueX2(cell.Row(), cell.Column(), &runs);
+    globals.GetFormatList(value.XF);
+    try {
+      formats.Render(value);
+    } catch (const ENumberFormatError&) {  // a picture over 224 characters
     }
+    sheet.CellMergedBounds(cell.Row(), cell.Column());
+  }
+  for (size_t row = 0; row < sheet.Cells().RowList().Count(); ++row) {
     sheet.GetRowHeight(static_cast<int32_t>(row), true);
     sheet.GetRowFormat(static_cast<int32_t>(row));
   }
@@ -45,9 +53,10 @@ void ReadSheet(const TWorkbookGlobals& globals, const TWorkSheet& sheet) {
 
 void ReadWorkbook(const TWorkbook& workbook) {
   const TWorkbookGlobals& globals = workbook.Globals();
+  const TXlsCellFormats formats(globals);
   for (int32_t i = 0; i < globals.SheetCount(); ++i) globals.SheetName(i);
   for (size_t i = 0; i < workbook.SheetCount(); ++i) {
-    if (workbook.IsWorksheet(i)) ReadSheet(globals, workbook.GetWorkSheets(i));
+    if (workbook.IsWorksheet(i)) ReadSheet(globals, formats, workbook.GetWorkSheets(i));
   }
   for (const auto& name : globals.Names()) {
     name->Name();
@@ -66,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file = testing::MakeWorkbookFile(std::vector<uint8_t>(data, data + size));
   try {
     TMemorySource source(file);
-    const std::unique_ptr<TWorkbook> workbook = OpenWorkbook(source);
+    const std::unique_ptr<TWorkbook> workbook = OpenWorkbook(source, UsEnglishLocaleSettings());
     ReadWorkbook(*workbook);
   } catch (const EExcelException&) {
   }

@@ -1,14 +1,18 @@
-// Writes the seed inputs of the fuzz targets that read workbooks, so that
-// fuzzing starts from files that reach deep into the reader: a workbook
-// stream with a record of nearly every kind the record factory knows, a
-// long stream whose shared strings and cells run over many CONTINUE records
-// and sectors, and compound documents of each layout the container reader
-// knows (DIFAT sectors, 4096-byte sectors, a free DIFAT slot, a mini stream).
+// Writes the seed inputs of every fuzz target, so that fuzzing starts from
+// inputs that reach deep into the code: a workbook stream with a record of
+// nearly every kind the record factory knows, a long stream whose shared
+// strings and cells run over many CONTINUE records and sectors, the workbook
+// streams of the fixture workbooks, compound documents of each layout the
+// container reader knows (DIFAT sectors, 4096-byte sectors, a free DIFAT
+// slot, a mini stream), number formats of every kind, and vCard and XML
+// texts. Nothing is kept in the repository: `make fuzz` writes the seeds
+// afresh, so they always follow the code that makes them.
 //
-//   make_fuzz_seeds SEEDS_DIR     (tests/fuzz/make-seeds builds and runs it)
+//   make_fuzz_seeds SEEDS_DIR FIXTURES_DIR
 //
-// Every seed is opened as the fuzz targets open it before it is written: a
-// seed that the reader refuses would stop the fuzzer at its first records.
+// Every workbook seed is opened as the fuzz targets open it before it is
+// written: a seed that the reader refuses would stop the fuzzer at its first
+// records.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -19,7 +23,8 @@
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "platform/FileSource.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
@@ -239,7 +244,7 @@ void CheckStream(const Bytes& stream) {
   testing::LoadAllRecords(opened.File());
   const Bytes image = testing::MakeWorkbookFile(stream);
   TMemorySource source(image);
-  OpenWorkbook(source);
+  OpenWorkbook(source, UsEnglishLocaleSettings());
 }
 
 // A workbook whose drawing group stores an image of every kind (one with a
@@ -315,6 +320,90 @@ void CheckContainer(const Bytes& image) {
   file.ReadMem(all.data(), all.size());
 }
 
+// The workbook stream of a workbook file.
+Bytes WorkbookStreamOf(const std::filesystem::path& path) {
+  TFileSource source(path.string());
+  TOle2File file(source);
+  SelectWorkbookStream(file);
+  Bytes stream(static_cast<size_t>(file.Length()));
+  file.ReadMem(stream.data(), stream.size());
+  return stream;
+}
+
+// A fuzz_number_format input: the kind byte (bits 0-1: 0 number, 1 text,
+// 2 Boolean; bit 2: 1904 dates), a double, the format in UTF-8; a text value
+// comes before the format, ended by a NUL.
+Bytes NumberFormatSeed(uint8_t kind, double value, std::string_view text) {
+  TByteWriter seed;
+  seed.U8(kind).F64(value);
+  for (const char c : text) seed.U8(static_cast<uint8_t>(c));
+  return seed.Take();
+}
+
+void NoCheck(const Bytes&) {}
+
+Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// Contacts as the vCard reader meets them: every property it reads, in 2.1
+// and in 4.0, with quoted-printable, charsets, labels and a folded photo
+// whose lines end as a writer of the other kind ends them (CR LF).
+constexpr std::string_view kCard21 = R"(BEGIN:VCARD
+VERSION:2.1
+N:Müller;Zoé;Anaïs;Dr;PhD
+FN:Müller\, Zoé
+ORG:Société Générale\, SA
+TITLE:Chef de projet
+BDAY:19800115
+REV:2020-12-26T20:39:28Z
+CATEGORIES:a,"b c"
+NOTE;ENCODING=QUOTED-PRINTABLE:one=0D=0Atwo=3D3=0D=0A
+GEO:48.85;2.35
+SORT-STRING:Müller, Zoé
+ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;HOME:;;12 rue de l'=C9glise, b=E2timent B;Orl=E9ans;Centre-Val de Loire;45000;France
+LABEL;ENCODING=QUOTED-PRINTABLE:Zoé=0D=0AOrléans=0D=0A
+ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;PREF;WORK:BP 7;B=E2t. C;5 =80 Stra=DFe, Hinterhaus, Aufgang 3, Erdgeschoss links, T=FCr 12 neben dem Caf=E9;K=F6ln;;50667;Deutschland
+TEL;CELL:+33 6 12 34 56 78
+TEL;VOICE,FAX;PREF:+33 1 40 00 00 00
+TEL:555 0100
+EMAIL;INTERNET;HOME:zoe.muller@example.fr
+EMAIL;INTERNET;PREF;WORK:zoe@work.example
+EMAIL;INTERNET:other@example.org
+X-SOCIALPROFILE;type=chat;x-user=zoe:https://x
+PHOTO;ENCODING=b;TYPE=PNG:)"
+    "\r\n iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj"
+    "\r\n R9awAAAABJRU5ErkJggg==\r\nEND:VCARD\r\n";
+
+constexpr std::string_view kCard40 = R"(BEGIN:VCARD
+VERSION:4.0
+N:Müller;Zoé;Anaïs;Dr;PhD
+FN:Müller\, Zoé
+ORG:Société Générale\, SA
+TITLE:Chef de projet
+BDAY:19800115
+REV:2020-12-26T20:39:28Z
+CATEGORIES:a,"b c"
+NOTE:one\ntwo=3\n
+GEO:geo:48.85,2.35
+ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME;LABEL="Zoé\nOrléans\n":;;12 rue de l'=C9glise, b=E2timent B;Orl=E9ans;Centre-Val de Loire;45000;France
+ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=PREF;TYPE=WORK:BP 7;B=E2t. C;5 =80 Stra=DFe, Hinterhaus, Aufgang 3, Erdgeschoss links, T=FCr 12 neben dem Caf=E9;K=F6ln;;50667;Deutschland
+TEL;TYPE=CELL:+33 6 12 34 56 78
+TEL;TYPE=VOICE,FAX;TYPE=PREF:+33 1 40 00 00 00
+TEL:555 0100
+EMAIL;TYPE=INTERNET;TYPE=HOME:zoe.muller@example.fr
+EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:zoe@work.example
+EMAIL;TYPE=INTERNET;TYPE=:other@example.org
+X-SOCIALPROFILE;type=chat;x-user=zoe:https://x
+PHOTO;ENCODING=BASE64;TYPE=PNG:)"
+    "\n\r\n iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWj"
+    "\r\n R9awAAAABJRU5ErkJggg==\r\nEND:VCARD\r\n";
+
+// The e-mail, phone and address lists of a contact in their XML form.
+constexpr std::string_view kListsXml =
+    "<webdavcollection><addresses><address><street>Rue</street><mailinglabel>a\r\nb</mailinglabel>"
+    "<preferred>-1</preferred><pobox>B</pobox></address></addresses><phones><phone><iscell>True"
+    "</iscell></phone></phones><emails><email><emailtype>work</emailtype></email></emails>"
+    "</webdavcollection>";
+
 void Write(const std::filesystem::path& path, const Bytes& bytes,
            const std::function<void(const Bytes&)>& check) {
   try {
@@ -331,22 +420,30 @@ void Write(const std::filesystem::path& path, const Bytes& bytes,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR\n";
+  if (argc != 3) {
+    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR FIXTURES_DIR\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];
+  const std::filesystem::path fixtures = argv[2];
   try {
     const Bytes every = EveryRecordStream();
     const Bytes longStream = LongStream();
     for (const char* target : {"fuzz_biff_records", "fuzz_workbook"}) {
       Write(dir / target / "every-record", every, CheckStream);
       Write(dir / target / "long", longStream, CheckStream);
+      for (const char* name : {"calc-formulas", "xlwt-cells", "xlwt-1904"}) {
+        Write(dir / target / name, WorkbookStreamOf(fixtures / (std::string(name) + ".xls")),
+              CheckStream);
+      }
     }
 
     Write(dir / "fuzz_drawings" / "pictures", DrawingStream(), CheckDrawings);
     Write(dir / "fuzz_drawings" / "every-record", every, CheckStream);
 
+    Write(dir / "fuzz_ole2" / "small", testing::MakeWorkbookFile(Bytes(300, 0x41)),
+          CheckContainer);
+    Write(dir / "fuzz_ole2" / "big", testing::MakeWorkbookFile(every), CheckContainer);
     TCompoundOptions difat;  // FAT sectors named by DIFAT sectors, after an end-of-chain slot
     difat.HeaderFatSlots = 1;
     difat.EndHeaderSlotsWithEndOfChain = true;
@@ -365,6 +462,25 @@ int main(int argc, char** argv) {
           TCompoundBuilder().AddStream(u"Workbook", Bytes(every.begin(), every.begin() + 3000))
               .AddStream(u"\u0001CompObj", Bytes(100, 1)).Build().Data,
           CheckContainer);
+
+    // Numbers, negative ones among them, under formats of every kind.
+    const char* const formats[] = {
+        "#,##0.00", "\"$\"#,##0.00;[Red]\"$\"#,##0.00", "(###) ###-####",
+        "[<=9999999]###-####;(###) ###-####", "00000-0000", "mm/dd/yyyy", "h:mm:ss AM/PM",
+        "[h]:mm:ss", "mm:ss,0", "0.00E+00", "##0.0E+0", "dddd, mmmm d, yyyy", "[$-F800]",
+        "[$\u20ac-407] #,##0.00", "0;-0;\"zero\";@", "0.0%"};
+    for (size_t i = 0; i < std::size(formats); ++i) {
+      const double value = i % 3 == 0 ? -45000.75 : 45000.75;
+      char name[8];
+      std::snprintf(name, sizeof name, "seed%02zu", i);
+      Write(dir / "fuzz_number_format" / name, NumberFormatSeed(0, value, formats[i]), NoCheck);
+    }
+    Write(dir / "fuzz_number_format" / "seed_text",
+          NumberFormatSeed(1, 0, std::string_view("Anne\0\"Name: \"@", 14)), NoCheck);
+
+    Write(dir / "fuzz_vcard_reader" / "card21.vcf", TextBytes(kCard21), NoCheck);
+    Write(dir / "fuzz_vcard_reader" / "card40.vcf", TextBytes(kCard40), NoCheck);
+    Write(dir / "fuzz_vcard_xml" / "lists.xml", TextBytes(kListsXml), NoCheck);
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

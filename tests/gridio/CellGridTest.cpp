@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"NeighboursStay", {{1, 1, 2, 2}, {3, 1, 2, 2}, {1, 3, 4, 1}},
                   {{1, 1, 2, 2}, {3, 1, 2, 2}, {1, 3, 4, 1}}},
         MergeCase{"SameBlockTwice", {{2, 2, 2, 2}, {2, 2, 2, 2}}, {{2, 2, 2, 2}}}),
-    [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MergeCase>& instance) { return instance.param.name; });
 
 TEST(CellGrid, UnmergeByAnyCellOfTheBlock) {
   SizedGrid grid(5, 5);
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"TimeMorning", Locale::UsEnglish, 45000 + 9.5 / 24, vkTime, "9:30:00 AM"},
         TypedCase{"TimeRoundsToTheSecond", Locale::German, 20.0 / 24 + 39.0 / 1440 + 27.9999 / 86400,
                   vkTime, "20:39:28"}),
-    [](const testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TypedCase>& instance) { return instance.param.name; });
 
 TEST(CellGrid, SameTypedValueAgainTellsNothing) {
   SizedGrid grid(2, 2);

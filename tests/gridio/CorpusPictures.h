@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/FileSource.h"
 #include "tests/biff/CorpusUtil.h"
 #include "tests/support/DrawingWalk.h"

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MergedBlocksTest,
                          testing::Values(Shape{"Small", 8, 8, 3, 3}, Shape{"Narrow", 257, 2000, 3, 4},
                                          Shape{"Wide", 257, 300, 257, 5}, Shape{"Tall", 20, 65537, 3, 65537},
                                          Shape{"Any", 257, 65537, 257, 65537}),
-                         [](const testing::TestParamInfo<Shape>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Shape>& instance) { return instance.param.name; });
 
 TEST(MergedBlocks, OutsideAndEmpty) {
   TMergedBlocks blocks;

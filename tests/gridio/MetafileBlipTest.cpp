@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/PictureMessages.h"
 #include "tests/support/EscherBuilder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "gridio/PictureBytes.h"
 #include "gridio/PictureMessages.h"
 #include "platform/LittleEndian.h"

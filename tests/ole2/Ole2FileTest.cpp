@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <string>
 
-#include "XlsAdapter/ole2/ExcelException.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "platform/FileSource.h"
 #include "platform/MemorySource.h"
 #include "tests/support/CompoundBuilder.h"
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"4096-byte sectors, big", 12, 50000, 0, 333},
                       LayoutCase{"at offset 1000", 9, 9000, 1000, 100},
                       LayoutCase{"mini at offset 1000", 9, 500, 1000, 10}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& instance) { return "case" + std::to_string(instance.index); });
 
 TEST(Ole2File, FindsStreamNamesIgnoringCaseOfLettersAToZOnly) {
   struct Case {
@@ -116,14 +117,32 @@ TEST(Ole2File, FindsStreamNamesIgnoringCaseOfLettersAToZOnly) {
   }
 }
 
-TEST(Ole2File, SelectsTheFirstEntryOfAName) {
+// The stream lookup takes the first directory entry of the name in
+// directory order, whatever its type and wherever the storage tree puts it:
+// stored files with the name twice must keep opening on the same stream.
+TEST(Ole2File, SelectsTheFirstEntryOfANameInDirectoryOrder) {
   const Bytes first = Pattern(50, 1);
-  const Bytes image = TCompoundBuilder()
-                          .AddStream(u"Workbook", first)
-                          .AddStream(u"WORKBOOK", Pattern(60, 2))
-                          .Build()
-                          .Data;
-  EXPECT_EQ(ReadStream(image, u"Workbook"), first);
+  const Bytes second = Pattern(60, 2);
+  const struct {
+    const char* Label;
+    std::function<void(TCompoundImage&)> Change;
+  } cases[] = {
+      {"two streams of the name", [](TCompoundImage&) {}},
+      {"the first marked as a storage",
+       [](TCompoundImage& image) { image.SetU8(image.DirEntryOffset(1) + 66, 1); }},
+      {"the tree names only the second",
+       [](TCompoundImage& image) {
+         image.SetU32(image.DirEntryOffset(0) + 76, 2);  // the root's child
+         image.SetU32(image.DirEntryOffset(2) + 68, 0xFFFFFFFF);
+         image.SetU32(image.DirEntryOffset(2) + 72, 0xFFFFFFFF);
+       }},
+  };
+  for (const auto& c : cases) {
+    TCompoundImage image =
+        TCompoundBuilder().AddStream(u"Workbook", first).AddStream(u"WORKBOOK", second).Build();
+    c.Change(image);
+    EXPECT_EQ(ReadStream(image.Data, u"Workbook"), first) << c.Label;
+  }
 }
 
 TEST(Ole2File, ReadsNamesWithOddOrUnusableLengths) {
@@ -317,6 +336,82 @@ TEST(Ole2File, EndOfChainInTheHeaderSlotsStillReadsTheDifatSectors) {
   ASSERT_EQ(image.FatSectors.size(), 2u);
   ASSERT_EQ(image.DifatSectors.size(), 1u);
   EXPECT_EQ(ReadStream(image.Data, u"Workbook", 3000), data);
+}
+
+// A stream in ordinary sectors is read a run of contiguous sectors at a
+// time; a chain that leaves the next sector, backwards or forwards, starts a
+// new run. Moves the stream's sectors on disk to the order `place` gives
+// (place[i] is where logical sector i goes among the stream's sectors).
+void ReorderStreamSectors(TCompoundImage& image, const std::u16string& name,
+                          const std::vector<size_t>& place) {
+  const std::vector<uint32_t> sectors = image.StreamSectors(name);
+  std::vector<Bytes> content;
+  for (const uint32_t sect : sectors) {
+    const auto at = image.Data.begin() + static_cast<std::ptrdiff_t>(image.SectorOffset(sect));
+    content.emplace_back(at, at + image.SectorSize);
+  }
+  std::vector<uint32_t> chain(sectors.size());
+  for (size_t i = 0; i < sectors.size(); ++i) chain[i] = sectors[place[i]];
+  for (size_t i = 0; i < chain.size(); ++i) {
+    std::copy(content[i].begin(), content[i].end(),
+              image.Data.begin() + static_cast<std::ptrdiff_t>(image.SectorOffset(chain[i])));
+    image.SetFatEntry(chain[i], i + 1 < chain.size() ? chain[i + 1] : 0xFFFFFFFE);
+  }
+  for (uint32_t entry = 1;; ++entry) {
+    if (image.GetU32(image.DirEntryOffset(entry) + 116) == sectors[0]) {
+      image.SetU32(image.DirEntryOffset(entry) + 116, chain[0]);
+      return;
+    }
+  }
+}
+
+TEST(Ole2File, ReadsStreamsWhoseSectorsAreOutOfOrderOnDisk) {
+  const Bytes data = Pattern(600 * 512 + 100);  // more sectors than one run holds
+  const size_t sectors = (data.size() + 511) / 512;
+  std::vector<size_t> reversed(sectors), pairs(sectors), blocks(sectors);
+  for (size_t i = 0; i < sectors; ++i) {
+    reversed[i] = sectors - 1 - i;
+    pairs[i] = i + 1 < sectors ? i ^ 1 : i;  // 1 0 3 2 5 4 ...
+    blocks[i] = (i + 300) % sectors;         // two runs, the second one first
+  }
+  for (const auto* place : {&reversed, &pairs, &blocks}) {
+    TCompoundImage image = TCompoundBuilder().AddStream(u"Workbook", data).Build();
+    ReorderStreamSectors(image, u"Workbook", *place);
+    for (const size_t chunk : {size_t{1}, size_t{20}, size_t{8224}, data.size()}) {
+      EXPECT_EQ(ReadStream(image.Data, u"Workbook", chunk), data) << chunk;
+    }
+    // Read as the record reader reads: views into the run where they fit,
+    // copies where a read crosses into another run.
+    TMemorySource source(image.Data);
+    TOle2File file(source);
+    file.SelectStream(u"Workbook");
+    Bytes out;
+    std::vector<uint8_t> scratch;
+    for (size_t size = 1; out.size() < data.size(); size = size % 9000 + 97) {
+      const std::span<const uint8_t> piece =
+          file.ReadSpan(std::min(size, data.size() - out.size()), scratch);
+      out.insert(out.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(FailureOf([&] { file.ReadSpan(1, scratch); }),
+              "End of stream reached with 1 bytes left to read");
+  }
+}
+
+// Sectors count as read when a read reaches them: a chain that comes back
+// to a sector fails there, not before.
+TEST(Ole2File, AChainThatComesBackFailsWhereTheReadReachesIt) {
+  const Bytes data = Pattern(20 * 512);
+  TCompoundImage image = TCompoundBuilder().AddStream(u"Workbook", data).Build();
+  const std::vector<uint32_t> sectors = image.StreamSectors(u"Workbook");
+  image.SetFatEntry(sectors[9], sectors[3]);  // sector 10 of the chain is sector 4 again
+  TMemorySource source(image.Data);
+  TOle2File file(source);
+  file.SelectStream(u"Workbook");
+  Bytes out(10 * 512);
+  file.ReadMem(out.data(), out.size());
+  EXPECT_EQ(out, Bytes(data.begin(), data.begin() + 10 * 512));
+  EXPECT_EQ(FailureOf([&] { file.ReadMem(out.data(), 1); }), kRecordsInvalid);
 }
 
 TEST(Ole2File, ReadsAFileThroughAFileSource) {

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUtf8Case{"Surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         BadUtf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         BadUtf8Case{"Latin1Byte", "Orl\xE9" "ans", u"Orl\uFFFDans"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Windows1252, MapsTheHighBlockBothWays) {
   EXPECT_EQ(ToWindows1252(u"é€Ÿ"), "\xE9\x80\x9F");

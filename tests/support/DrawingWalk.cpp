@@ -8,7 +8,7 @@
 #include "XlsAdapter/biff/RecordList.h"
 #include "XlsAdapter/biff/RecordReader.h"
 #include "XlsAdapter/biff/SST.h"
-#include "XlsAdapter/ole2/XlsErrors.h"
+#include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon::testing {
 

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Repeat(u"a", 75) + u"=E2=82=AC=\r\nb"},
         QPEncodeCase{"CountsBytesNotCharacters", Repeat(u"é", 39), qcUtf8, true,
                      Repeat(u"=C3=A9", 39) + u"=\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 struct QPDecodeCase {
   const char* name;
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QPDecodeCase{"InvalidUtf8", u"Orl=E9ans", qcUtf8, u"Orl\uFFFDans"},
                     QPDecodeCase{"Windows1252", u"Orl=E9ans =80", qcWindows1252, u"Orléans €"},
                     QPDecodeCase{"RawCharactersPassThrough", u"Orléans=20Ж", qcUtf8, u"Orléans Ж"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(QPCharset, ReadFromTheParameters) {
   EXPECT_EQ(ParseQPCharset(u"CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE"), qcUtf8);

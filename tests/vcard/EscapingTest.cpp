@@ -82,43 +82,43 @@ TEST_P(WriterEscaping, InEachVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Properties, WriterEscaping,
     testing::Values(
-        EscapeCase{"NameFirstComponent", u"N", [](TvContact& c, const auto& t) { c.SetLastName(t); },
+        EscapeCase{"NameFirstComponent", u"N", [](TvContact& c, const auto& text) { c.SetLastName(text); },
                    {kNoComma + u";;;;", kAll + u";;;;", kAll + u";;;;", kAll + u";;;;"}},
         EscapeCase{"NameEveryComponent", u"N",
-                   [](TvContact& c, const auto& t) {
-                     c.SetFirstName(t);
-                     c.SetMiddleName(t);
-                     c.SetNamePrefix(t);
-                     c.SetNameSuffix(t);
+                   [](TvContact& c, const auto& text) {
+                     c.SetFirstName(text);
+                     c.SetMiddleName(text);
+                     c.SetNamePrefix(text);
+                     c.SetNameSuffix(text);
                    },
                    {u";" + kNoComma + u";" + kNoComma + u";" + kNoComma + u";" + kNoComma,
                     u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll,
                     u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll,
                     u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll}},
-        EscapeCase{"FullName", u"FN", [](TvContact& c, const auto& t) { c.SetFullName(t); },
+        EscapeCase{"FullName", u"FN", [](TvContact& c, const auto& text) { c.SetFullName(text); },
                    {kCommas, kAll, kNoSemicolon, kAll}},
         // The formatted name made of the names is escaped as one text.
         EscapeCase{"FullNameFromNames", u"FN",
-                   [](TvContact& c, const auto& t) {
-                     c.SetFirstName(t);
+                   [](TvContact& c, const auto& text) {
+                     c.SetFirstName(text);
                      c.SetLastName(u"Lee;");
                    },
                    {kCommas + u" Lee;", kAll + u" Lee\\;", kNoSemicolon + u" Lee;", kAll + u" Lee\\;"}},
-        EscapeCase{"Company", u"ORG", [](TvContact& c, const auto& t) { c.SetCompany(t); },
+        EscapeCase{"Company", u"ORG", [](TvContact& c, const auto& text) { c.SetCompany(text); },
                    {kAll, kAll, kAll, kAll}},
-        EscapeCase{"JobTitle", u"TITLE", [](TvContact& c, const auto& t) { c.SetJobTitle(t); },
+        EscapeCase{"JobTitle", u"TITLE", [](TvContact& c, const auto& text) { c.SetJobTitle(text); },
                    {kCommas, kAll, kNoSemicolon, kAll}},
-        EscapeCase{"Profession", u"ROLE", [](TvContact& c, const auto& t) { c.SetProfession(t); },
+        EscapeCase{"Profession", u"ROLE", [](TvContact& c, const auto& text) { c.SetProfession(text); },
                    {kCommas, kAll, kNoSemicolon, kAll}},
-        EscapeCase{"Source", u"SOURCE", [](TvContact& c, const auto& t) { c.SetSource(t); },
+        EscapeCase{"Source", u"SOURCE", [](TvContact& c, const auto& text) { c.SetSource(text); },
                    {kCommas, kAll, kNoSemicolon, kAll}},
         EscapeCase{"AddressEveryComponent", u"ADR",
-                   [](TvContact& c, const auto& t) {
+                   [](TvContact& c, const auto& text) {
                      TvAddress& a = c.Addresses().Add();
                      for (auto set : {&TvAddress::SetPOBox, &TvAddress::SetNumber, &TvAddress::SetStreet,
                                       &TvAddress::SetCity, &TvAddress::SetRegion, &TvAddress::SetPostCode,
                                       &TvAddress::SetCountry})
-                       (a.*set)(t);
+                       (a.*set)(text);
                    },
                    {kNoComma + u";" + kNoComma + u";" + kNoComma + u";" + kNoComma + u";" + kNoComma +
                         u";" + kNoComma + u";" + kNoComma,
@@ -135,17 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {uR"(;;=C9glise\; B=E2t\\, 2;a=3Db;;;)", uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)",
                     uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)", uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)"}},
         // The other properties are written as they always were.
-        EscapeCase{"Phone", u"TEL", [](TvContact& c, const auto& t) { c.PhoneNumbers().Add().SetPhoneNumber(t); },
+        EscapeCase{"Phone", u"TEL", [](TvContact& c, const auto& text) { c.PhoneNumbers().Add().SetPhoneNumber(text); },
                    {kNone, kNone, kNone, kNone}},
-        EscapeCase{"Email", u"EMAIL", [](TvContact& c, const auto& t) { c.Emails().Add().SetEmailAddress(t); },
+        EscapeCase{"Email", u"EMAIL", [](TvContact& c, const auto& text) { c.Emails().Add().SetEmailAddress(text); },
                    {kNone, kNone, kNone, kNone}},
-        EscapeCase{"NickName", u"NICKNAME", [](TvContact& c, const auto& t) { c.SetNickName(t); },
+        EscapeCase{"NickName", u"NICKNAME", [](TvContact& c, const auto& text) { c.SetNickName(text); },
                    {kNone, kNone, kNone, kNone}},
         // Without a backslash, ";" or ",", nothing changes.
         EscapeCase{"PlainText", u"ORG", [](TvContact& c, const auto&) { c.SetCompany(u"Acme \"West\" Ltd: é"); },
                    {u"Acme \"West\" Ltd: é", u"Acme \"West\" Ltd: é", u"Acme \"West\" Ltd: é",
                     u"Acme \"West\" Ltd: é"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // ---- what the reader makes of escaped lines ----
 
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"QuotedPrintableNoteIsDecoded", "NOTE;ENCODING=QUOTED-PRINTABLE:a=3D=0D=0Ab\r\n", Note,
                  u"a=\r\nb\r\n"},
         ReadCase{"PlainNoteKeepsBreakCodes", "NOTE:a=0Ab\r\n", Note, u"a=0Ab\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // ---- the round trip ----
 
@@ -354,9 +354,9 @@ TEST_P(EscapedRoundTrip, EveryTextReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, EscapedRoundTrip,
                          testing::Combine(testing::ValuesIn(kVersions), testing::ValuesIn(kTexts)),
-                         [](const auto& info) {
-                           return std::string(VersionName(std::get<0>(info.param))) + "_" +
-                                  std::to_string(info.index % std::size(kTexts));
+                         [](const auto& instance) {
+                           return std::string(VersionName(std::get<0>(instance.param))) + "_" +
+                                  std::to_string(instance.index % std::size(kTexts));
                          });
 
 }  // namespace

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Icon", test::ImageBytes("\x00\x00\x01\x00"s), ikIcon},
         KindCase{"Text", std::string(64, 'x'), ikNone},
         KindCase{"Empty", "", ikNone}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(LoadPicture, KeepsBytesAndKindOrLeavesThePicture) {
   TPicture picture;

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.WebsiteURL(), u"");
                    EXPECT_EQ(c.Updated(), 0);
                  }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Reader, CardsBeginAndEnd) {
   TvCard card;
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16BigEndian", Utf16(u"BEGIN:VCARD\r\nFN:Zoé Ж\r\nEND:VCARD", true), u"Zoé Ж"},
         EncodingCase{"Utf8MarkWithBadBytes", "\xEF\xBB\xBF" "BEGIN:VCARD\nFN:Zo\xE9\nEND:VCARD",
                      u"Zo\uFFFD"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Reader, EmptyTextAddsNothing) {
   TvCard card;

@@ -146,7 +146,7 @@ TEST_P(RoundTrip, EveryPropertyTheReaderReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip, testing::Values(vv21, vv30, vv40),
-                         [](const auto& info) { return "V" + std::to_string(int(info.param)); });
+                         [](const auto& instance) { return "V" + std::to_string(int(instance.param)); });
 
 // Contacts as the window builds them: names, company, title, a cell phone,
 // an e-mail and an address with street, city and postal code.

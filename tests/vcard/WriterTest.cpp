@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\n"
                    u"PHOTO;ENCODING=BASE64;TYPE=JPEG:\n\r\n" +
                        kPhotoLines + u"END:VCARD"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Writer, ContactWithoutVersionIsSpelledAs30WithoutVersionLine) {
   TvCard withVersion, without;
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.SetPhotoURL(u"http://x");
                  },
                  u"PHOTO;TYPE=JPEG:http://x", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Writer, DefaultContactIsMinimal) {
   TvCard card;
@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;" +
                         QPEncode(EscapeText(kLongStreet + u" " + kLongStreet, u","), qcWindows1252, false) +
                         u";;;45000;"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Writer, LongStreetGetsSoftBreaksIn21) {
   const std::u16string street = kLongStreet + u" " + kLongStreet;

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.Emails().Count(), 0);
                    EXPECT_EQ(c.PhoneNumbers().Count(), 0);
                  }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(XmlForm, MalformedXmlIsAnErrorAfterEmptying) {
   TvContact c;
