@@ -7,6 +7,10 @@
 #   make bench  write the benchmark workbooks, build and run the benchmarks
 #   make install  build and install both programs, the desktop entry and
 #               the icon under PREFIX (/usr/local by default)
+#   make corpus-dump     every workbook of the shared corpus through
+#                        xls2vcf dump under the sanitizers: printed, or
+#                        refused with one of the system's messages
+#   make corpus-compare  the grids against LibreOffice's views of the corpus
 
 JOBS      ?= $(shell nproc)
 BUILD     := build
@@ -16,8 +20,9 @@ FUZZBUILD := build/fuzz
 BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
 PREFIX    ?= /usr/local
+CORPUS    ?= ../shared/corpus
 
-.PHONY: all bootstrap build run install test tsan fuzz bench clean
+.PHONY: all bootstrap build run install test tsan fuzz bench corpus-dump corpus-compare clean
 
 all: build
 
@@ -68,6 +73,17 @@ bench: build
 	scripts/bootstrap --bench
 	bench/make-workbooks $(BENCHBOOKS)
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
+# sample of the same check (ctest: dump_corpus_sample).
+corpus-dump: bootstrap
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake --build $(TESTBUILD) -j $(JOBS) --target xls2vcf
+	scripts/dump-corpus $(TESTBUILD)/bin/xls2vcf $(CORPUS)
+
+# LibreOffice's views were taken under US English.
+corpus-compare: build
+	LC_ALL=en_US.UTF-8 scripts/compare-dump-with-lo $(BUILD)/bin/xls2vcf $(CORPUS)
 
 clean:
 	rm -rf $(BUILD)

@@ -70,7 +70,12 @@ std::u16string Ascii(const std::string& text) { return std::u16string(text.begin
 
 DateTimeFields DecodeOrThrow(TDateTime value) {
   DateTimeFields f;
-  if (!TryDecodeDateTime(value, f)) throw EvCardError(Printf("Invalid date-time value %g", value));
+  if (!TryDecodeDateTime(value, f)) {
+    // What "%g" prints, with "." whatever the process locale says.
+    char number[64];
+    const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::general, 6);
+    throw EvCardError(Printf("Invalid date-time value %s", std::string(number, end.ptr).c_str()));
+  }
   return f;
 }
 

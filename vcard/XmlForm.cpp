@@ -4,7 +4,7 @@
 // "-1" and "0"; field types are HOME, WORK or OTHER.
 #include <pugixml.hpp>
 
-#include <cstdlib>
+#include <charconv>
 #include <sstream>
 
 #include "platform/Printf.h"
@@ -71,11 +71,15 @@ bool ReadBoolean(const pugi::xml_node& node) {
   const std::u16string word = AsciiUpper(Trim(text));
   if (word == u"TRUE") return true;
   if (word == u"FALSE") return false;
-  const std::string ascii = ToUtf8(Trim(text));
-  char* end = nullptr;
+  // A number is read with "." as its decimal point whatever the process
+  // locale says (the window's toolkit switches LC_NUMERIC to the user's).
+  std::string ascii = ToUtf8(Trim(text));
+  if (ascii.size() > 1 && ascii[0] == '+' && ascii[1] != '-') ascii.erase(0, 1);
+  double value = 0;
+  const char* last = ascii.data() + ascii.size();
+  const auto result = std::from_chars(ascii.data(), last, value);
   const bool plain = !ascii.empty() && ascii.find_first_not_of("0123456789+-.eE") == std::string::npos;
-  const double value = plain ? std::strtod(ascii.c_str(), &end) : 0;
-  if (!plain || end != ascii.c_str() + ascii.size())
+  if (!plain || result.ec != std::errc() || result.ptr != last)
     throw EvCardError(Printf("'%s' is not a valid boolean value", ToUtf8(text).c_str()));
   return value != 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "vcard/Encodings.h"
 #include "vcard/Card.h"
+#include "vcard/Errors.h"
 #include "vcard/ReaderLines.h"
 
 namespace tabulon {
@@ -562,6 +564,22 @@ TEST(Writer, LineBreaksInPlainValuesBecomeBlanks) {
         u"CATEGORIES:c c", u"TEL:1 2", u"EMAIL;TYPE=INTERNET;TYPE=HOME:a@ b",
         u"X-SOCIALPROFILE;type=x y;x-user=u v:p q"})
     EXPECT_TRUE(HasLine(text, line)) << test::Utf8(line) << "\n" << test::Utf8(text);
+}
+
+// A date-time the writer can't spell is named in its message with "." as the
+// decimal point, whatever numeric locale the process is in.
+TEST(Writer, AnInvalidDateTimeIsNamedTheSameUnderADecimalCommaLocale) {
+  const std::string before = setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "scripts/bootstrap installs locales-all";
+  TvCard card;
+  card.vContacts().Add().SetUpdated(2.5e300);
+  try {
+    card.SaveToString();
+    ADD_FAILURE() << "no error";
+  } catch (const EvCardError& e) {
+    EXPECT_STREQ(e.what(), "Invalid date-time value 2.5e+300");
+  }
+  setlocale(LC_NUMERIC, before.c_str());
 }
 
 }  // namespace

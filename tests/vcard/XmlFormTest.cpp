@@ -2,7 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <clocale>
+#include <string>
+
 #include "VCardTestSupport.h"
+#include "platform/TextEncoding.h"
 #include "vcard/Contact.h"
 #include "vcard/Errors.h"
 
@@ -185,6 +189,27 @@ TEST(XmlForm, BadBooleanKeepsTheItemsBeforeIt) {
                EvCardError);
   ASSERT_EQ(c.Emails().Count(), 2);
   EXPECT_TRUE(c.Emails().GetEmail(0).Preferred());
+}
+
+// The window's toolkit puts the process in the user's numeric locale; a
+// number in the XML form still reads with "." as its decimal point.
+TEST(XmlForm, NumbersReadTheSameUnderADecimalCommaLocale) {
+  const std::string before = setlocale(LC_NUMERIC, nullptr);
+  ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "scripts/bootstrap installs locales-all";
+  TvContact c;
+  struct Case { const char16_t* text; bool ok; bool preferred; };
+  for (const Case& k : {Case{u"0.5", true, true}, Case{u"+0.0", true, false}, Case{u"-1e-3", true, true},
+                        Case{u"0,5", false, false}, Case{u"inf", false, false}, Case{u"+-1", false, false}}) {
+    const std::u16string xml = u"<r><emails><email><preferred>" + std::u16string(k.text) +
+                               u"</preferred></email></emails></r>";
+    if (k.ok) {
+      c.Emails().LoadFromXml(xml);
+      EXPECT_EQ(c.Emails().GetEmail(0).Preferred(), k.preferred) << ToUtf8(k.text);
+    } else {
+      EXPECT_THROW(c.Emails().LoadFromXml(xml), EvCardError) << ToUtf8(k.text);
+    }
+  }
+  setlocale(LC_NUMERIC, before.c_str());
 }
 
 }  // namespace
