@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "platform/TextEncoding.h"
 
 namespace tabulon {
 namespace {
@@ -17,13 +16,6 @@ std::u16string_view Trimmed(std::u16string_view text) {
 }
 
 }  // namespace
-
-std::u16string ColumnItem(int32_t col, std::u16string_view header) {
-  std::u16string item = FromUtf8(std::to_string(col));
-  item += u" - ";
-  item += header;
-  return item;
-}
 
 std::u16string ColumnOfItem(std::u16string_view item) {
   const size_t dash = item.empty() ? std::u16string_view::npos : item.find(u'-', 1);

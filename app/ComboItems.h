@@ -13,9 +13,6 @@
 
 namespace tabulon {
 
-// "3 - Phone": the grid column in decimal, " - ", its header text.
-std::u16string ColumnItem(int32_t col, std::u16string_view header);
-
 // The column number of a column item: its characters up to, not including,
 // the first "-" after the first character, with blanks and control
 // characters trimmed at both ends ("12" for "12 - Tel - Mobile").

@@ -3,6 +3,7 @@
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
 #include "app/RowContact.h"
+#include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
 namespace tabulon {
@@ -30,36 +31,13 @@ int CurrentPair(const TPairListControl& list) {
 
 }  // namespace
 
-void ResetGrid(TCellGrid& grid) {
-  // The fresh table's settings (gridio/CellGrid.h).
-  constexpr int32_t kColCount = 8;
-  constexpr int32_t kRowHeight = 24;
-  constexpr int32_t kColWidth = 30;
-  constexpr int32_t kCol0Width = 10;
-  TCellGridUpdate update(grid);
-  grid.ClearAll();
-  // Shrinking to one row and column drops every own size beyond them.
-  grid.SetRowCount(1);
-  grid.SetColCount(1);
-  grid.SetColCount(kColCount);
-  grid.SetColWidths(0, kCol0Width);
-  grid.SetDefaultRowHeight(kRowHeight);
-  grid.SetDefaultColWidth(kColWidth);
-  grid.SelectRows(0, 0);
-  grid.SetPrintOrientation(poPortrait);
-  grid.SetDefaultVerticalAlignment(vaCenter);
-}
-
 TConverter::TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& import)
     : FView(view), FXlsGrid(grid), FXlsIO(import) {}
 
 void TConverter::ListColumns() {
   TComboControl& champs = FView.Champs();
   champs.Clear();
-  for (int32_t c = 1; c < FXlsGrid.ColCount(); ++c) {
-    const std::u16string_view header = FXlsGrid.Cells(c, 1);
-    if (!header.empty()) AddSorted(champs, ColumnItem(c, header));
-  }
+  for (const std::u16string& item : WindowColumnItems(FXlsGrid)) AddSorted(champs, item);
 }
 
 void TConverter::ListCardFields() {
@@ -94,12 +72,12 @@ void TConverter::Button1Click() {
   // Nothing of the earlier workbook may reach the new grid or an export:
   // the import writes only the new sheet's used area.
   ResetToStarted();
-  ResetGrid(FXlsGrid);
+  ResetWindowXlsGrid(FXlsGrid);
   try {
     FXlsIO.XLSImport(fileName);
   } catch (...) {
     // No half-written sheet stays behind.
-    ResetGrid(FXlsGrid);
+    ResetWindowXlsGrid(FXlsGrid);
     throw;
   }
   ResetForPairing();

@@ -80,8 +80,4 @@ class TConverter {
   TExportProgress FOnExportProgress;
 };
 
-// Puts the grid back as it was before any import: no cells, merged blocks,
-// pictures or sizes of its own, 1 row and 8 columns, nothing selected.
-void ResetGrid(TCellGrid& grid);
-
 }  // namespace tabulon
