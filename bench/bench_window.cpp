@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TLocaleSettings settings = UserLocaleSettings();
   QApplication app(argc, argv);
-  QApplication::setFont(WindowFont());
-  LoadResources();
-  ActivateStyle(kStyleName);
+  SetUpLook();
   TBenchDialogs dialogs(QString::fromLocal8Bit(argv[2]));
   TForm1 form(settings, dialogs, MakeWindowImport);
   form.show();

@@ -30,6 +30,7 @@ const QColor kPurple(0x80, 0x00, 0x80);
 const QColor kCream(0xFF, 0xFB, 0xF0);
 // How often the window repaints during long work, in milliseconds.
 constexpr qint64 kProgressInterval = 50;
+constexpr int kMemo2RowHeight = 18;
 
 void SetBold(QWidget* widget, bool purple) {
   QFont font = widget->font();
@@ -213,6 +214,10 @@ void TForm1::BuildControls() {
   FMemo2->setColumnWidth(0, 150);
   FMemo2->setColumnWidth(1, 150);
   FMemo2->verticalHeader()->hide();
+  // Rows as low as the text allows: all eleven pairs show at once, without
+  // scrolling.
+  FMemo2->verticalHeader()->setMinimumSectionSize(kMemo2RowHeight);
+  FMemo2->verticalHeader()->setDefaultSectionSize(kMemo2RowHeight);
   FMemo2->setSelectionBehavior(QAbstractItemView::SelectRows);
   FMemo2->setSelectionMode(QAbstractItemView::SingleSelection);
   FMemo2->setEditTriggers(QAbstractItemView::NoEditTriggers);

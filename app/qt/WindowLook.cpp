@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QStyleFactory>
 
 // Resources compiled into a static library are linked in only when
 // something names them.
@@ -11,7 +12,11 @@ static void InitResources() { Q_INIT_RESOURCE(tabulon); }
 namespace tabulon {
 namespace {
 
-const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+// Only the regular face: the bold face that fonts-wine ships beside it
+// (tahomabd.ttf) carries strokes no heavier than the regular ones, so text
+// drawn with it does not look bold. Without a bold face of its own, Tahoma
+// is emboldened by the font engine, as bold text must look.
+const char* const kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf"};
 
 bool RegisterTahoma() {
   bool any = false;
@@ -46,6 +51,15 @@ QString ActivateStyle(const QString& name) {
   }
   qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
   return {};
+}
+
+QString SetUpLook() {
+  LoadResources();
+  // One base style everywhere, so that "Ombra 6" looks the same on every
+  // desktop.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setFont(WindowFont());
+  return ActivateStyle(kStyleName);
 }
 
 }  // namespace tabulon

@@ -22,4 +22,9 @@ void LoadResources();
 // reason is returned (and nothing changes); empty on success.
 QString ActivateStyle(const QString& name);
 
+// The application's look before its window is made, as `tabulon` starts:
+// the Fusion style under "Ombra 6", the window's font, the resources.
+// Returns ActivateStyle's answer for "Ombra 6".
+QString SetUpLook();
+
 }  // namespace tabulon

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QMessageBox>
-#include <QStyleFactory>
 
 #include "app/WindowXlsIO.h"
 #include "app/qt/FileDialogs.h"
@@ -22,12 +21,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tabulon"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
   QApplication::setDesktopFileName(QStringLiteral("tabulon"));
-  tabulon::LoadResources();
+  const QString styleError = tabulon::SetUpLook();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tabulon.svg")));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setFont(tabulon::WindowFont());
-
-  const QString styleError = tabulon::ActivateStyle(tabulon::kStyleName);
   if (!styleError.isEmpty()) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), styleError);
 
   tabulon::TSystemFileDialogs dialogs;

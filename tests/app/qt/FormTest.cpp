@@ -330,6 +330,25 @@ TEST_F(FormTest, AddAndRemoveMovePairsBetweenTheListsAndThePairList) {
   EXPECT_EQ(messages.Texts.last(), QStringLiteral("Missing Field !"));
 }
 
+TEST_F(FormTest, AllElevenPairsShowInThePairListAtOnce) {
+  std::vector<std::u16string> header, data;
+  for (int c = 1; c <= 11; ++c) {
+    header.push_back(u"Column " + QString::number(c).toStdU16String());
+    data.push_back(u"x");
+  }
+  const std::string book = (FDir / "wide.xls").string();
+  FImport->AddBook(book, TFakeSheet({header, data}));
+  OpenBook(book);
+  for (int c = 1; c <= 11; ++c) {
+    const QString column = QStringLiteral("%1 - Column %1").arg(c);
+    Pair(column, Items("Carte").first());
+  }
+  auto* memo = Control<QTableWidget>("Memo2");
+  ASSERT_EQ(memo->rowCount(), 11);
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(memo->visualItemRect(memo->item(10, 1)).bottom(), memo->viewport()->height());
+}
+
 TEST_F(FormTest, SaveFileIsSetOnlyThroughItsBrowseButton) {
   auto* edit = Control<QLineEdit>("SauverEdit");
   QTest::keyClicks(edit, "typed.vcf");

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "app/qt/WindowLook.h"
 
@@ -11,9 +10,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setFont(tabulon::WindowFont());
-  tabulon::LoadResources();
-  if (!tabulon::ActivateStyle(tabulon::kStyleName).isEmpty()) return 1;
+  if (!tabulon::SetUpLook().isEmpty()) return 1;
   return RUN_ALL_TESTS();
 }
