@@ -10,6 +10,9 @@
 
 namespace tabulon {
 
+// XlsIO as NewWindowXlsIO sets it up, bound to `grid`, with `settings`
+// the user's. The window and `xls2vcf convert` both import through it, so
+// that a workbook gives both the same grid and the same file.
 std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings);
 
 }  // namespace tabulon

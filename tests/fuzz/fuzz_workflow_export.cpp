@@ -105,9 +105,8 @@ class TTextImport : public TWorkbookImport {
 std::u16string ColumnOf(uint8_t b, const TSheet& sheet) {
   const size_t col = b & 0x3F;
   if (!(b & 0x80)) return FromUtf8(std::to_string(col));
-  const std::vector<std::u16string> none;
-  const std::vector<std::u16string>& header = sheet.empty() ? none : sheet.front();
-  if (header.empty()) return u"";
+  if (sheet.empty() || sheet.front().empty()) return u"";
+  const std::vector<std::u16string>& header = sheet.front();
   const std::u16string& text = header[col % header.size()];
   return (b & 0x40) ? EscapedItemText(text) : text;
 }
@@ -140,13 +139,15 @@ constexpr TvCardVersion kVersions[] = {vv21, vv30, vv40};
 [[noreturn]] void Fail() { std::abort(); }
 
 // The written file read back: as many contacts as were built, each in the
-// version chosen, with its e-mails, phones and addresses.
+// version chosen, with its e-mails, phones and addresses. The export writes
+// no date but REV's, so a date the reader refuses came from a cell text
+// that broke out of its property.
 void CheckReadBack(const std::string& file, const TvCard& built, TvCardVersion version) {
   TvCard read;
   try {
     read.LoadFromFile(file);
   } catch (const EvCardError&) {
-    return;  // a text that reads as a date that does not exist
+    Fail();
   }
   const TvContactsCollection& want = built.vContacts();
   const TvContactsCollection& got = read.vContacts();

@@ -83,12 +83,6 @@ TEST_F(FormImportTest, DatesShowInTheUsersLocale) {
   }
 }
 
-std::string WithoutRev(std::string text) {
-  size_t at;
-  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) - at);
-  return text;
-}
-
 TEST_F(FormImportTest, TheWindowWritesTheFileConvertWrites) {
   Start(UsEnglishLocaleSettings());
   Open();
@@ -116,7 +110,7 @@ TEST_F(FormImportTest, TheWindowWritesTheFileConvertWrites) {
   ASSERT_EQ(run.Exit, 0) << run.Err;
   const std::string written = test::Slurp(windowFile);
   EXPECT_NE(written.find("Smith"), std::string::npos);
-  EXPECT_EQ(WithoutRev(written), WithoutRev(test::Slurp(convertFile)));
+  EXPECT_EQ(test::WithoutRev(written), test::WithoutRev(test::Slurp(convertFile)));
 }
 
 }  // namespace

@@ -362,14 +362,6 @@ TEST_F(FormTest, SaveFileIsSetOnlyThroughItsBrowseButton) {
   EXPECT_EQ(edit->text(), QStringLiteral("/tmp/chosen.vcf"));
 }
 
-// Both sides write REV with the time of export; the rest must agree byte
-// for byte.
-std::string WithoutRev(std::string text) {
-  size_t at;
-  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) - at);
-  return text;
-}
-
 TEST_F(FormTest, FullConversionWritesWhatTheHandlersWriteWithoutAWindow) {
   OpenBook(Book());
   QTest::mouseClick(Control<QRadioButton>("VT2"), Qt::LeftButton, {}, QPoint(6, 9));
@@ -402,7 +394,7 @@ TEST_F(FormTest, FullConversionWritesWhatTheHandlersWriteWithoutAWindow) {
   const std::string written = test::Slurp(out);
   EXPECT_NE(written.find("VERSION:4.0"), std::string::npos);
   EXPECT_NE(written.find("p3@x.org"), std::string::npos);
-  EXPECT_EQ(WithoutRev(written), WithoutRev(test::Slurp(plainOut)));
+  EXPECT_EQ(test::WithoutRev(written), test::WithoutRev(test::Slurp(plainOut)));
 }
 
 TEST_F(FormTest, ExportMessagesComeInMessageBoxes) {

@@ -1,5 +1,6 @@
 // Helpers for driving the window in tests: file dialogs that answer from a
-// list, and a catcher that reads and closes the message boxes it shows.
+// list, a catcher that reads and closes the message boxes it shows, and
+// vCard texts compared without the time they were written.
 #pragma once
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "app/qt/FileDialogs.h"
 
@@ -51,5 +53,13 @@ class TMessageCatcher {
  private:
   QTimer FTimer;
 };
+
+// A vCard text without its REV lines: the window and `xls2vcf convert` both
+// write the time of export there; the rest must agree byte for byte.
+inline std::string WithoutRev(std::string text) {
+  size_t at;
+  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) - at);
+  return text;
+}
 
 }  // namespace tabulon::test
