@@ -7,10 +7,15 @@
 #   make bench  write the benchmark workbooks, build and run the benchmarks,
 #               then time xls2vcf against ssconvert and xlrd
 #               (bench/compare-readers; PROFILE=1 adds perf and heaptrack)
+#   make install  build and install both programs, the desktop entry and
+#               the icon under PREFIX (/usr/local by default)
 #   make corpus-dump     every workbook of the shared corpus through
 #                        xls2vcf dump under the sanitizers: printed, or
 #                        refused with one of the system's messages
 #   make corpus-compare  the grids against LibreOffice's views of the corpus
+#   make fuzz-long FUZZ_TARGET=fuzz_workbook [CPU_SECONDS=1800]
+#                        one target for a budget of CPU time, its corpus kept
+#                        under build/fuzz-long between runs (not part of CI)
 
 JOBS      ?= $(shell nproc)
 BUILD     := build
@@ -19,9 +24,12 @@ TSANBUILD := build/tsan
 FUZZBUILD := build/fuzz
 BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
+PREFIX    ?= /usr/local
+CPU_SECONDS  ?= 1800
+FUZZLONG  := build/fuzz-long
 CORPUS    ?= ../shared/corpus
 
-.PHONY: all bootstrap build run test tsan fuzz bench corpus-dump corpus-compare clean
+.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare clean
 
 all: build
 
@@ -32,8 +40,18 @@ build: bootstrap
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The window needs a display; without one, say how to get one.
 run: build
-	@if [ -x $(BUILD)/bin/tabulon ]; then $(BUILD)/bin/tabulon; else $(BUILD)/bin/xls2vcf --help; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: DISPLAY and WAYLAND_DISPLAY are unset."; \
+	  echo "Start the window on a virtual one with:  xvfb-run -a $(BUILD)/bin/tabulon"; \
+	  echo "or convert without a window:              $(BUILD)/bin/xls2vcf convert --help"; \
+	else \
+	  $(BUILD)/bin/tabulon; \
+	fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
@@ -55,6 +73,20 @@ fuzz: bootstrap
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
 	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
 	tests/fuzz/run-all $(FUZZBUILD)/bin $(FUZZ_SECONDS) $(FUZZBUILD)/crashes $(FUZZBUILD)/seeds
+
+# The stream targets also start from the workbook streams of the corpus, the
+# file targets from its files.
+fuzz-long: bootstrap
+	@test -n "$(FUZZ_TARGET)" || { echo "make fuzz-long FUZZ_TARGET=fuzz_..."; exit 2; }
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
+	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
+	$(FUZZBUILD)/bin/make_fuzz_seeds --corpus-streams $(FUZZLONG)/corpus-streams $(CORPUS)
+	mkdir -p $(FUZZLONG)/corpus-files && cp $(CORPUS)/*.xls $(FUZZLONG)/corpus-files/
+	tests/fuzz/run-long $(FUZZBUILD)/bin/$(FUZZ_TARGET) $(CPU_SECONDS) $(FUZZLONG) \
+	  $(FUZZBUILD)/seeds/$(FUZZ_TARGET) tests/fuzz/regressions/$(FUZZ_TARGET) \
+	  $$(case $(FUZZ_TARGET) in fuzz_workbook|fuzz_biff_records|fuzz_drawings) echo $(FUZZLONG)/corpus-streams;; \
+	     fuzz_ole2|fuzz_dump|fuzz_picture_stream) echo $(FUZZLONG)/corpus-files;; esac)
 
 # The benchmark workbooks (python3-xlwt, installed by bootstrap --bench)
 # are written under build/, never into the working tree.
