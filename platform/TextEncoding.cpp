@@ -42,20 +42,17 @@ char* EncodeUtf8(char* p, char32_t cp) {
   return p;
 }
 
-// The number of UTF-8 bytes of `text`, a lone surrogate counted as U+FFFD.
+// The number of UTF-8 bytes of `text`, a lone surrogate counted as U+FFFD
+// (3 bytes, as any other unit from 0x800 on): a unit takes 1, 2 or 3
+// bytes, and a surrogate pair 4 for its two units.
 size_t Utf8Length(std::u16string_view text) {
-  size_t bytes = 0;
+  size_t bytes = text.size();
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c < 0x80) {
-      bytes += 1;
-    } else if (c < 0x800) {
-      bytes += 2;
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;
+    if (c < 0x80) continue;
+    bytes += c < 0x800 ? 1 : 2;
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      bytes -= 2;  // 3 for the high unit and 3 for the low one, 4 in all
     }
   }
   return bytes;
@@ -123,10 +120,12 @@ bool DecodeUtf8At(std::string_view s, size_t& pos, char32_t& cp) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, std::u16string_view text) {
+// `TBytes`: std::string or TPagedArray<char>.
+template <class TBytes>
+void AppendUtf8To(TBytes& out, std::u16string_view text) {
   // The ASCII characters that begin the text are copied as they are (most
-  // texts are nothing else); after them, the exact length of the rest
-  // first, then its bytes written in place: no capacity check per byte.
+  // cell texts are nothing else); for the rest, its exact length first,
+  // then its bytes written in place: no capacity check per byte.
   const size_t start = out.size();
   out.resize(start + text.size());
   char* const copied = out.data() + start;
@@ -136,18 +135,21 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
   text.remove_prefix(ascii);
   out.resize(start + ascii + Utf8Length(text));
   char* p = out.data() + start + ascii;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c < 0x80) {
-      *p++ = static_cast<char>(c);
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      p = EncodeUtf8(p, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
+    if (i == text.size()) break;
+    const char16_t c = text[i++];
+    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+      p = EncodeUtf8(p, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i++] - 0xDC00));
     } else {
       p = EncodeUtf8(p, IsSurrogate(c) ? kReplacement : char32_t{c});
     }
   }
 }
+
+void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8To(out, text); }
+void AppendUtf8(TPagedArray<char>& out, std::u16string_view text) { AppendUtf8To(out, text); }
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
