@@ -3,6 +3,7 @@
 // messages, never a hang (a FIFO without a writer included).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ constexpr int kSeconds = 60;
 using NotAWorkbook = test::TempFolder;
 
 TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
-  const std::vector<std::vector<std::string>> commands = {{"dump"}, {"columns"}, {"cells"}};
+  const std::string out = (FDir / "out.vcf").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"dump"}, {"columns"}, {"cells"}, {"convert", "-o", out, "--pair", "FirstName=1"}};
   for (const TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
     for (const std::vector<std::string>& command : commands) {
       std::vector<std::string> args = command;
@@ -38,6 +41,7 @@ TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
       EXPECT_EQ(o.Out, "") << command[0] << " " << file.Name;
     }
   }
+  EXPECT_FALSE(std::filesystem::exists(out)) << "convert wrote a file";
 }
 
 // The contact files that read and write take are opened the same way: what
