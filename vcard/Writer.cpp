@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/DateTime.h"
 #include "platform/Printf.h"
@@ -93,33 +94,35 @@ void AppendPadded(std::u16string& out, int value, int width) {
   for (const char* c = digits; c != end; ++c) out += static_cast<char16_t>(*c);
 }
 
+// A date-time field as printed: the character before it (none: 0), its
+// value and its printf width.
+struct TPrintedField {
+  char16_t Before;
+  int Value;
+  int Width;
+};
+
+std::u16string PrintFields(std::initializer_list<TPrintedField> fields) {
+  std::u16string text;
+  for (const TPrintedField& field : fields) {
+    if (field.Before != 0) text += field.Before;
+    AppendPadded(text, field.Value, field.Width);
+  }
+  return text;
+}
+
 // 2020-12-26T20:39:28Z: the time as given, marked "Z".
 std::u16string FormatTimestamp(TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  std::u16string text;
-  AppendPadded(text, f.Year, 0);
-  text += u'-';
-  AppendPadded(text, f.Month, 2);
-  text += u'-';
-  AppendPadded(text, f.Day, 2);
-  text += u'T';
-  AppendPadded(text, f.Hour, 2);
-  text += u':';
-  AppendPadded(text, f.Minute, 2);
-  text += u':';
-  AppendPadded(text, f.Second, 2);
-  text += u'Z';
-  return text;
+  return PrintFields({{0, f.Year, 0}, {u'-', f.Month, 2}, {u'-', f.Day, 2}, {u'T', f.Hour, 2},
+                      {u':', f.Minute, 2}, {u':', f.Second, 2}}) +
+         u'Z';
 }
 
 // 19800315.
 std::u16string FormatDate(TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  std::u16string text;
-  AppendPadded(text, f.Year, 4);
-  AppendPadded(text, f.Month, 2);
-  AppendPadded(text, f.Day, 2);
-  return text;
+  return PrintFields({{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
 // Shortest general form with at most 15 significant digits, "." as the
