@@ -47,11 +47,20 @@ void AppendField(std::string& out, std::u16string_view text) {
 
 void PrintGrid(const TCellGrid& grid, std::ostream& stream) {
   std::string out;
+  const int32_t cols = grid.ColCount();
   for (int32_t row = 1; row < grid.RowCount(); ++row) {
-    for (int32_t col = 1; col < grid.ColCount(); ++col) {
+    // Columns 1 to cols - 1, the cells without a text as empty fields.
+    int32_t col = 1;  // the column of the next field
+    grid.VisitRowTexts(row, [&](int32_t textCol, std::u16string_view text) {
+      if (textCol < 1) return;
+      for (; col < textCol; ++col)
+        if (col > 1) out += ',';
       if (col > 1) out += ',';
-      AppendField(out, grid.Cells(col, row));
-    }
+      AppendField(out, text);
+      ++col;
+    });
+    for (; col < cols; ++col)
+      if (col > 1) out += ',';
     out += '\n';
     if (out.size() >= kFlushSize) {
       stream.write(out.data(), static_cast<std::streamsize>(out.size()));
