@@ -5,6 +5,13 @@
 #   make tsan   build under ThreadSanitizer the tests labelled tsan, run them
 #   make build  set up and build the optimised executables into build/bin/
 #   make bench  write the benchmark workbooks, build and run the benchmarks
+#   make corpus-dump     every workbook of the shared corpus through
+#                        xls2vcf dump under the sanitizers: printed, or
+#                        refused with one of the system's messages
+#   make corpus-compare  the grids against LibreOffice's views of the corpus
+#   make fuzz-long FUZZ_TARGET=fuzz_workbook [CPU_SECONDS=1800]
+#                        one target for a budget of CPU time, its corpus kept
+#                        under build/fuzz-long between runs (not part of CI)
 
 JOBS      ?= $(shell nproc)
 BUILD     := build
@@ -13,8 +20,11 @@ TSANBUILD := build/tsan
 FUZZBUILD := build/fuzz
 BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
+CPU_SECONDS  ?= 1800
+FUZZLONG  := build/fuzz-long
+CORPUS    ?= ../shared/corpus
 
-.PHONY: all bootstrap build run test tsan fuzz bench clean
+.PHONY: all bootstrap build run test tsan fuzz fuzz-long bench corpus-dump corpus-compare clean
 
 all: build
 
@@ -49,12 +59,37 @@ fuzz: bootstrap
 	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
 	tests/fuzz/run-all $(FUZZBUILD)/bin $(FUZZ_SECONDS) $(FUZZBUILD)/crashes $(FUZZBUILD)/seeds
 
+# The stream targets also start from the workbook streams of the corpus, the
+# file targets from its files.
+fuzz-long: bootstrap
+	@test -n "$(FUZZ_TARGET)" || { echo "make fuzz-long FUZZ_TARGET=fuzz_..."; exit 2; }
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
+	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
+	$(FUZZBUILD)/bin/make_fuzz_seeds --corpus-streams $(FUZZLONG)/corpus-streams $(CORPUS)
+	mkdir -p $(FUZZLONG)/corpus-files && cp $(CORPUS)/*.xls $(FUZZLONG)/corpus-files/
+	tests/fuzz/run-long $(FUZZBUILD)/bin/$(FUZZ_TARGET) $(CPU_SECONDS) $(FUZZLONG) \
+	  $(FUZZBUILD)/seeds/$(FUZZ_TARGET) tests/fuzz/regressions/$(FUZZ_TARGET) \
+	  $$(case $(FUZZ_TARGET) in fuzz_workbook|fuzz_biff_records|fuzz_drawings) echo $(FUZZLONG)/corpus-streams;; \
+	     fuzz_ole2|fuzz_dump|fuzz_picture_stream) echo $(FUZZLONG)/corpus-files;; esac)
+
 # The benchmark workbooks (python3-xlwt, installed by bootstrap --bench)
 # are written under build/, never into the working tree.
 bench: build
 	scripts/bootstrap --bench
 	bench/make-workbooks $(BENCHBOOKS)
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
+# sample of the same check (ctest: dump_corpus_sample).
+corpus-dump: bootstrap
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake --build $(TESTBUILD) -j $(JOBS) --target xls2vcf
+	scripts/dump-corpus $(TESTBUILD)/bin/xls2vcf $(CORPUS)
+
+# LibreOffice's views were taken under US English.
+corpus-compare: build
+	LC_ALL=en_US.UTF-8 scripts/compare-dump-with-lo $(BUILD)/bin/xls2vcf $(CORPUS)
 
 clean:
 	rm -rf $(BUILD)

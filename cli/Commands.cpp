@@ -4,6 +4,8 @@ namespace tabulon::cli {
 
 void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
   AddCellsCommand(app, settings);
+  AddColumnsCommand(app, settings);
+  AddDumpCommand(app, settings);
   AddReadCommand(app);
   AddWriteCommand(app);
   AddFormatCommand(app, settings);

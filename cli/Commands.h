@@ -24,4 +24,10 @@ void AddFormatCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf cells BOOK.xls [--sheet N]
 void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings);
 
+// xls2vcf columns BOOK.xls: the column items the window offers.
+void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings);
+// xls2vcf dump BOOK.xls [--sheet N | --sheet-name NAME]: the grid the
+// window imports, as CSV.
+void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings);
+
 }  // namespace tabulon::cli

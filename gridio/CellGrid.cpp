@@ -241,6 +241,30 @@ void TCellGrid::ClearAll() {
   if (hadContent) Changed(gcContent);
 }
 
+void TCellGrid::Reset() {
+  const TCellGrid fresh(FSettings);
+  TCellGridUpdate update(*this);
+  ClearAll();
+  SelectRows(0, 0);
+  if (FRowHeights != fresh.FRowHeights || FColWidths != fresh.FColWidths) {
+    FRowHeights = fresh.FRowHeights;
+    FColWidths = fresh.FColWidths;
+    Changed(gcLayout);
+  }
+  SetRowCount(fresh.FRowCount);
+  SetColCount(fresh.FColCount);
+  SetFixedRows(fresh.FFixedRows);
+  SetFixedCols(fresh.FFixedCols);
+  SetFixedFooters(fresh.FFixedFooters);
+  SetFixedRightCols(fresh.FFixedRightCols);
+  SetFloatingFooterVisible(fresh.FFloatingFooterVisible);
+  SetDefaultRowHeight(fresh.FDefaultRowHeight);
+  SetDefaultColWidth(fresh.FDefaultColWidth);
+  SetXYOffset(fresh.FXYOffset);
+  SetPrintOrientation(fresh.FPrintOrientation);
+  SetDefaultVerticalAlignment(fresh.FDefaultVerticalAlignment);
+}
+
 // --- Merged blocks -------------------------------------------------------------
 
 void TCellGrid::MergeCells(int32_t col, int32_t row, int32_t colSpan, int32_t rowSpan) {

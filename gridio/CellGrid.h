@@ -57,6 +57,7 @@
 #include "gridio/CellValueText.h"
 #include "gridio/MergedBlocks.h"
 #include "platform/DateTime.h"
+#include "platform/FreeNotification.h"
 #include "platform/LocaleSettings.h"
 
 namespace tabulon {
@@ -140,7 +141,7 @@ struct TGridPoint {
   bool operator==(const TGridPoint&) const = default;
 };
 
-class TCellGrid {
+class TCellGrid : public TFreeNotifier {
  public:
   // The most rows and columns a table has: a sheet's 65,536 rows and 256
   // columns, plus row 0 and column 0.
@@ -231,6 +232,11 @@ class TCellGrid {
   // nodes. Counts, fixed rows and columns, sizes, XYOffset, the selection
   // and the print and display settings stay.
   void ClearAll();
+  // Returns the table to the state it was made in: ClearAll, and every
+  // count, fixed count, size, XYOffset, selection and setting as a fresh
+  // table has them. The locale settings, the change handler and a batch
+  // update in progress stay; what changed is told once.
+  void Reset();
 
   // --- Merged blocks ----------------------------------------------------
   // Merges the block of `colSpan` x `rowSpan` cells whose top-left cell is
@@ -355,16 +361,22 @@ class TCellGrid {
 };
 
 // Holds a table in batch update for a scope: BeginUpdate now, EndUpdate
-// when the scope ends, also by an exception.
+// when the scope ends, also by an exception; nothing when the table was
+// destroyed in between (by a handler called during the update, say).
 class TCellGridUpdate {
  public:
-  explicit TCellGridUpdate(TCellGrid& grid) : FGrid(grid) { FGrid.BeginUpdate(); }
-  ~TCellGridUpdate() { FGrid.EndUpdate(); }
+  explicit TCellGridUpdate(TCellGrid& grid) {
+    FGrid.Set(&grid);
+    grid.BeginUpdate();
+  }
+  ~TCellGridUpdate() {
+    if (FGrid) FGrid->EndUpdate();
+  }
   TCellGridUpdate(const TCellGridUpdate&) = delete;
   TCellGridUpdate& operator=(const TCellGridUpdate&) = delete;
 
  private:
-  TCellGrid& FGrid;
+  TFreeLink<TCellGrid> FGrid;
 };
 
 }  // namespace tabulon

@@ -1,5 +1,8 @@
 #include "TextEncoding.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <array>
 #include <cstdint>
 
@@ -186,6 +189,39 @@ std::u16string AsciiLower(std::u16string_view text) {
   std::u16string out(text);
   for (auto& c : out)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return out;
+}
+
+namespace {
+
+// The C library's case tables for all of Unicode, from a locale object of
+// our own: the process locale is neither consulted nor changed. C.UTF-8 is
+// built into the C library, so no locale package is needed.
+locale_t UnicodeCaseLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return locale;
+}
+
+}  // namespace
+
+std::u16string UnicodeUpper(std::u16string_view text) {
+  const locale_t locale = UnicodeCaseLocale();
+  if (locale == locale_t{}) return AsciiUpper(text);
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    char32_t cp = c;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out += c;  // a lone surrogate has no case
+      continue;
+    }
+    const wint_t upper = towupper_l(static_cast<wint_t>(cp), locale);
+    AppendUtf16(out, upper <= 0x10FFFF ? static_cast<char32_t>(upper) : cp);
+  }
   return out;
 }
 

@@ -37,4 +37,10 @@ std::u16string FromLatin1(std::string_view bytes);
 std::u16string AsciiUpper(std::u16string_view text);
 std::u16string AsciiLower(std::u16string_view text);
 
+// Upper case by the simple (one character to one character) case mappings
+// of Unicode, the same on every machine whatever locale the user chose:
+// each character, surrogate pairs included, becomes its upper-case
+// mapping; characters without one stay ("straße" gives "STRAßE").
+std::u16string UnicodeUpper(std::u16string_view text);
+
 }  // namespace tabulon

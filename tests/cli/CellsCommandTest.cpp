@@ -11,19 +11,18 @@
 #include "tests/cli/RunXls2vcf.h"
 #include "tests/cli/TempWorkbook.h"
 #include "tests/support/BiffBuilder.h"
+#include "tests/support/TestFiles.h"
 
 namespace tabulon {
 namespace {
 
 using Json = nlohmann::json;
+using test::FixtureWorkbook;
 using testing::RunXls2vcf;
 using testing::TBiffStream;
 using testing::TCliOutcome;
 using testing::TTempWorkbook;
 
-std::string Fixture(const char* name) {
-  return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
-}
 
 Json Cells(const std::vector<std::string>& args) {
   std::vector<std::string> command = {"cells"};
@@ -35,7 +34,7 @@ Json Cells(const std::vector<std::string>& args) {
 }
 
 TEST(CellsCommand, ListsTheCellsOfTheFirstSheet) {
-  const Json out = Cells({Fixture("xlwt-cells.xls")});
+  const Json out = Cells({FixtureWorkbook("xlwt-cells.xls")});
   EXPECT_EQ(out["sheets"], Json::array({"Contacts", "Second"}));
   EXPECT_EQ(out["active"], 2);
   EXPECT_EQ(out["datemode"], 0);
@@ -62,10 +61,10 @@ TEST(CellsCommand, ListsTheCellsOfTheFirstSheet) {
 }
 
 TEST(CellsCommand, ListsTheChosenSheetAndThe1904System) {
-  EXPECT_EQ(Cells({Fixture("xlwt-cells.xls"), "--sheet", "2"})["cells"],
+  EXPECT_EQ(Cells({FixtureWorkbook("xlwt-cells.xls"), "--sheet", "2"})["cells"],
             Json::parse(R"([[1, 1, "text", "active", "General"]])"));
-  EXPECT_EQ(Cells({"--sheet", "0", Fixture("xlwt-cells.xls")})["cells"][0][3], "Name");
-  EXPECT_EQ(Cells({Fixture("xlwt-1904.xls")})["datemode"], 1);
+  EXPECT_EQ(Cells({"--sheet", "0", FixtureWorkbook("xlwt-cells.xls")})["cells"][0][3], "Name");
+  EXPECT_EQ(Cells({FixtureWorkbook("xlwt-1904.xls")})["datemode"], 1);
 }
 
 TEST(CellsCommand, ASheetThatIsNoWorksheetListsNoCells) {
@@ -115,9 +114,9 @@ TEST(CellsCommand, FailuresPrintTheMessageAndExitWithOne) {
     std::vector<std::string> Args;
     std::string Message;
   } cases[] = {
-      {{Fixture("xlwt-cells.xls"), "--sheet", "3"},
+      {{FixtureWorkbook("xlwt-cells.xls"), "--sheet", "3"},
        "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
-      {{Fixture("make-workbooks")}, "The file \"\" is invalid\n"},
+      {{FixtureWorkbook("make-workbooks")}, "The file \"\" is invalid\n"},
       // What is no regular file is refused with the true reason, at once.
       {{"/dev/null"}, "Cannot open file \"/dev/null\". Not a regular file\n"},
       {{"/tmp"}, "Cannot open file \"/tmp\". Is a directory\n"},
@@ -134,7 +133,7 @@ TEST(CellsCommand, FailuresPrintTheMessageAndExitWithOne) {
   EXPECT_EQ(missing.Exit, 1);
   EXPECT_NE(missing.Err.find("/nonexistent/book.xls"), std::string::npos);
   EXPECT_EQ(RunXls2vcf({"cells"}).Exit, 2);
-  EXPECT_EQ(RunXls2vcf({"cells", Fixture("xlwt-cells.xls"), "--sheet", "two"}).Exit, 2);
+  EXPECT_EQ(RunXls2vcf({"cells", FixtureWorkbook("xlwt-cells.xls"), "--sheet", "two"}).Exit, 2);
 }
 
 }  // namespace

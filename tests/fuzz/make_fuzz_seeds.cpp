@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "XlsAdapter/biff/WorkbookFile.h"
@@ -419,9 +420,34 @@ void Write(const std::filesystem::path& path, const Bytes& bytes,
 
 }  // namespace
 
+// The workbook streams of a folder of real workbooks, for the long runs of
+// the stream targets: each file the reader opens gives one seed, named after
+// it, into DIR; files it refuses are passed over.
+int WriteCorpusStreams(const std::filesystem::path& dir, const std::filesystem::path& corpus) {
+  std::filesystem::create_directories(dir);
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".xls") continue;
+    try {
+      const Bytes stream = WorkbookStreamOf(entry.path());
+      if (stream.size() > (4u << 20)) continue;  // the targets' own input limit
+      std::ofstream(dir / entry.path().stem(), std::ios::binary)
+          .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+      ++written;
+    } catch (const std::exception&) {  // the reader's refusal, or a file gone
+    }
+  }
+  return written;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--corpus-streams") {
+    std::cout << WriteCorpusStreams(argv[2], argv[3]) << " workbook streams written\n";
+    return 0;
+  }
   if (argc != 3) {
-    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR FIXTURES_DIR\n";
+    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR FIXTURES_DIR\n"
+                 "       make_fuzz_seeds --corpus-streams DIR CORPUS_DIR\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];

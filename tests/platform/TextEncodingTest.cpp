@@ -59,5 +59,27 @@ TEST(Windows1252, UndefinedBytesKeepTheirCode) {
   EXPECT_EQ(FromWindows1252("\x81\x8D"), u"\u0081\u008D");
 }
 
+struct CaseRow {
+  std::u16string In;
+  std::u16string Out;
+};
+
+class UnicodeUpperTest : public testing::TestWithParam<CaseRow> {};
+
+TEST_P(UnicodeUpperTest, MapsEachCharacterToItsUpperCase) {
+  EXPECT_EQ(UnicodeUpper(GetParam().In), GetParam().Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnicodeUpperTest,
+    testing::Values(CaseRow{u"Sheet1", u"SHEET1"}, CaseRow{u"", u""},
+                    CaseRow{u"\u00fcbersicht", u"\u00dcBERSICHT"},          // German
+                    CaseRow{u"\u03b1\u03b2\u03b3", u"\u0391\u0392\u0393"},  // Greek
+                    CaseRow{u"\u043a\u043e\u043d", u"\u041a\u041e\u041d"},  // Cyrillic
+                    CaseRow{u"stra\u00dfe", u"STRA\u00dfE"},  // no one-to-one mapping
+                    CaseRow{u"\U00010428", u"\U00010400"},    // Deseret, beyond the BMP
+                    CaseRow{u"a\xd800z", u"A\xd800Z"},        // a lone surrogate stays
+                    CaseRow{u"\u65e5\u672c", u"\u65e5\u672c"}));
+
 }  // namespace
 }  // namespace tabulon

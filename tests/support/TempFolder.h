@@ -18,11 +18,11 @@ inline std::string Slurp(const std::filesystem::path& path) {
   return text.str();
 }
 
-class TempFolder : public testing::Test {
+class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    FDir = std::filesystem::path(testing::TempDir()) /
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    FDir = std::filesystem::path(::testing::TempDir()) /
            (std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::remove_all(FDir);
     std::filesystem::create_directories(FDir);

@@ -1,0 +1,83 @@
+// xls2vcf dump: imports a sheet exactly as the window does, into a fresh
+// grid with the window's import settings, and prints the grid's data area
+// (rows and columns from 1) as CSV: what the window would show and export.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/Commands.h"
+#include "gridio/CellGrid.h"
+#include "gridio/WindowImport.h"
+#include "platform/TextEncoding.h"
+
+namespace tabulon::cli {
+namespace {
+
+// Output is handed to the stream in pieces of about this size.
+constexpr size_t kFlushSize = 1 << 20;
+
+// RFC 4180: a field holding a comma, a double quote, CR or LF is quoted,
+// its double quotes doubled.
+void AppendField(std::string& out, std::u16string_view text) {
+  if (text.empty()) return;
+  const std::string field = ToUtf8(text);
+  if (field.find_first_of(",\"\r\n") == std::string::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void PrintGrid(const TCellGrid& grid, std::ostream& stream) {
+  std::string out;
+  for (int32_t row = 1; row < grid.RowCount(); ++row) {
+    for (int32_t col = 1; col < grid.ColCount(); ++col) {
+      if (col > 1) out += ',';
+      AppendField(out, grid.Cells(col, row));
+    }
+    out += '\n';
+    if (out.size() >= kFlushSize) {
+      stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
+  }
+  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+void RunDump(const std::string& fileName, std::optional<int> sheet,
+             const std::optional<std::string>& sheetName, const TLocaleSettings& settings) {
+  TCellGrid XlsGrid(settings);
+  const std::unique_ptr<TGridExcelIO> XlsIO = NewWindowXlsIO(XlsGrid, settings);
+  if (sheetName)
+    XlsIO->XLSImport(fileName, std::u16string_view(FromUtf8(*sheetName)));
+  else if (sheet)
+    XlsIO->XLSImport(fileName, *sheet);
+  else
+    XlsIO->XLSImport(fileName);
+  PrintGrid(XlsGrid, std::cout);
+}
+
+}  // namespace
+
+void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings) {
+  auto* cmd = app.add_subcommand(
+      "dump", "Import a sheet of BOOK.xls as the window does and print its grid as CSV");
+  auto fileName = std::make_shared<std::string>();
+  auto sheet = std::make_shared<std::optional<int>>();
+  auto sheetName = std::make_shared<std::optional<std::string>>();
+  cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
+  auto* number = cmd->add_option("--sheet", *sheet, "the sheet to import, counted from 1 (default 1)");
+  cmd->add_option("--sheet-name", *sheetName, "the sheet to import, by name in any letter case")
+      ->excludes(number);
+  cmd->callback([fileName, sheet, sheetName, &settings] {
+    RunDump(*fileName, *sheet, *sheetName, settings);
+  });
+}
+
+}  // namespace tabulon::cli

@@ -1,0 +1,164 @@
+#include "gridio/GridExcelIO.h"
+
+#include <algorithm>
+
+#include "XlsAdapter/XLSFile.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "gridio/GridIOMessages.h"
+#include "gridio/SheetImport.h"
+#include "platform/Printf.h"
+#include "platform/TextEncoding.h"
+
+namespace tabulon {
+namespace {
+
+// The file's extension with its dot, upper-cased: ".CSV" for "a/b.csv".
+std::string UpperExtension(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string extension = fileName.substr(dot);
+  for (char& c : extension)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return extension;
+}
+
+[[noreturn]] void FailInvalidSheetName(std::u16string_view name) {
+  throw EExcelException(Printf(GridIOMessages::InvalidSheetName, ToUtf8(name).c_str()));
+}
+
+}  // namespace
+
+// Connected on creation; closed, disconnected and freed whatever happens
+// after. Errors of closing and disconnecting are ignored: they must not
+// hide the one that ended the import.
+class TGridExcelIO::TOpenSpreadsheet {
+ public:
+  explicit TOpenSpreadsheet(std::unique_ptr<TExcelFile> file) : FFile(std::move(file)) {
+    if (!FFile) throw EExcelException(GridIOMessages::NoSpreadsheet);
+    FFile->Connect();
+  }
+  ~TOpenSpreadsheet() {
+    try {
+      FFile->CloseFile();
+    } catch (...) {
+    }
+    try {
+      FFile->Disconnect();
+    } catch (...) {
+    }
+  }
+  TOpenSpreadsheet(const TOpenSpreadsheet&) = delete;
+  TOpenSpreadsheet& operator=(const TOpenSpreadsheet&) = delete;
+
+  TExcelFile& operator*() const { return *FFile; }
+  TExcelFile* operator->() const { return FFile.get(); }
+
+ private:
+  std::unique_ptr<TExcelFile> FFile;
+};
+
+TGridExcelIO::TGridExcelIO(const TLocaleSettings& settings) : FSettings(settings) {}
+
+void TGridExcelIO::SetGridStartRow(int32_t row) { FGridStartRow = row < 0 ? 1 : row; }
+void TGridExcelIO::SetGridStartCol(int32_t col) { FGridStartCol = col < 0 ? 1 : col; }
+void TGridExcelIO::SetXlsStartRow(int32_t row) { FXlsStartRow = row <= 0 ? 1 : row; }
+void TGridExcelIO::SetXlsStartCol(int32_t col) { FXlsStartCol = col <= 0 ? 1 : col; }
+void TGridExcelIO::SetZoom(int32_t percent) { FZoom = std::clamp(percent, 10, 400); }
+
+const std::u16string& TGridExcelIO::SheetNames(int32_t index) const {
+  if (index < 0 || index >= SheetNamesCount())
+    FailIndexOutOfRange(index, "SheetNames", 0, SheetNamesCount() - 1);
+  return FSheetNames[static_cast<size_t>(index)];
+}
+
+std::unique_ptr<TExcelFile> TGridExcelIO::NewSpreadsheet() {
+  if (FAdapter) return FAdapter->GetWorkbook();
+  return std::make_unique<TXLSFile>(nullptr, FSettings);
+}
+
+int32_t TGridExcelIO::ReadSheets(TExcelFile& file, const std::string& FileName,
+                                 const std::u16string* SheetName) {
+  // Text files would go to a text reader this engine does not have: the
+  // workbook stays empty.
+  const std::string extension = UpperExtension(FileName);
+  if (extension != ".CSV" && extension != ".TXT") file.OpenFile(FileName);
+
+  const std::u16string wanted = SheetName ? UnicodeUpper(*SheetName) : std::u16string();
+  const int32_t count = file.SheetCount();
+  int32_t chosen = 0;
+  FSheetNames.clear();
+  FWorkSheetNum = count;
+  for (int32_t i = 1; i <= count; ++i) {
+    FWorkSheet = i;
+    file.SetActiveSheet(i);
+    FSheetNames.push_back(file.ActiveSheetName());
+    if (SheetName && UnicodeUpper(FSheetNames.back()) == wanted) chosen = i;
+  }
+  return chosen;
+}
+
+void TGridExcelIO::XLSImport(const std::string& FileName) { Import(FileName, -1, nullptr); }
+
+void TGridExcelIO::XLSImport(const std::string& FileName, int32_t SheetNumber) {
+  Import(FileName, SheetNumber, nullptr);
+}
+
+void TGridExcelIO::XLSImport(const std::string& FileName, std::u16string_view SheetName) {
+  if (SheetName.empty()) FailInvalidSheetName(SheetName);
+  const std::u16string name(SheetName);
+  Import(FileName, 0, &name);
+}
+
+void TGridExcelIO::LoadSheetNames(const std::string& FileName) {
+  TOpenSpreadsheet file(NewSpreadsheet());
+  ReadSheets(*file, FileName, nullptr);
+}
+
+void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
+                          const std::u16string* SheetName) {
+  if (!FCellGrid) throw EExcelException(GridIOMessages::NoCellGrid);
+  TOpenSpreadsheet file(NewSpreadsheet());
+  const int32_t named = ReadSheets(*file, FileName, SheetName);
+
+  FWorkSheetNum = 1;
+  FWorkSheet = 1;
+  int32_t chosen = SheetNumber;
+  if (SheetName) {
+    if (named == 0) FailInvalidSheetName(*SheetName);
+    chosen = named;
+  }
+  chosen = std::max(chosen, 1);
+  const int32_t count = file->SheetCount();
+  if (chosen > count) FailIndexOutOfRange(chosen, "ActiveSheet", 1, count);
+
+  file->SetActiveSheet(chosen);
+  file->SelectSheet(chosen);
+  file->ParseComments();
+
+  TSheetImportSettings settings;
+  settings.Locale = &FSettings;
+  settings.Options = FOptions;
+  settings.AutoResizeGrid = FAutoResizeGrid;
+  settings.UseUnicode = FUseUnicode;
+  settings.ZoomSaved = FZoomSaved;
+  settings.Zoom = FZoom;
+  settings.GridStartRow = FGridStartRow;
+  settings.GridStartCol = FGridStartCol;
+  settings.XlsStartRow = FXlsStartRow;
+  settings.XlsStartCol = FXlsStartCol;
+  if (FOnProgress) {
+    settings.OnRow = [this](int32_t row, int32_t lastRow) {
+      FOnProgress(*this, FWorkSheet, FWorkSheetNum, row, lastRow);
+    };
+  }
+  // Nothing since the check above could destroy the grid; a progress
+  // handler that does ends ImportSheet with "CellGrid can't be nil". The
+  // grid is told once, at the end, of all the import changed.
+  TCellGridUpdate update(*FCellGrid.Get());
+  ImportSheet(*file, *FCellGrid.Get(), settings);
+  FCellGrid->SetDefaultVerticalAlignment(vaBottom);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,33 @@
+#include "gridio/ImportFormats.h"
+
+namespace tabulon {
+namespace {
+
+constexpr int32_t kXFNumbers = 65536;
+
+}  // namespace
+
+TImportFormat& TImportFormats::Find(int32_t xf) {
+  std::unique_ptr<TImportFormat>* slot;
+  if (0 <= xf && xf < kXFNumbers) {
+    if (static_cast<size_t>(xf) >= FByIndex.size()) FByIndex.resize(static_cast<size_t>(xf) + 1);
+    slot = &FByIndex[static_cast<size_t>(xf)];
+  } else {
+    slot = &FOthers[xf];
+  }
+  if (!*slot) *slot = std::make_unique<TImportFormat>(FFile.GetFormatList(xf));
+  return **slot;
+}
+
+const TImportFormat& TImportFormats::Get(int32_t xf) { return Find(xf); }
+
+const TImportFormat& TImportFormats::GetWithDateTime(int32_t xf) {
+  TImportFormat& format = Find(xf);
+  if (!format.DateTimeKnown) {
+    XlsFormatHasDateTime(format.Zyl.Format, format.HasDate, format.HasTime, FSettings);
+    format.DateTimeKnown = true;
+  }
+  return format;
+}
+
+}  // namespace tabulon

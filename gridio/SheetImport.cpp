@@ -1,0 +1,420 @@
+#include "gridio/SheetImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "XlsAdapter/common/ExcelException.h"
+#include "gridio/GridIOMessages.h"
+#include "gridio/ImportFormats.h"
+#include "platform/FreeNotification.h"
+
+namespace tabulon {
+namespace {
+
+// A sheet holds rows 1 to 65,536 and columns 1 to 256: nothing a file says
+// takes the import beyond them.
+constexpr int64_t kLastSheetRow = 65536;
+constexpr int64_t kLastSheetColumn = 256;
+constexpr int32_t kMaxOutlineLevel = 7;
+constexpr uint8_t kPrinterSettingsAbsent = 0x04;
+constexpr uint8_t kPortrait = 0x02;
+constexpr uint8_t kNoFill = 1;
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Nearest integer, halves to the even one (2.5 gives 2, 3.5 gives 4).
+int64_t RoundHalfEven(double x) {
+  const double floor = std::floor(x);
+  const double fraction = x - floor;
+  const auto whole = static_cast<int64_t>(floor);
+  if (fraction < 0.5) return whole;
+  if (fraction > 0.5) return whole + 1;
+  return whole % 2 == 0 ? whole : whole + 1;
+}
+
+bool IsPaletteIndex(int32_t index) { return 1 <= index && index <= 56; }
+
+// Every line break (CR, LF or CR LF) becomes CR LF.
+void BreaksToCrLf(std::u16string& text) {
+  if (text.find_first_of(u"\r\n") == std::u16string::npos) return;
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u"\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  text = std::move(out);
+}
+
+// A CR goes before every LF, also before one that follows a CR.
+void CrBeforeEveryLf(std::u16string& text) {
+  if (text.find(u'\n') == std::u16string::npos) return;
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (char16_t c : text) {
+    if (c == u'\n') out += u'\r';
+    out += c;
+  }
+  text = std::move(out);
+}
+
+class TSheetImport {
+ public:
+  TSheetImport(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings)
+      : FFile(file),
+        FSettings(settings),
+        FOptions(settings.Options),
+        FFormats(file, *settings.Locale),
+        FRowShift(int64_t{settings.GridStartRow} - settings.XlsStartRow),
+        FColShift(int64_t{settings.GridStartCol} - settings.XlsStartCol) {
+    FGrid.Set(&grid);
+  }
+
+  void Run();
+
+ private:
+  // The grid; fails when a progress handler destroyed it.
+  TCellGrid& Grid() const;
+  int32_t GridRow(int32_t row) const { return ClampToInt32(row + FRowShift); }
+  int32_t GridCol(int32_t col) const { return ClampToInt32(col + FColShift); }
+
+  // Sizes in pixels: twips / 15 and 1/256 characters / (256 / 7), times
+  // the zoom, rounded halves to even, plus the grid's XYOffset. Computed
+  // from whole numbers with one division, so a true half stays a half.
+  int32_t RowPixels(int32_t twips) const;
+  int32_t ColPixels(int32_t width) const;
+
+  void SetPrintOrientation();
+  void ResizeGrid();
+  void ImportDefaultSizes();
+  void ImportRows();
+  void ImportColumnWidths();
+  void ImportCells();
+  void ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t gridCol);
+  void ImportComments(int32_t row, int32_t gridRow);
+  void ImportOutlines();
+
+  // The XF a cell is shown with: its own; else its row's when above 0;
+  // else its column's; else the default one.
+  int32_t CellXF(int32_t cellXF, int32_t row, int32_t col);
+  TColor PaletteColor(int32_t index) const { return static_cast<TColor>(FFile.GetColorPalette(index)); }
+  TColor FontColor(const TZylFont& font) const {
+    return IsPaletteIndex(font.ColorIndex) ? PaletteColor(font.ColorIndex) : kBlack;
+  }
+  TColor Background(const TZylFormat& format) const;
+  void ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TZylFormat& format);
+  void ApplyAlignment(int32_t gridCol, int32_t gridRow, const TZylFormat& format,
+                      const TCellVariant& value);
+  void WriteText(int32_t gridCol, int32_t gridRow, std::u16string text, bool convertBreaks);
+  void WriteValue(int32_t gridCol, int32_t gridRow, const TCellVariant& value, int32_t xf,
+                  std::u16string text);
+
+  const TExcelFile& FFile;
+  const TSheetImportSettings& FSettings;
+  const TGridIOOptions& FOptions;
+  TFreeLink<TCellGrid> FGrid;
+  TImportFormats FFormats;
+  const int64_t FRowShift;
+  const int64_t FColShift;
+  int32_t FZoomPercent = 100;
+  bool FDates1904 = false;
+  int32_t FMaxRow = 0;
+  int32_t FMaxCol = 0;
+  int32_t FLastRow = 0;
+  int32_t FLastCol = 0;
+  bool FHasMergedCells = false;
+  // The XFs of the chain, each read once: the current row's, each
+  // column's, the default.
+  int32_t FRowXFRow = 0;
+  std::optional<int32_t> FRowXF;
+  std::vector<std::optional<int32_t>> FColumnXF;
+  std::optional<int32_t> FDefaultXF;
+};
+
+TCellGrid& TSheetImport::Grid() const {
+  if (!FGrid) throw EExcelException(GridIOMessages::NoGrid);
+  return *FGrid.Get();
+}
+
+int32_t TSheetImport::RowPixels(int32_t twips) const {
+  const double pixels = static_cast<double>(int64_t{twips} * FZoomPercent) / 1500.0;
+  return ClampToInt32(RoundHalfEven(pixels) + Grid().XYOffset().Y);
+}
+
+int32_t TSheetImport::ColPixels(int32_t width) const {
+  const double pixels = static_cast<double>(int64_t{width} * 7 * FZoomPercent) / 25600.0;
+  return ClampToInt32(RoundHalfEven(pixels) + Grid().XYOffset().X);
+}
+
+void TSheetImport::Run() {
+  TCellGridUpdate update(Grid());
+  // The sheet's own zoom is held to the range the Zoom property allows: a
+  // zoom record of 0 or of millions of percent is a damaged file.
+  FZoomPercent = FSettings.ZoomSaved ? std::clamp(FFile.SheetZoom(), 10, 400) : FSettings.Zoom;
+  FDates1904 = FFile.Options1904Dates();
+  FMaxRow = FFile.MaxRow();
+  FMaxCol = FFile.MaxCol();
+  FHasMergedCells = FFile.CellMergedListCount() > 0;
+
+  if (FOptions.ImportClearCells) Grid().ClearAll();
+  if (FOptions.ImportPrintOptions) SetPrintOrientation();
+  if (FSettings.AutoResizeGrid) ResizeGrid();
+  if (FOptions.ImportCellSizes) ImportDefaultSizes();
+  // With ImportImages the sheet's pictures are placed here, before the
+  // cells, once the access layer reads a sheet's drawings: each picture
+  // may still grow the grid.
+
+  FLastRow = ClampToInt32(std::min<int64_t>(
+      {FMaxRow, int64_t{Grid().RowCount()} + FSettings.XlsStartRow - FSettings.GridStartRow - 1,
+       kLastSheetRow}));
+  FLastCol = ClampToInt32(std::min<int64_t>(
+      {FMaxCol, int64_t{Grid().ColCount()} + FSettings.XlsStartCol - FSettings.GridStartCol - 1,
+       kLastSheetColumn}));
+  ImportRows();
+  ImportColumnWidths();
+  ImportCells();
+  if (FOptions.ImportCellProperties) ImportOutlines();
+}
+
+void TSheetImport::SetPrintOrientation() {
+  const uint8_t flags = FFile.PrintOptions();
+  if (flags & kPrinterSettingsAbsent) return;
+  Grid().SetPrintOrientation(flags & kPortrait ? poPortrait : poLandscape);
+}
+
+void TSheetImport::ResizeGrid() {
+  TCellGrid& grid = Grid();
+  const int64_t footers = grid.FloatingFooterVisible() ? 1 : std::max(grid.FixedFooters(), 0);
+  const int64_t rightCols = std::max(grid.FixedRightCols(), 0);
+  const int64_t rows = int64_t{FMaxRow} + FSettings.GridStartRow - FSettings.XlsStartRow + 1;
+  if (rows > grid.FixedRows()) grid.SetRowCount(ClampToInt32(rows + footers));
+  const int64_t cols = int64_t{FMaxCol} + FSettings.GridStartCol - FSettings.XlsStartCol + 1;
+  if (cols > grid.FixedCols()) grid.SetColCount(ClampToInt32(cols + rightCols));
+}
+
+void TSheetImport::ImportDefaultSizes() {
+  Grid().SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight()));
+  Grid().SetDefaultColWidth(ColPixels(FFile.DefaultColWidth()));
+}
+
+void TSheetImport::ImportRows() {
+  if (!FOptions.ImportCellSizes && !FOptions.ImportCellProperties) return;
+  TCellGrid& grid = Grid();
+  for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
+    const int32_t gridRow = GridRow(row);
+    if (FOptions.ImportCellSizes) grid.SetRowHeights(gridRow, RowPixels(FFile.GetRowHeight(row)));
+    if (!FOptions.ImportCellProperties) continue;
+    const int32_t xf = FFile.GetRowFormat(row);
+    if (xf < 0) continue;
+    const TZylFormat& format = FFormats.Get(xf).Zyl;
+    grid.SetRowColor(gridRow, Background(format));
+    if (IsPaletteIndex(format.Font.ColorIndex))
+      grid.SetRowFontColor(gridRow, PaletteColor(format.Font.ColorIndex));
+  }
+}
+
+void TSheetImport::ImportColumnWidths() {
+  if (!FOptions.ImportCellSizes) return;
+  TCellGrid& grid = Grid();
+  for (int32_t col = FSettings.XlsStartCol; col <= FLastCol; ++col)
+    grid.SetColWidths(GridCol(col), ColPixels(FFile.GetColumnWidth(col)));
+}
+
+void TSheetImport::ImportCells() {
+  for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
+    const int32_t gridRow = GridRow(row);
+    for (int32_t col = FSettings.XlsStartCol; col <= FLastCol; ++col)
+      ImportCell(row, col, gridRow, GridCol(col));
+    if (FOptions.ImportCellProperties) ImportComments(row, gridRow);
+    if (FSettings.OnRow) {
+      FSettings.OnRow(row - FSettings.XlsStartRow, FLastRow - FSettings.XlsStartRow);
+      Grid();  // the handler may have destroyed it
+    }
+  }
+}
+
+int32_t TSheetImport::CellXF(int32_t cellXF, int32_t row, int32_t col) {
+  if (cellXF != -1) return cellXF;
+  if (!FRowXF || FRowXFRow != row) {
+    FRowXF = FFile.GetRowFormat(row);
+    FRowXFRow = row;
+  }
+  if (*FRowXF > 0) return *FRowXF;
+  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kLastSheetColumn) + 1);
+  std::optional<int32_t>& columnXF = FColumnXF[static_cast<size_t>(col)];
+  if (!columnXF) columnXF = FFile.GetColumnFormat(col);
+  if (*columnXF >= 0) return *columnXF;
+  if (!FDefaultXF) FDefaultXF = FFile.DefaultFormatId();
+  return *FDefaultXF;
+}
+
+void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t gridCol) {
+  TCellGrid& grid = Grid();
+  if (FHasMergedCells) {
+    const TXlsCellRange bounds = FFile.GetCellMergedBounds(row, col);
+    // A covered cell keeps whatever the grid held there.
+    if (bounds.Left != col || bounds.Top != row) return;
+    const int64_t colSpan = int64_t{bounds.Right} - bounds.Left + 1;
+    const int64_t rowSpan = int64_t{bounds.Bottom} - bounds.Top + 1;
+    if (colSpan > 1 || rowSpan > 1)
+      grid.MergeCells(gridCol, gridRow, ClampToInt32(colSpan), ClampToInt32(rowSpan));
+  }
+
+  // One read gives the value and the cell's own XF.
+  TXlsCellValue cell = FFile.GetCellValueX(row, col);
+  const bool properties = FOptions.ImportCellProperties;
+  // An empty cell shows an empty text whatever its format: unless its
+  // properties are wanted, it costs no format lookup.
+  if (!properties && !FOptions.ImportLockedCellsAsReadonly &&
+      std::holds_alternative<std::monostate>(cell.Value)) {
+    grid.SetCells(gridCol, gridRow, {});
+    return;
+  }
+
+  const int32_t xf = CellXF(cell.XF, row, col);
+  const TImportFormat& prepared = FFormats.Get(xf);
+  const TZylFormat& format = prepared.Zyl;
+  if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, format.Locked);
+  TCellVariant value = std::move(cell.Value);
+  int32_t color = kBlack;
+  if (properties) {
+    ApplyCellProperties(gridCol, gridRow, format);
+    ApplyAlignment(gridCol, gridRow, format, value);
+    if (FOptions.ImportFormulas) {
+      std::u16string formula = FFile.GetCellFormula(row, col);
+      if (formula.starts_with(u'=')) value = std::move(formula);
+    }
+    color = grid.CellStyle(gridCol, gridRow).FontColor;
+  }
+  TXlsRendering shown = prepared.Number.Render(value, FDates1904, *FSettings.Locale);
+  if (properties) grid.SetCellFontColor(gridCol, gridRow, shown.Color.value_or(color));
+  WriteValue(gridCol, gridRow, value, xf, std::move(shown.Text));
+}
+
+TColor TSheetImport::Background(const TZylFormat& format) const {
+  if (format.FillPattern.Pattern == kNoFill) return kWhite;
+  const int32_t index = format.FillPattern.FgColorIndex;
+  return IsPaletteIndex(index) ? PaletteColor(index) : kWhite;
+}
+
+void TSheetImport::ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TZylFormat& format) {
+  TCellGrid& grid = Grid();
+  const TZylFont& font = format.Font;
+  grid.SetCellFontColor(gridCol, gridRow, FontColor(font));
+  // Size20 / 20 x zoom, cut toward zero.
+  grid.SetCellFontSize(gridCol, gridRow, static_cast<int32_t>(int64_t{font.Size20} * FZoomPercent / 2000));
+  grid.SetCellFontName(gridCol, gridRow, font.Name);
+  TFontStyles style = 0;
+  if (font.Style.Contains(flsBold)) style |= fsBold;
+  if (font.Style.Contains(flsItalic)) style |= fsItalic;
+  if (font.Style.Contains(flsStrikeOut)) style |= fsStrikeOut;
+  if (font.Underline != fu_None) style |= fsUnderline;
+  if (style != 0) grid.SetCellFontStyle(gridCol, gridRow, style);
+  grid.SetCellColor(gridCol, gridRow, Background(format));
+  // 1..90 turn counter-clockwise; 91..180 are 1..90 degrees clockwise.
+  if (1 <= format.Rotation && format.Rotation <= 90)
+    grid.SetCellRotation(gridCol, gridRow, format.Rotation);
+  else if (91 <= format.Rotation && format.Rotation <= 180)
+    grid.SetCellRotation(gridCol, gridRow, 90 - format.Rotation);
+}
+
+void TSheetImport::ApplyAlignment(int32_t gridCol, int32_t gridRow, const TZylFormat& format,
+                                  const TCellVariant& value) {
+  TCellAlignment alignment;
+  switch (format.HAlignment) {
+    case fha_left: alignment = caLeft; break;
+    case fha_center: alignment = caCenter; break;
+    case fha_right: alignment = caRight; break;
+    default:
+      if (std::holds_alternative<bool>(value))
+        alignment = caCenter;
+      else if (std::holds_alternative<std::u16string>(value))
+        alignment = caLeft;
+      else
+        alignment = caRight;
+  }
+  Grid().SetCellAlignment(gridCol, gridRow, alignment);
+}
+
+void TSheetImport::WriteText(int32_t gridCol, int32_t gridRow, std::u16string text,
+                             bool convertBreaks) {
+  if (FSettings.UseUnicode) {
+    if (convertBreaks) CrBeforeEveryLf(text);
+    Grid().SetWideCells(gridCol, gridRow, text);
+  } else {
+    if (convertBreaks) BreaksToCrLf(text);
+    Grid().SetCells(gridCol, gridRow, text);
+  }
+}
+
+void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, const TCellVariant& value,
+                              int32_t xf, std::u16string text) {
+  if (FOptions.ImportCellFormats) return WriteText(gridCol, gridRow, std::move(text), true);
+  // Typed: numbers by what their format shows; the rest as text, with
+  // line breaks as they are.
+  const double* number = std::get_if<double>(&value);
+  if (!number) return WriteText(gridCol, gridRow, std::move(text), false);
+  const TImportFormat& format = FFormats.GetWithDateTime(xf);
+  const double day = *number + (FDates1904 ? 1462 : 0);
+  TCellGrid& grid = Grid();
+  if (format.HasDate && format.HasTime)
+    WriteText(gridCol, gridRow, std::move(text), false);
+  else if (format.HasDate)
+    grid.SetDates(gridCol, gridRow, day);
+  else if (format.HasTime)
+    grid.SetTimes(gridCol, gridRow, day);
+  else
+    grid.SetFloats(gridCol, gridRow, *number);
+}
+
+void TSheetImport::ImportComments(int32_t row, int32_t gridRow) {
+  const int32_t count = FFile.GetCommentsCount(row);
+  for (int32_t pos = 0; pos < count; ++pos) {
+    const int32_t col = FFile.GetCommentColumn(row, pos);
+    Grid().SetCellComment(GridCol(col), gridRow, FFile.GetCommentText(row, pos));
+  }
+}
+
+void TSheetImport::ImportOutlines() {
+  const int32_t first = FSettings.XlsStartRow;
+  if (FLastRow < first) return;
+  std::vector<int32_t> levels;
+  levels.reserve(static_cast<size_t>(FLastRow - first + 1));
+  for (int32_t row = first; row <= FLastRow; ++row) levels.push_back(FFile.GetRowOutlineLevel(row));
+  const auto rows = static_cast<int32_t>(levels.size());
+  for (int32_t level = 1; level <= kMaxOutlineLevel; ++level) {
+    int32_t i = 0;
+    while (i < rows) {
+      if (levels[static_cast<size_t>(i)] != level) {
+        ++i;
+        continue;
+      }
+      const int32_t start = i;
+      while (++i < rows && levels[static_cast<size_t>(i)] >= level) {
+      }
+      const int32_t length = i - start;
+      // The node starts at the row above the group and spans the group.
+      if (length > 1) Grid().AddOutlineNode(GridRow(first + start) - 1, length + 1);
+    }
+  }
+}
+
+}  // namespace
+
+void ImportSheet(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings) {
+  TSheetImport(file, grid, settings).Run();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,39 @@
+// The import of one sheet into a grid: the grid sized to the sheet, its
+// sizes, print orientation and every cell of its used area written as the
+// text the spreadsheet shows (or as a typed value), with merged cells and,
+// when asked, fonts, colours, comments and row outlines. TGridExcelIO
+// chooses the sheet and calls this; the options mean what they mean there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "XlsAdapter/ExcelFile.h"
+#include "gridio/CellGrid.h"
+#include "gridio/GridIOOptions.h"
+#include "platform/LocaleSettings.h"
+
+namespace tabulon {
+
+struct TSheetImportSettings {
+  const TLocaleSettings* Locale = nullptr;  // must be set
+  TGridIOOptions Options;
+  bool AutoResizeGrid = true;
+  bool UseUnicode = false;
+  bool ZoomSaved = true;
+  int32_t Zoom = 100;  // percent, 10..400
+  int32_t GridStartRow = 1;
+  int32_t GridStartCol = 1;
+  int32_t XlsStartRow = 1;
+  int32_t XlsStartCol = 1;
+  // Told after each imported row: its number and the last row's, both
+  // counted from XlsStartRow (0). May be empty.
+  std::function<void(int32_t row, int32_t lastRow)> OnRow;
+};
+
+// Imports the active sheet of `file` into `grid`, which stays in batch
+// update until the end, also when a read or a rendering fails. Fails with
+// "CellGrid can't be nil" when OnRow destroys the grid.
+void ImportSheet(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings);
+
+}  // namespace tabulon
