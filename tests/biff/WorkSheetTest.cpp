@@ -466,17 +466,6 @@ TEST(WorkSheet, NotesHyperlinksPageBreaksAndDimensions) {
   EXPECT_EQ(sheet.Cells().CellList().Count(), 0u);
 }
 
-// The TXO record of a text box holding `text` (one byte a character when
-// `wide` is off), with its formatting runs.
-void TextObject(TBiffStream& s, std::u16string_view text, bool wide) {
-  const Bytes txo = TByteWriter().U16(0x0212).U16(0).Fill(6).U16(static_cast<uint16_t>(text.size()))
-                        .U16(16).U32(0).Take();
-  TByteWriter chars;
-  chars.U8(wide ? 1 : 0);
-  for (const char16_t c : text) wide ? chars.U16(c) : chars.U8(static_cast<uint8_t>(c));
-  s.RecordWithContinues(0x01B6, {txo, chars.Take(), Bytes(16, 0)});
-}
-
 Bytes Note(uint16_t row, uint16_t col, uint16_t objId) {
   return TByteWriter().U16(row).U16(col).U16(0).U16(objId).U16(0).Take();
 }
@@ -495,9 +484,9 @@ TEST(WorkSheet, NotesTakeTheTextOfTheirTextBox) {
       if (id != 0x01B6) {
         s.Record(id, data);
       } else if (texts++ == 0) {
-        TextObject(s, u"Met at the fair", false);
+        s.RecordWithContinues(0x01B6, testing::TxoWithText(u"Met at the fair", false));
       } else {
-        TextObject(s, wide, true);
+        s.RecordWithContinues(0x01B6, testing::TxoWithText(wide, true));
       }
     }
     s.Record(0x001C, Note(3, 1, 1)).Record(0x001C, Note(7, 0, 9));
