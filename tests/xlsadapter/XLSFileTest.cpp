@@ -385,6 +385,18 @@ TEST(XLSFile, ANotesTextIsTheTextOfItsBox) {
   EXPECT_EQ(file->GetCommentText(2, 0), u"");
 }
 
+TEST(XLSFile, LibreOfficesNoteOnA2) {
+  for (const char* name : {"calc-note-chart.xls", "calc-pictures.xls"}) {
+    TXLSFile file(nullptr, UsEnglishLocaleSettings());
+    file.Connect();
+    file.OpenFile(test::FixtureWorkbook(name));
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.GetCommentsCount(2), 1) << name;
+    EXPECT_EQ(file.GetCommentColumn(2, 0), 1) << name;
+    EXPECT_EQ(file.GetCommentText(2, 0), u"Met at the fair") << name;
+  }
+}
+
 TEST(XLSFile, ASheetTheStreamEndedBeforeIsEmpty) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"One").BoundSheet(u"Lost").Eof();
