@@ -2,7 +2,9 @@
 // reads them through the access layer, one line each, and with --extract
 // writes each picture's file as the import makes it (a metafile inflated,
 // a WMF behind its placeable header). A picture that cannot be read gets
-// its message on its line; the others are still listed and written.
+// its message on its line; the others are still listed and written. Like
+// the import, it reads no more of a sheet's pictures than
+// kMaxSheetPictureBytes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
 #include "gridio/PictureBytes.h"
+#include "gridio/PictureMessages.h"
 
 namespace tabulon::cli {
 namespace {
@@ -67,8 +70,10 @@ std::string LineStart(int32_t number, TXlsImgTypes kind, const TPictureAnchor& a
 }
 
 // One picture's line; its file written into `extractDir` when given.
+// `taken`: the bytes the sheet's pictures have taken so far, as the import
+// counts them; past kMaxSheetPictureBytes a picture is not read.
 void ListPicture(const TExcelFile& file, int32_t index,
-                 const std::optional<std::filesystem::path>& extractDir) {
+                 const std::optional<std::filesystem::path>& extractDir, size_t& taken) {
   TXlsImgTypes kind = xli_Unknown;
   TPictureAnchor anchor;
   file.GetPicture(-1, index, nullptr, kind, anchor);
@@ -76,7 +81,10 @@ void ListPicture(const TExcelFile& file, int32_t index,
   std::vector<uint8_t> bytes;
   std::string tail;
   try {
+    if (taken > kMaxSheetPictureBytes) throw EExcelException(PictureMessages::SheetPicturesTooLarge);
     file.GetPicture(-1, index, &bytes, kind, anchor);
+    taken += bytes.size() + PictureFileSizeBound(bytes, kind);
+    if (taken > kMaxSheetPictureBytes) throw EExcelException(PictureMessages::SheetPicturesTooLarge);
     const TPictureFile picture = PictureFileFromBlip(bytes, kind);
     if (extractDir) {
       WriteFile(*extractDir / ("picture-" + std::to_string(index + 1) + Extension(picture.Kind)),
@@ -107,7 +115,8 @@ void RunPictures(const std::string& fileName, int sheetNumber,
     if (error) throw std::runtime_error("Cannot create folder \"" + *extract + "\"");
   }
   const int32_t count = file.GetPicturesCount(-1);
-  for (int32_t i = 0; i < count; ++i) ListPicture(file, i, extractDir);
+  size_t taken = 0;
+  for (int32_t i = 0; i < count; ++i) ListPicture(file, i, extractDir, taken);
   file.Disconnect();
 }
 

@@ -102,7 +102,8 @@ class TSheetImport {
   void ResizeGrid();
   void ImportDefaultSizes();
   void ImportPictures();
-  void ImportPicture(int32_t index, const TSheetSizeTable& sizes);
+  // False once the sheet's pictures have taken kMaxSheetPictureBytes.
+  bool ImportPicture(int32_t index, const TSheetSizeTable& sizes);
   void ImportRows();
   void ImportColumnWidths();
   void ImportCells();
@@ -139,6 +140,8 @@ class TSheetImport {
   int32_t FLastRow = 0;
   int32_t FLastCol = 0;
   bool FHasMergedCells = false;
+  // Bytes the sheet's pictures have taken so far (kMaxSheetPictureBytes).
+  size_t FPictureBytes = 0;
   // The XFs of the chain, each read once: the current row's, each
   // column's, the default.
   int32_t FRowXFRow = 0;
@@ -223,22 +226,26 @@ void TSheetImport::ImportPictures() {
        [this, defaultHeight](int32_t row) {
          return FFile.IsEmptyRow(row) ? defaultHeight : FFile.GetRowHeight(row);
        }});
-  for (int32_t index = 0; index < count; ++index) ImportPicture(index, sizes);
+  for (int32_t index = 0; index < count; ++index) {
+    if (!ImportPicture(index, sizes)) return;
+  }
 }
 
 // One odd picture never stops the import: a picture whose bytes cannot be
 // read, or cannot be made into a cell picture, is dropped before it grows
 // the grid or merges a block, and the import goes on with the next.
-void TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
+bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
   std::vector<uint8_t> bytes;
   TXlsImgTypes kind = xli_Unknown;
   TPictureAnchor anchor;
   TPictureFile file;
   try {
     FFile.GetPicture(-1, index, &bytes, kind, anchor);
+    FPictureBytes += bytes.size() + PictureFileSizeBound(bytes, kind);
+    if (FPictureBytes > kMaxSheetPictureBytes) return false;
     file = PictureFileFromBlip(bytes, kind);
   } catch (const EExcelException&) {
-    return;
+    return true;
   }
   TCellGrid& grid = Grid();
   const TPicturePlacement placement =
@@ -248,12 +255,13 @@ void TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
                    {grid.ColCount(), grid.RowCount(), grid.FixedCols(), grid.FixedRows()});
   if (placement.ColCount != grid.ColCount()) grid.SetColCount(placement.ColCount);
   if (placement.RowCount != grid.RowCount()) grid.SetRowCount(placement.RowCount);
-  if (!placement.Placed) return;
+  if (!placement.Placed) return true;
   const std::optional<TPicturePixelSize> size = PicturePixelSize(anchor, sizes, FZoomPercent);
-  if (!size) return;
+  if (!size) return true;
   grid.SetCellPicture(placement.GridCol, placement.GridRow,
                       {std::move(file.Bytes), file.Kind, size->Width, size->Height});
   grid.MergeCells(placement.GridCol, placement.GridRow, placement.ColSpan, placement.RowSpan);
+  return true;
 }
 
 void TSheetImport::ImportRows() {

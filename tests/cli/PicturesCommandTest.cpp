@@ -96,6 +96,28 @@ TEST_F(PicturesCommand, ListsEveryPictureWithTheMessageOfThoseThatCannotBeRead) 
   EXPECT_FALSE(std::filesystem::exists(FDir / "new" / "picture-5.png"));
 }
 
+TEST_F(PicturesCommand, ReadsNoMoreOfASheetsPicturesThanTheImport) {
+  // Five pictures of one compressed EMF that may inflate to the cap
+  // (64 MiB): three fit in the 256 MiB a sheet's pictures may take.
+  using namespace testing;
+  Bytes emf = StoredMetafile(EmfBytes(), true);
+  emf[0] = emf[1] = emf[2] = emf[3] = 0xFF;  // declared size
+  std::vector<Bytes> shapes;
+  for (uint32_t i = 0; i < 5; ++i) shapes.push_back(PictureShape(1025 + i, {PictureProperty(1)}, {}));
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Sheet1").Record(0x00EB, DggContainer({Bse(kBlipEmf, emf)})).Eof();
+  s.Bof(kBofWorksheet);
+  for (const auto& [id, data] : SheetDrawingRecords(DgContainer(shapes))) s.Record(id, data);
+  s.Eof();
+  const TTempWorkbook book(s);
+  const TCliOutcome o = RunXls2vcf({"pictures", book.Path()});
+  ASSERT_EQ(o.Exit, 0) << o.Err;
+  const std::string read = "\txli_Emf\t1,1,1,1\t0,0,0,0\t\"\"\t" + std::to_string(EmfBytes().size()) + "\n";
+  EXPECT_EQ(o.Out, "1" + read + "2" + read + "3" + read +
+                       "4\txli_Emf\t1,1,1,1\t0,0,0,0\t\"\"\tThe sheet's pictures take more than 256 MiB\n"
+                       "5\txli_Unknown\t1,1,1,1\t0,0,0,0\t\"\"\tThe sheet's pictures take more than 256 MiB\n");
+}
+
 TEST_F(PicturesCommand, ChoosesTheSheetAsTheImportDoes) {
   const TTempWorkbook book(MixedBook());
   TCliOutcome o = RunXls2vcf({"pictures", book.Path(), "--sheet", "2"});

@@ -1,6 +1,7 @@
 // Any bytes as a workbook file: once it loads, every picture of every
 // worksheet is read as the access layer reads it (GetDrawingFromStream with
-// its anchor and name) and made into the file a cell picture keeps. Only
+// its anchor and name) and made into the file a cell picture keeps, as far
+// as the import would read a sheet's pictures (kMaxSheetPictureBytes). Only
 // the reader's own failures may come out, and a picture's failures only
 // end that picture.
 #include <cstddef>
@@ -23,14 +24,16 @@ using namespace tabulon;
 // targets that read whole files.
 constexpr size_t kMaxInput = 4 << 20;
 
-void ReadPicture(const TWorkSheet& sheet, int32_t index) {
+// Adds what the picture took to `taken`.
+void ReadPicture(const TWorkSheet& sheet, int32_t index, size_t& taken) {
   sheet.GetAnchor(index);
   sheet.GetDrawingRow(index);
   sheet.GetDrawingName(index);
   std::vector<uint8_t> bytes;
   try {
     const TXlsImgTypes kind = sheet.GetDrawingFromStream(index, bytes);
-    PictureFileFromBlip(bytes, kind);
+    taken += bytes.size() + PictureFileSizeBound(bytes, kind);
+    if (taken <= kMaxSheetPictureBytes) PictureFileFromBlip(bytes, kind);
   } catch (const EExcelException&) {
   }
 }
@@ -49,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < workbook->SheetCount(); ++i) {
     if (!workbook->IsWorksheet(i)) continue;
     const TWorkSheet& sheet = workbook->GetWorkSheets(i);
-    for (int32_t index = 0; index < sheet.DrawingCount(); ++index) ReadPicture(sheet, index);
+    size_t taken = 0;
+    for (int32_t index = 0; index < sheet.DrawingCount() && taken <= kMaxSheetPictureBytes; ++index)
+      ReadPicture(sheet, index, taken);
   }
   return 0;
 }

@@ -28,6 +28,7 @@ using fake::TFakeAdapter;
 using fake::TFakeBook;
 using fake::TFakeLog;
 using fake::TFakeSheet;
+using testing::Bytes;
 using ::testing::ElementsAre;
 
 TZylFormat NumberFormat(std::u16string format) {
@@ -977,6 +978,27 @@ TEST_F(GridImport, APictureThatCannotBeReadIsDroppedAndTheImportGoesOn) {
   EXPECT_NE(Grid.CellPicture(2, 3), nullptr);
   EXPECT_EQ(Grid.RowCount(), 10);  // grown by the second picture only
   EXPECT_EQ(Text(1, 1), u"Name");
+}
+
+TEST_F(GridImport, ASheetsPicturesTakeAtMostTheirBudget) {
+  // Compressed EMFs that each may inflate to the cap (64 MiB): three fit
+  // in the sheet's 256 MiB, the fourth and every picture after it are
+  // dropped.
+  Bytes emf = testing::StoredMetafile(testing::EmfBytes(), true);
+  emf[0] = emf[1] = emf[2] = emf[3] = 0xFF;  // declared size
+  for (int32_t i = 0; i < 5; ++i) {
+    fake::TFakePicture picture = PngPicture({.Col1 = 1, .Row1 = 2 * i + 1, .Col2 = 1, .Dx2 = 512, .Row2 = 2 * i + 1, .Dy2 = 128});
+    picture.Kind = xli_Emf;
+    picture.Bytes = emf;
+    Sheet().Pictures.push_back(picture);
+  }
+  Sheet().Pictures.push_back(PngPicture({.Col1 = 3, .Row1 = 1, .Col2 = 3, .Dx2 = 512, .Row2 = 1, .Dy2 = 128}));
+  IO.XLSImport("book.xls");
+  for (int32_t i = 0; i < 3; ++i) EXPECT_NE(Grid.CellPicture(1, 2 * i + 1), nullptr) << i;
+  EXPECT_EQ(Grid.CellPicture(1, 7), nullptr);
+  EXPECT_EQ(Grid.CellPicture(1, 9), nullptr);
+  EXPECT_EQ(Grid.CellPicture(3, 1), nullptr);
+  EXPECT_EQ(Grid.RowCount(), 7);  // grown by the pictures placed
 }
 
 TEST_F(GridImport, WithoutAGridFailsBeforeMakingASpreadsheetObject) {
