@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ struct TPictureCase {
   // that must hold none (a dropped picture's start cell).
   std::vector<std::pair<int32_t, int32_t>> NoPictureAt = {};
 };
+
+// A case is named by its name alone (test names stay the same from run to
+// run).
+void PrintTo(const TPictureCase& c, std::ostream* os) { *os << c.Name; }
 
 class PictureImportTest : public ::testing::TestWithParam<TPictureCase> {
  protected:
