@@ -5,6 +5,8 @@
 #   make tsan   build under ThreadSanitizer the tests labelled tsan, run them
 #   make build  set up and build the optimised executables into build/bin/
 #   make bench  write the benchmark workbooks, build and run the benchmarks
+#   make install  build and install both programs, the desktop entry and
+#               the icon under PREFIX (/usr/local by default)
 #   make corpus-dump     every workbook of the shared corpus through
 #                        xls2vcf dump under the sanitizers: printed, or
 #                        refused with one of the system's messages
@@ -20,11 +22,12 @@ TSANBUILD := build/tsan
 FUZZBUILD := build/fuzz
 BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
+PREFIX    ?= /usr/local
 CPU_SECONDS  ?= 1800
 FUZZLONG  := build/fuzz-long
 CORPUS    ?= ../shared/corpus
 
-.PHONY: all bootstrap build run test tsan fuzz fuzz-long bench corpus-dump corpus-compare clean
+.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare clean
 
 all: build
 
@@ -35,8 +38,18 @@ build: bootstrap
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The window needs a display; without one, say how to get one.
 run: build
-	@if [ -x $(BUILD)/bin/tabulon ]; then $(BUILD)/bin/tabulon; else $(BUILD)/bin/xls2vcf --help; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: DISPLAY and WAYLAND_DISPLAY are unset."; \
+	  echo "Start the window on a virtual one with:  xvfb-run -a $(BUILD)/bin/tabulon"; \
+	  echo "or convert without a window:              $(BUILD)/bin/xls2vcf convert --help"; \
+	else \
+	  $(BUILD)/bin/tabulon; \
+	fi
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON

@@ -4,9 +4,10 @@
 // strings and cells run over many CONTINUE records and sectors, the workbook
 // streams of the fixture workbooks, compound documents of each layout the
 // container reader knows (DIFAT sectors, 4096-byte sectors, a free DIFAT
-// slot, a mini stream), number formats of every kind, and vCard and XML
-// texts. Nothing is kept in the repository: `make fuzz` writes the seeds
-// afresh, so they always follow the code that makes them.
+// slot, a mini stream), number formats of every kind, vCard and XML texts,
+// and sheets for the converter's workflow (the contacts fixture's grid).
+// Nothing is kept in the repository: `make fuzz` writes the seeds afresh,
+// so they always follow the code that makes them.
 //
 //   make_fuzz_seeds SEEDS_DIR FIXTURES_DIR [CORPUS_DIR]
 //
@@ -31,6 +32,10 @@
 
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "XlsAdapter/common/ExcelException.h"
+#include "gridio/CellGrid.h"
+#include "gridio/WindowImport.h"
+#include "platform/LocaleSettings.h"
+#include "platform/TextEncoding.h"
 #include "platform/FileSource.h"
 #include "platform/MemorySource.h"
 #include "tests/support/BiffBuilder.h"
@@ -443,6 +448,46 @@ constexpr std::string_view kListsXml =
     "</iscell></phone></phones><emails><email><emailtype>work</emailtype></email></emails>"
     "</webdavcollection>";
 
+// A fuzz_workflow_export input: the header bytes that choose the pair sets,
+// then the sheet's rows, each ended by 0x1E, their cells by 0x1F.
+Bytes WorkflowSeed(const Bytes& header, const std::vector<std::vector<std::string>>& rows) {
+  Bytes seed = header;
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) seed.push_back(0x1F);
+      seed.insert(seed.end(), row[c].begin(), row[c].end());
+    }
+    seed.push_back(0x1E);
+  }
+  return seed;
+}
+
+// The sheet of a workbook as the window's import puts it into the grid.
+std::vector<std::vector<std::string>> ImportedRows(const std::filesystem::path& book) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  NewWindowXlsIO(grid, UsEnglishLocaleSettings())->XLSImport(book.string());
+  std::vector<std::vector<std::string>> rows;
+  for (int32_t r = 1; r < grid.RowCount(); ++r) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int32_t c = 1; c < grid.ColCount(); ++c) row.push_back(ToUtf8(grid.Cells(c, r)));
+  }
+  return rows;
+}
+
+// Three pair sets over the contacts fixture: every field by column number;
+// e-mail and the other phone by header text, the second as `xls2vcf columns`
+// prints it ("Tel\nWork"); and a name the field list does not hold.
+const Bytes kContactsPairs = {
+    2,                                                                     // three sets
+    11, 0, 5, 1, 8, 2, 3, 3, 7, 4, 9, 5, 4, 6, 2, 7, 1, 8, 12, 9, 11, 10, 6,  // by number
+    3, 5, 0x80 | 3, 9, 0xC0 | 10, 7, 0x80 | 0,                             // by header
+    2, 11, 1, 5, 4};                                                       // an unknown name
+
+// Two pair sets, the fields in list order over the first columns: every
+// field with its own column, then the address with its zip code and city.
+const Bytes kTextPairs = {1, 11, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11,
+                          3, 0, 1, 10, 11, 3, 4};
+
 void Write(const std::filesystem::path& path, const Bytes& bytes,
            const std::function<void(const Bytes&)>& check) {
   try {
@@ -572,6 +617,22 @@ int main(int argc, char** argv) {
     Write(dir / "fuzz_vcard_reader" / "card21.vcf", TextBytes(kCard21), NoCheck);
     Write(dir / "fuzz_vcard_reader" / "card40.vcf", TextBytes(kCard40), NoCheck);
     Write(dir / "fuzz_vcard_xml" / "lists.xml", TextBytes(kListsXml), NoCheck);
+
+    const std::filesystem::path contacts = (fixtures / ".." / "contacts" / "contacts.xls").lexically_normal();
+    Write(dir / "fuzz_workflow_export" / "contacts", WorkflowSeed(kContactsPairs, ImportedRows(contacts)),
+          NoCheck);
+    // Texts the vCard writer must escape or fold: ; , \ and line breaks of
+    // every kind, non-ASCII text, blanks only, an empty row between others.
+    Write(dir / "fuzz_workflow_export" / "escapes",
+          WorkflowSeed(kTextPairs,
+                       {{"Street", "Category", "Mobile", "Town", "Firm", "Mail", "First", "Last",
+                         "Prefix", "Tel", "Zip"},
+                        {"1; rue, du \\Port", "a;b", "+33\r\n6", "Lyon;", "A, B & C\\", "x@y;z",
+                         "Jo\nhn", "Sm;ith", "Dr.", "1\r2", "69,001"},
+                        {},
+                        {"   ", "\t", "", "", "", "", "", "", "", "", ""},
+                        {"Stra\u00dfe\r\nHof 2", "", "", "K\u00f6ln", "", "", "Zo\u00eb", "M\u00fcller"}}),
+          NoCheck);
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

@@ -1,0 +1,83 @@
+// The converter's workflow: the four button handlers of the window and the
+// two routines that fill its lists, over a table of cell texts (the grid
+// XlsGrid), its import component XlsIO and an abstract view. The handlers
+// run one at a time on one thread; each may run in any state.
+//
+// States (what the view shows):
+//   Started          VT enabled on "V3.0", Add enabled, lists and pairs empty
+//   Workbook loaded  after Open: columns with a header and the 11 field
+//                    names offered, no pairs
+//   Associating      after the first Add: VT disabled; each pair's column
+//                    and field no longer offered; Add disabled once either
+//                    list runs empty (Remove does not enable it again)
+//   Exported         after a successful export: as after Open, the grid kept
+// An export that stops with a message leaves the state as it was.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/ConverterView.h"
+#include "app/FieldPairs.h"
+#include "app/WorkbookImport.h"
+#include "gridio/CellGrid.h"
+#include "vcard/Card.h"
+
+namespace tabulon {
+
+// Told during an export after each data row: rows done, rows in all.
+using TExportProgress = std::function<void(int done, int total)>;
+
+class TConverter {
+ public:
+  // `grid` and `import` (bound to `grid`) belong to the window and outlive
+  // the converter.
+  TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& import);
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  // Open: the open dialog, then the workbook into the grid, and the lists
+  // filled for pairing. The grid is cleared first, so nothing of an
+  // earlier workbook remains. An import error is not caught: it leaves the
+  // window as at start-up with the new path shown, and reaches the caller,
+  // whose one top-level handler shows its message.
+  void Button1Click();
+  // Add: pairs the selected column with the selected field.
+  void Button2Click();
+  // Remove: gives the current pair's column and field back to the lists.
+  void Button4Click();
+  // Export: one contact per data row with data, written to the chosen file.
+  void Button3Click();
+
+  // Fills Champs with the columns whose header cell is not empty.
+  void ListColumns();
+  // Fills Carte with the eleven field names.
+  void ListCardFields();
+
+  TCellGrid& XlsGrid() { return FXlsGrid; }
+  TWorkbookImport& XlsIO() { return FXlsIO; }
+  const TFieldPairs& Pairs() const { return FPairs; }
+  TvCard& vCard1() { return FvCard1; }
+
+  void SetOnExportProgress(TExportProgress handler) { FOnExportProgress = std::move(handler); }
+
+ private:
+  // The view and pairs as after start-up (the grid aside).
+  void ResetToStarted();
+  // Returns the window to Workbook loaded over the grid it holds.
+  void ResetForPairing();
+  // Builds the contacts of the data rows; false when no row gave one.
+  bool BuildContacts();
+  // The save steps of the export, under its error guard.
+  void SaveContacts();
+
+  TConverterView& FView;
+  TCellGrid& FXlsGrid;
+  TWorkbookImport& FXlsIO;
+  TFieldPairs FPairs;
+  TvCard FvCard1;
+  TExportProgress FOnExportProgress;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,39 @@
+// The texts the converter shows: its messages and the names of the eleven
+// contact fields a column can be paired with.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tabulon {
+
+inline constexpr std::u16string_view kMsgMissingField = u"Missing Field !";
+inline constexpr std::u16string_view kMsgNothingToRemove = u"Nothing to remove !";
+inline constexpr std::u16string_view kMsgGridEmpty = u"Grid empty : Nothing to export !";
+inline constexpr std::u16string_view kMsgNoFieldsAdded = u"No fields added : Nothing to export !";
+inline constexpr std::u16string_view kMsgNoSaveFile = u"Invalide folder to save to.";
+inline constexpr std::u16string_view kMsgErrorWriting = u"Error writing file";
+inline constexpr std::u16string_view kMsgSaved = u"File successfully saved.";
+
+inline constexpr std::u16string_view kFieldAddress = u"Address";
+inline constexpr std::u16string_view kFieldCategory = u"Category";
+inline constexpr std::u16string_view kFieldCellPhone = u"Cell Phone";
+inline constexpr std::u16string_view kFieldCity = u"City";
+inline constexpr std::u16string_view kFieldCompany = u"Company";
+inline constexpr std::u16string_view kFieldEmail = u"Email";
+inline constexpr std::u16string_view kFieldFirstName = u"FirstName";
+inline constexpr std::u16string_view kFieldLastName = u"LastName";
+inline constexpr std::u16string_view kFieldNamePrefix = u"Name Prefix";
+inline constexpr std::u16string_view kFieldOtherPhone = u"Other Phone";
+inline constexpr std::u16string_view kFieldZipCode = u"Zip Code";
+
+// In the order the sorted list shows them.
+inline constexpr std::array<std::u16string_view, 11> kCardFieldNames = {
+    kFieldAddress,   kFieldCategory,  kFieldCellPhone, kFieldCity,       kFieldCompany, kFieldEmail,
+    kFieldFirstName, kFieldLastName,  kFieldNamePrefix, kFieldOtherPhone, kFieldZipCode,
+};
+
+// The version items of the radio group, by item index.
+inline constexpr std::array<std::u16string_view, 3> kVersionItems = {u"V2.1", u"V3.0", u"V4.0"};
+
+}  // namespace tabulon

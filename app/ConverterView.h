@@ -1,0 +1,85 @@
+// What the converter's workflow needs of its window: a few controls and
+// dialogs, each reduced to the operations the handlers use. The Qt window
+// implements them over its widgets; the command line and the tests over
+// plain memory (app/PlainView.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// The item list of a drop-down list. Items are kept in the order the
+// workflow inserts them (it keeps them sorted itself, app/ComboItems.h).
+class TComboControl {
+ public:
+  virtual ~TComboControl() = default;
+  virtual int Count() const = 0;
+  virtual std::u16string Item(int index) const = 0;
+  // 0 <= index <= Count().
+  virtual void Insert(int index, std::u16string_view text) = 0;
+  // 0 <= index < Count(); a selected item deleted leaves no selection.
+  virtual void Delete(int index) = 0;
+  virtual void Clear() = 0;
+  // -1: nothing selected.
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
+};
+
+// The two-column list of pairs (key: the column item, value: the field
+// name). Pairs are counted from 0 here; app/PairList.h gives the workflow
+// the list's own row numbering.
+class TPairListControl {
+ public:
+  virtual ~TPairListControl() = default;
+  virtual int PairCount() const = 0;
+  virtual std::u16string Key(int pair) const = 0;
+  virtual std::u16string Value(int pair) const = 0;
+  virtual void Append(std::u16string_view key, std::u16string_view value) = 0;
+  // 0 <= pair < PairCount().
+  virtual void Delete(int pair) = 0;
+  virtual void Clear() = 0;
+  // The pair the user chose; -1 when none is chosen.
+  virtual int CurrentPair() const = 0;
+};
+
+// The version radio group: items "V2.1", "V3.0", "V4.0".
+class TRadioGroupControl {
+ public:
+  virtual ~TRadioGroupControl() = default;
+  // -1: no item selected.
+  virtual int ItemIndex() const = 0;
+  virtual void SetItemIndex(int index) = 0;
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
+class TButtonControl {
+ public:
+  virtual ~TButtonControl() = default;
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+};
+
+class TConverterView {
+ public:
+  virtual ~TConverterView() = default;
+
+  virtual TComboControl& Champs() = 0;  // the offered grid columns
+  virtual TComboControl& Carte() = 0;   // the offered contact fields
+  virtual TPairListControl& Memo2() = 0;
+  virtual TRadioGroupControl& VT() = 0;
+  virtual TButtonControl& Button2() = 0;  // Add
+
+  // The read-only edit showing the chosen workbook's path.
+  virtual void SetEdit1Text(std::u16string_view text) = 0;
+  // The open dialog: true when the user chose a file, then its name.
+  virtual bool ChoisirExecute() = 0;
+  virtual std::string ChoisirFileName() const = 0;
+  // The output file chosen with the save-file edit; empty when none.
+  virtual std::string SauverFileName() const = 0;
+  // A modal message with an OK button.
+  virtual void ShowMessage(std::u16string_view text) = 0;
+};
+
+}  // namespace tabulon

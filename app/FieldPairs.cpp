@@ -1,0 +1,39 @@
+#include "app/FieldPairs.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+void TFieldPairs::Clear() {
+  FEntries.fill(TFieldPair{});
+  FPairPos = 0;
+}
+
+bool TFieldPairs::Add(std::u16string field, std::u16string column) {
+  int32_t pos = FPairPos;
+  if (!FEntries[pos].Free()) ++pos;
+  if (pos >= kEntryCount) return false;
+  FPairPos = pos;
+  FEntries[pos] = TFieldPair{std::move(field), std::move(column)};
+  return true;
+}
+
+bool TFieldPairs::Remove(std::u16string_view field, std::u16string_view column) {
+  const auto it = std::find_if(FEntries.begin(), FEntries.end(), [&](const TFieldPair& e) {
+    return !e.Free() && e.Field == field && e.Column == column;
+  });
+  if (it == FEntries.end()) return false;
+  std::move(it + 1, FEntries.end(), it);
+  FEntries.back() = TFieldPair{};
+  const auto used = std::count_if(FEntries.begin(), FEntries.end(),
+                                  [](const TFieldPair& e) { return !e.Free(); });
+  FPairPos = used > 0 ? static_cast<int32_t>(used) - 1 : 0;
+  return true;
+}
+
+bool TFieldPairs::HasField(std::u16string_view field) const {
+  return std::any_of(FEntries.begin(), FEntries.end(),
+                     [&](const TFieldPair& e) { return !e.Free() && e.Field == field; });
+}
+
+}  // namespace tabulon

@@ -1,0 +1,109 @@
+// The converter's view without a window: lists, choices and messages kept
+// in memory. The command line drives the workflow through it, and so do
+// the workflow's tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ConverterView.h"
+
+namespace tabulon {
+
+class TPlainCombo : public TComboControl {
+ public:
+  int Count() const override { return static_cast<int>(FItems.size()); }
+  std::u16string Item(int index) const override { return FItems.at(index); }
+  void Insert(int index, std::u16string_view text) override;
+  void Delete(int index) override;
+  void Clear() override;
+  int ItemIndex() const override { return FItemIndex; }
+  // Out of range: no selection.
+  void SetItemIndex(int index) override;
+
+  const std::vector<std::u16string>& Items() const { return FItems; }
+
+ private:
+  std::vector<std::u16string> FItems;
+  int FItemIndex = -1;
+};
+
+class TPlainPairList : public TPairListControl {
+ public:
+  int PairCount() const override { return static_cast<int>(FPairs.size()); }
+  std::u16string Key(int pair) const override { return FPairs.at(pair).first; }
+  std::u16string Value(int pair) const override { return FPairs.at(pair).second; }
+  void Append(std::u16string_view key, std::u16string_view value) override;
+  void Delete(int pair) override;
+  void Clear() override;
+  int CurrentPair() const override { return FCurrent; }
+  void SetCurrentPair(int pair) { FCurrent = pair; }
+
+  const std::vector<std::pair<std::u16string, std::u16string>>& Pairs() const { return FPairs; }
+
+ private:
+  std::vector<std::pair<std::u16string, std::u16string>> FPairs;
+  int FCurrent = -1;
+};
+
+class TPlainRadioGroup : public TRadioGroupControl {
+ public:
+  int ItemIndex() const override { return FItemIndex; }
+  void SetItemIndex(int index) override { FItemIndex = index >= 0 && index < 3 ? index : -1; }
+  bool Enabled() const override { return FEnabled; }
+  void SetEnabled(bool enabled) override { FEnabled = enabled; }
+
+ private:
+  int FItemIndex = 1;  // "V3.0"
+  bool FEnabled = true;
+};
+
+class TPlainButton : public TButtonControl {
+ public:
+  bool Enabled() const override { return FEnabled; }
+  void SetEnabled(bool enabled) override { FEnabled = enabled; }
+
+ private:
+  bool FEnabled = true;
+};
+
+class TPlainView : public TConverterView {
+ public:
+  TPlainCombo& Champs() override { return FChamps; }
+  TPlainCombo& Carte() override { return FCarte; }
+  TPlainPairList& Memo2() override { return FMemo2; }
+  TPlainRadioGroup& VT() override { return FVT; }
+  TPlainButton& Button2() override { return FButton2; }
+
+  void SetEdit1Text(std::u16string_view text) override { FEdit1Text = text; }
+  const std::u16string& Edit1Text() const { return FEdit1Text; }
+
+  // What the open dialog answers next: a file, or a cancel.
+  void ChooseFile(std::string fileName) { FChosenFile = std::move(fileName), FCancelOpen = false; }
+  void CancelOpen() { FCancelOpen = true; }
+  bool ChoisirExecute() override { return !FCancelOpen; }
+  std::string ChoisirFileName() const override { return FChosenFile; }
+
+  void SetSauverFileName(std::string fileName) { FSauverFileName = std::move(fileName); }
+  std::string SauverFileName() const override { return FSauverFileName; }
+
+  // Messages are kept in the order shown.
+  void ShowMessage(std::u16string_view text) override { FMessages.emplace_back(text); }
+  const std::vector<std::u16string>& Messages() const { return FMessages; }
+  void ClearMessages() { FMessages.clear(); }
+
+ private:
+  TPlainCombo FChamps;
+  TPlainCombo FCarte;
+  TPlainPairList FMemo2;
+  TPlainRadioGroup FVT;
+  TPlainButton FButton2;
+  std::u16string FEdit1Text;
+  std::string FChosenFile;
+  bool FCancelOpen = false;
+  std::string FSauverFileName;
+  std::vector<std::u16string> FMessages;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,31 @@
+// How one data row of the grid becomes a contact: each used entry of the
+// association table writes the row's cell in its column into the field the
+// entry names.
+#pragma once
+
+#include <cstdint>
+
+#include "app/FieldPairs.h"
+#include "gridio/CellGrid.h"
+#include "vcard/Contact.h"
+
+namespace tabulon {
+
+// Whether the row would give a contact anything: some paired cell that
+// changes the contact holds more than blanks. A "City" or "Zip Code" cell
+// counts only when an "Address" pair exists, since only an address takes
+// them. Rows failing this (spacing rows, the formatted but empty rows at a
+// sheet's end) become no contact.
+bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs);
+
+// Writes the row's paired cells into `contact`, the entries in order. The
+// column paired with "LastName" fills FirstName and the one paired with
+// "FirstName" fills LastName; "Category" fills JobTitle; phones, e-mails
+// and addresses are added in entry order, also for an empty cell.
+void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
+                        TvContact& contact);
+
+// Whether the text holds nothing but white space.
+bool IsBlankText(std::u16string_view text);
+
+}  // namespace tabulon

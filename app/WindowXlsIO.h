@@ -1,0 +1,18 @@
+// The window's import component: the grid import set up as the window's
+// XlsIO, bound to its grid.
+#pragma once
+
+#include <memory>
+
+#include "app/WorkbookImport.h"
+#include "gridio/CellGrid.h"
+#include "platform/LocaleSettings.h"
+
+namespace tabulon {
+
+// XlsIO as NewWindowXlsIO sets it up, bound to `grid`, with `settings`
+// the user's. The window and `xls2vcf convert` both import through it, so
+// that a workbook gives both the same grid and the same file.
+std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings);
+
+}  // namespace tabulon

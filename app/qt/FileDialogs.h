@@ -1,0 +1,28 @@
+// The window's two file dialogs, behind one interface so that tests can
+// answer them without a person.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tabulon {
+
+class TFileDialogs {
+ public:
+  virtual ~TFileDialogs() = default;
+  // The open dialog: an existing .xls file; empty when cancelled.
+  virtual QString OpenWorkbook(QWidget* parent) = 0;
+  // The save dialog of the save-file edit: a .vcf file, confirmed when it
+  // exists already; empty when cancelled.
+  virtual QString SaveCard(QWidget* parent, const QString& current) = 0;
+};
+
+// The platform's dialogs.
+class TSystemFileDialogs : public TFileDialogs {
+ public:
+  QString OpenWorkbook(QWidget* parent) override;
+  QString SaveCard(QWidget* parent, const QString& current) override;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,384 @@
+#include "app/qt/Form1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "app/qt/GridView.h"
+#include "app/qt/SaveFileEdit.h"
+#include "app/qt/WindowLook.h"
+
+namespace tabulon {
+namespace {
+
+const QColor kPurple(0x80, 0x00, 0x80);
+const QColor kCream(0xFF, 0xFB, 0xF0);
+// How often the window repaints during long work, in milliseconds.
+constexpr qint64 kProgressInterval = 50;
+constexpr int kMemo2RowHeight = 18;
+
+void SetBold(QWidget* widget, bool purple) {
+  QFont font = widget->font();
+  font.setBold(true);
+  widget->setFont(font);
+  if (purple) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, kPurple);
+    colours.setColor(QPalette::ButtonText, kPurple);
+    widget->setPalette(colours);
+  }
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, bool purple) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  SetBold(label, purple);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                        QRect geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(hint);
+  button->setGeometry(geometry);
+  return button;
+}
+
+// A raised horizontal rule.
+void MakeRule(QWidget* parent, const char* name, int top) {
+  auto* rule = new QFrame(parent);
+  rule->setObjectName(QString::fromLatin1(name));
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Raised);
+  rule->setGeometry(362, top, 364, 2);
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, const QString& hint, QRect geometry) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setEditable(false);
+  combo->setToolTip(hint);
+  combo->setGeometry(geometry);
+  return combo;
+}
+
+// User input: what must not reach the window while it works.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The one .xls file a drag carries, or nothing.
+QString DraggedWorkbook(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+  const QUrl url = mime->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? path : QString();
+}
+
+}  // namespace
+
+TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TImportFactory& makeImport)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      FXlsGrid(settings),
+      FXlsIO(makeImport(FXlsGrid, settings)),
+      FDialogs(dialogs) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Tabulon - By Velmont - V 1.05"));
+  setFont(WindowFont());
+  setFixedSize(kClientWidth, kClientHeight);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  setAcceptDrops(true);
+  // The face of the window is the system's button face.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+  BuildControls();
+  SetTabOrder();
+
+  TConverterView& view = *this;
+  FConverter = std::make_unique<TConverter>(view, FXlsGrid, *FXlsIO);
+  FXlsIO->SetOnProgress([this](int done, int total) { Progress(tr("Opening the workbook..."), done, total); });
+  FConverter->SetOnExportProgress(
+      [this](int done, int total) { Progress(tr("Writing the contacts..."), done, total); });
+  connect(FButton1, &QPushButton::clicked, this, [this] { Run(&TConverter::Button1Click); });
+  connect(FButton2, &QPushButton::clicked, this, [this] { Run(&TConverter::Button2Click); });
+  connect(FButton4, &QPushButton::clicked, this, [this] { Run(&TConverter::Button4Click); });
+  connect(FButton3, &QPushButton::clicked, this, [this] { Run(&TConverter::Button3Click); });
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+TForm1::~TForm1() {
+  if (FInputShut) qApp->removeEventFilter(this);
+  // The grid view stops watching the grid before the grid goes.
+  delete FGridView;
+}
+
+void TForm1::BuildControls() {
+  FGridView = new TGridView(FXlsGrid, this);
+  FGridView->setObjectName(QStringLiteral("XlsGrid"));
+  FGridView->setGeometry(8, 10, 761, 359);
+
+  FButton1 = MakeButton(this, "Button1", QStringLiteral("1 - Click here to choose XLS file to convert :"),
+                        QStringLiteral("Click to open XLS File"), {362, 382, 279, 25});
+  SetBold(FButton1, true);
+
+  FEdit1 = new QLineEdit(this);
+  FEdit1->setObjectName(QStringLiteral("Edit1"));
+  FEdit1->setReadOnly(true);
+  FEdit1->setToolTip(QStringLiteral("Selected XLS File"));
+  FEdit1->setGeometry(362, 414, 364, 21);
+
+  MakeLabel(this, "Label6", QStringLiteral("2 - Select VCard Version :"), 362, 448, true);
+
+  FVT = new QGroupBox(QStringLiteral("VCard Version"), this);
+  FVT->setObjectName(QStringLiteral("VT"));
+  FVT->setToolTip(QStringLiteral("Choose VCard version before adding any field"));
+  FVT->setGeometry(376, 471, 366, 40);
+  FVTButtons = new QButtonGroup(FVT);
+  static const char* const kItems[] = {"V2.1", "V3.0", "V4.0"};
+  const int columnWidth = (FVT->width() - 16) / 3;
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new QRadioButton(QString::fromLatin1(kItems[i]), FVT);
+    item->setObjectName(QStringLiteral("VT%1").arg(i));
+    item->setGeometry(8 + i * columnWidth, 17, columnWidth, 18);
+    FVTButtons->addButton(item, i);
+  }
+  FVTButtons->button(1)->setChecked(true);
+
+  MakeLabel(this, "Label7", QStringLiteral("3 - Associate fields :"), 362, 522, true);
+  MakeLabel(this, "Label2", QStringLiteral("XLS File Fields :"), 376, 549, false);
+  FChamps = MakeCombo(this, "Champs", QStringLiteral("Fields in XLS File"), {469, 546, 145, 22});
+  FButton2 = MakeButton(this, "Button2", QStringLiteral("Add"), QStringLiteral("Add an associate pair"),
+                        {638, 546, 75, 25});
+  MakeLabel(this, "Label3", QStringLiteral("VCard Fields :"), 376, 581, false);
+  FCarte = MakeCombo(this, "Carte", QStringLiteral("Fields in VCard File"), {469, 577, 145, 22});
+  FButton4 = MakeButton(this, "Button4", QStringLiteral("Remove"), QStringLiteral("Remove selected pair from grid"),
+                        {638, 577, 75, 25});
+
+  auto* bevel = new QFrame(this);
+  bevel->setObjectName(QStringLiteral("Bevel1"));
+  bevel->setFrameShape(QFrame::Box);
+  bevel->setFrameShadow(QFrame::Sunken);
+  bevel->setGeometry(8, 382, 329, 276);
+
+  FMemo2 = new QTableWidget(0, 2, this);
+  FMemo2->setObjectName(QStringLiteral("Memo2"));
+  FMemo2->setGeometry(19, 390, 306, 259);
+  FMemo2->setHorizontalHeaderLabels({QStringLiteral("XLS Field"), QStringLiteral("VCard Field")});
+  FMemo2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FMemo2->setColumnWidth(0, 150);
+  FMemo2->setColumnWidth(1, 150);
+  FMemo2->verticalHeader()->hide();
+  // Rows as low as the text allows: all eleven pairs show at once, without
+  // scrolling.
+  FMemo2->verticalHeader()->setMinimumSectionSize(kMemo2RowHeight);
+  FMemo2->verticalHeader()->setDefaultSectionSize(kMemo2RowHeight);
+  FMemo2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FMemo2->setSelectionMode(QAbstractItemView::SingleSelection);
+  FMemo2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FMemo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FMemo2->setTabKeyNavigation(false);
+  QPalette cream = FMemo2->palette();
+  cream.setColor(QPalette::Base, kCream);
+  FMemo2->setPalette(cream);
+
+  MakeLabel(this, "Label4", QStringLiteral("4 - Select VCard file name and destination folder :"), 364, 617, true);
+  FSauver = new TSaveFileEdit(FDialogs, this);
+  FSauver->setObjectName(QStringLiteral("Sauver"));
+  FSauver->setToolTip(QStringLiteral("Path to the VCard File"));
+  FSauver->setGeometry(380, 641, 269, 21);
+  FButton3 = MakeButton(this, "Button3", QStringLiteral("5 - Export"), QStringLiteral("Export to VCard File"),
+                        {667, 639, 75, 25});
+  SetBold(FButton3, true);
+
+  MakeRule(this, "Shape1", 441);
+  MakeRule(this, "Shape2", 515);
+  MakeRule(this, "Shape3", 608);
+
+  FChampsControl = std::make_unique<TQtCombo>(*FChamps);
+  FCarteControl = std::make_unique<TQtCombo>(*FCarte);
+  FMemo2Control = std::make_unique<TQtPairList>(*FMemo2);
+  FVTControl = std::make_unique<TQtRadioGroup>(*FVT, *FVTButtons);
+  FButton2Control = std::make_unique<TQtButton>(*FButton2);
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {FGridView, FButton1, FChamps,  FCarte,           FButton2, FButton4,
+                            FMemo2,    FEdit1,   FVTButtons->button(0), FVTButtons->button(1),
+                            FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton()};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// --- The view the workflow sees -------------------------------------------------
+
+void TForm1::SetEdit1Text(std::u16string_view text) { FEdit1->setText(ToQString(text)); }
+
+template <class TFunction>
+auto TForm1::WithInput(TFunction&& modal) {
+  const bool shut = FInputShut;
+  if (shut) qApp->removeEventFilter(this);
+  FInputShut = false;
+  struct TRestore {
+    TForm1* Form;
+    bool Shut;
+    ~TRestore() {
+      if (Shut) qApp->installEventFilter(Form);
+      Form->FInputShut = Shut;
+    }
+  } restore{this, shut};
+  return modal();
+}
+
+bool TForm1::ChoisirExecute() {
+  QString chosen;
+  if (!FDroppedFile.isEmpty()) {
+    chosen = std::exchange(FDroppedFile, QString());
+  } else {
+    chosen = WithInput([this] { return FDialogs.OpenWorkbook(this); });
+  }
+  if (chosen.isEmpty()) return false;
+  FChosenFile = chosen.toStdString();
+  return true;
+}
+
+std::string TForm1::SauverFileName() const { return FSauver->FileName().toStdString(); }
+
+void TForm1::ShowMessage(std::u16string_view text) {
+  if (FProgress) FProgress->hide();
+  WithInput([&] {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ToQString(text), QMessageBox::Ok,
+                    this);
+    box.exec();
+  });
+}
+
+// --- Running the handlers -------------------------------------------------------
+
+void TForm1::Run(void (TConverter::*handler)()) {
+  if (FBusy) return;
+  FBusy = true;
+  FInputShut = true;
+  FLastProgressPaint = 0;
+  qApp->installEventFilter(this);
+  QString error;
+  try {
+    ((*FConverter).*handler)();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  qApp->removeEventFilter(this);
+  FInputShut = false;
+  if (FProgress) {
+    FProgress->deleteLater();
+    FProgress = nullptr;
+  }
+  FBusy = false;
+  if (!error.isNull()) ShowError(error);
+}
+
+void TForm1::ShowError(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void TForm1::Progress(const QString& what, int done, int total) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (FLastProgressPaint != 0 && now - FLastProgressPaint < kProgressInterval && done < total) return;
+  FLastProgressPaint = now;
+  if (!FProgress) {
+    FProgress = new QProgressDialog(this);
+    FProgress->setObjectName(QStringLiteral("Progress"));
+    FProgress->setCancelButton(nullptr);
+    FProgress->setMinimumDuration(400);
+    FProgress->setAutoClose(false);
+    FProgress->setAutoReset(false);
+  }
+  FProgress->setLabelText(what);
+  FProgress->setMaximum(std::max(total, 1));
+  FProgress->setValue(std::clamp(done, 0, std::max(total, 1)));
+  // Paints and timers run; the event filter drops the user's input.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  FLastProgressPaint = QDateTime::currentMSecsSinceEpoch();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (FInputShut && IsUserInput(event->type())) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+// --- Window events ----------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (FBusy) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!FBusy && !DraggedWorkbook(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString path = DraggedWorkbook(event->mimeData());
+  if (FBusy || path.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over, as a click on Open would be.
+  QMetaObject::invokeMethod(this, [this, path] { OpenDropped(path); }, Qt::QueuedConnection);
+}
+
+void TForm1::OpenDropped(const QString& fileName) {
+  if (FBusy) return;
+  FDroppedFile = fileName;
+  Run(&TConverter::Button1Click);
+  FDroppedFile.clear();
+}
+
+}  // namespace tabulon

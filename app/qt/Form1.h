@@ -1,0 +1,124 @@
+// TForm1, the converter's one window: the controls laid out as the five
+// steps read, the grid showing the imported sheet, and the workflow
+// (app/Converter.h) behind its buttons.
+//
+// While an import or an export runs the window repaints (a progress dialog
+// shows how far it got) but takes no input: clicks, keys, drops and a close
+// are dropped, so no handler runs twice and the window is never destroyed
+// mid-work.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/Converter.h"
+#include "app/ConverterView.h"
+#include "app/qt/FileDialogs.h"
+#include "app/qt/QtControls.h"
+#include "gridio/CellGrid.h"
+#include "platform/LocaleSettings.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressDialog;
+class QPushButton;
+class QTableWidget;
+
+namespace tabulon {
+
+class TGridView;
+class TSaveFileEdit;
+
+using TImportFactory =
+    std::function<std::unique_ptr<TWorkbookImport>(TCellGrid& grid, const TLocaleSettings& settings)>;
+
+class TForm1 : public QWidget, private TConverterView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 774;
+  static constexpr int kClientHeight = 671;
+
+  // `settings` are the user's, read once by the program; `dialogs` outlive
+  // the window. `makeImport` makes XlsIO bound to XlsGrid.
+  TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TImportFactory& makeImport);
+  ~TForm1() override;
+
+  TCellGrid& XlsGrid() { return FXlsGrid; }
+  TConverter& Converter() { return *FConverter; }
+  TGridView& GridView() { return *FGridView; }
+  bool Busy() const { return FBusy; }
+
+  // Opens a workbook as Open does after its dialog (a dropped file).
+  void OpenDropped(const QString& fileName);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // TConverterView
+  TComboControl& Champs() override { return *FChampsControl; }
+  TComboControl& Carte() override { return *FCarteControl; }
+  TPairListControl& Memo2() override { return *FMemo2Control; }
+  TRadioGroupControl& VT() override { return *FVTControl; }
+  TButtonControl& Button2() override { return *FButton2Control; }
+  void SetEdit1Text(std::u16string_view text) override;
+  bool ChoisirExecute() override;
+  std::string ChoisirFileName() const override { return FChosenFile; }
+  std::string SauverFileName() const override;
+  void ShowMessage(std::u16string_view text) override;
+
+  void BuildControls();
+  void SetTabOrder();
+  // Runs one handler: never while another runs, with user input shut out,
+  // and with the one top-level handler for what it raises.
+  void Run(void (TConverter::*handler)());
+  // The top-level error handler: the error's own message in a message box.
+  void ShowError(const QString& message);
+  // Shows how far the work got and lets the window repaint, at most every
+  // few hundredths of a second.
+  void Progress(const QString& what, int done, int total);
+  // Runs a modal dialog with user input let through to it.
+  template <class TFunction>
+  auto WithInput(TFunction&& modal);
+
+  TCellGrid FXlsGrid;
+  std::unique_ptr<TWorkbookImport> FXlsIO;
+  TFileDialogs& FDialogs;
+
+  TGridView* FGridView = nullptr;
+  QPushButton* FButton1 = nullptr;
+  QPushButton* FButton2 = nullptr;
+  QPushButton* FButton3 = nullptr;
+  QPushButton* FButton4 = nullptr;
+  QLineEdit* FEdit1 = nullptr;
+  QGroupBox* FVT = nullptr;
+  QButtonGroup* FVTButtons = nullptr;
+  QComboBox* FChamps = nullptr;
+  QComboBox* FCarte = nullptr;
+  QTableWidget* FMemo2 = nullptr;
+  TSaveFileEdit* FSauver = nullptr;
+  QProgressDialog* FProgress = nullptr;
+
+  std::unique_ptr<TQtCombo> FChampsControl;
+  std::unique_ptr<TQtCombo> FCarteControl;
+  std::unique_ptr<TQtPairList> FMemo2Control;
+  std::unique_ptr<TQtRadioGroup> FVTControl;
+  std::unique_ptr<TQtButton> FButton2Control;
+
+  std::unique_ptr<TConverter> FConverter;
+  std::string FChosenFile;
+  QString FDroppedFile;
+  bool FBusy = false;
+  bool FInputShut = false;
+  qint64 FLastProgressPaint = 0;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,44 @@
+// The grid table as a Qt item model: the view asks for the cells it paints,
+// so a sheet of 65,536 rows costs no widget or item object per cell.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPixmap>
+
+#include "app/metafile/MetafileToSvg.h"
+#include "gridio/CellGrid.h"
+
+namespace tabulon {
+
+class TGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // `grid` outlives the model. The model does not watch the grid: its
+  // owner calls Refresh when the grid tells of a change. Metafile pictures
+  // are drawn from the SVG that `metafiles` makes of them.
+  TGridModel(const TCellGrid& grid, TMetafileToSvg metafiles, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  // The cell's picture at its size in the grid; a placeholder of that size
+  // when its bytes can't be drawn; null when it has none or its size is
+  // beyond any picture's.
+  QPixmap Picture(int col, int row) const;
+
+  // Tells the views that the grid's counts or cells changed.
+  void Refresh();
+
+ private:
+  QPixmap Draw(const TCellPicture& picture) const;
+
+  const TCellGrid& FGrid;
+  TMetafileToSvg FMetafiles;
+  // Decoded pictures by cell (row in the high half); cleared on Refresh.
+  mutable QHash<quint64, QPixmap> FPictures;
+};
+
+}  // namespace tabulon

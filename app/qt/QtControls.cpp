@@ -1,0 +1,54 @@
+#include "app/qt/QtControls.h"
+
+#include <QAbstractButton>
+
+namespace tabulon {
+
+void TQtCombo::Insert(int index, std::u16string_view text) {
+  const int selected = FCombo.currentIndex();
+  FCombo.insertItem(index, ToQString(text));
+  FCombo.setCurrentIndex(selected < 0 ? -1 : selected + (index <= selected ? 1 : 0));
+}
+
+void TQtCombo::Delete(int index) {
+  const int selected = FCombo.currentIndex();
+  FCombo.removeItem(index);
+  FCombo.setCurrentIndex(selected == index ? -1 : selected - (index < selected ? 1 : 0));
+}
+
+void TQtCombo::SetItemIndex(int index) { FCombo.setCurrentIndex(index >= 0 && index < Count() ? index : -1); }
+
+std::u16string TQtPairList::Key(int pair) const {
+  const QTableWidgetItem* item = FTable.item(pair, 0);
+  return item ? item->text().toStdU16String() : std::u16string();
+}
+
+std::u16string TQtPairList::Value(int pair) const {
+  const QTableWidgetItem* item = FTable.item(pair, 1);
+  return item ? item->text().toStdU16String() : std::u16string();
+}
+
+void TQtPairList::Append(std::u16string_view key, std::u16string_view value) {
+  const int row = FTable.rowCount();
+  FTable.insertRow(row);
+  FTable.setItem(row, 0, new QTableWidgetItem(ToQString(key)));
+  FTable.setItem(row, 1, new QTableWidgetItem(ToQString(value)));
+}
+
+int TQtPairList::CurrentPair() const {
+  const QList<QTableWidgetItem*> selected = FTable.selectedItems();
+  return selected.isEmpty() ? -1 : selected.first()->row();
+}
+
+void TQtRadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton* button = FButtons.button(index)) {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button checked: let go of it to clear.
+  FButtons.setExclusive(false);
+  for (QAbstractButton* button : FButtons.buttons()) button->setChecked(false);
+  FButtons.setExclusive(true);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,73 @@
+// xls2vcf convert: the window's conversion without the window. The
+// workbook is opened, paired and exported by the window's own handlers,
+// over a view in memory; what the window would show is printed.
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/BatchConversion.h"
+#include "app/ConverterTexts.h"
+#include "app/WindowXlsIO.h"
+#include "cli/Commands.h"
+#include "platform/LocaleSettings.h"
+#include "platform/TextEncoding.h"
+
+namespace tabulon::cli {
+namespace {
+
+struct ConvertOptions {
+  std::string book;
+  std::string output;
+  std::string version = "3.0";
+  std::vector<std::string> pairs;
+};
+
+const std::map<std::string, int> kVersionItems = {{"2.1", 0}, {"3.0", 1}, {"4.0", 2}};
+
+// FIELD=COLUMN, split at the first "=": field names hold no "=", headers may.
+TFieldColumn ParsePair(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) throw CLI::ValidationError("--pair", "expected FIELD=COLUMN: " + text);
+  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
+
+void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
+  TConversionRequest request;
+  request.Book = options.book;
+  request.Out = options.output;
+  request.VersionItem = kVersionItems.at(options.version);
+  for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
+
+  TCellGrid grid(settings);
+  const std::unique_ptr<TWorkbookImport> import = MakeWindowImport(grid, settings);
+  TPlainView view;
+  TConverter converter(view, grid, *import);
+  const std::u16string message = RunConversion(converter, view, request);
+  if (message != kMsgSaved) throw std::runtime_error(ToUtf8(message));
+  std::cout << ToUtf8(message) << '\n';
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
+  auto options = std::make_shared<ConvertOptions>();
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Convert a workbook's first sheet into a vCard file, as the window does");
+  convert->add_option("BOOK.xls", options->book, "Excel 97-2003 workbook")->required();
+  convert->add_option("-o,--output", options->output, "vCard file to write")->required();
+  convert->add_option("--vcard", options->version, "vCard version (default 3.0)")
+      ->check(CLI::IsMember({"2.1", "3.0", "4.0"}));
+  convert
+      ->add_option("--pair", options->pairs,
+                   "FIELD=COLUMN, in the order the pairs are added. FIELD: Address, Category, "
+                   "Cell Phone, City, Company, Email, FirstName, LastName, Name Prefix, Other "
+                   "Phone, Zip Code. COLUMN: a grid column number, or the header text of one "
+                   "column (as is, or as `xls2vcf columns` prints it)")
+      ->allow_extra_args(false);
+  convert->callback([options, &settings] { RunConvert(*options, settings); });
+}
+
+}  // namespace tabulon::cli

@@ -1,0 +1,530 @@
+// The converter's workflow over a view in memory and an import that fills
+// the grid from rows of texts: the handlers, the states they move through,
+// every message, and the contacts an export writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/ComboItems.h"
+#include "app/Converter.h"
+#include "app/ConverterTexts.h"
+#include "app/PlainView.h"
+#include "platform/LocaleSettings.h"
+#include "platform/TextEncoding.h"
+#include "tests/app/FakeImport.h"
+#include "tests/support/TempFolder.h"
+#include "vcard/Card.h"
+
+namespace tabulon {
+namespace {
+
+using test::TFakeSheet;
+
+const std::vector<std::u16string> kAllFieldNames = {
+    u"Address",  u"Category", u"Cell Phone", u"City",        u"Company",  u"Email",
+    u"FirstName", u"LastName", u"Name Prefix", u"Other Phone", u"Zip Code"};
+
+// Name, Phone, Mail, Town, Zip, Street, Title, Firm, Prefix, Fax
+TFakeSheet People() {
+  return {{{u"Name", u"First", u"Phone", u"Mail", u"Town", u"Zip", u"Street", u"Title", u"Firm",
+            u"Prefix", u"Fax"},
+           {u"Smith", u"John", u"555-1", u"john@x.org", u"Paris", u"75001", u"1 rue A", u"Boss",
+            u"ACME", u"Mr", u"555-9"},
+           {u"Doe", u"Jane", u"555-2", u"jane@x.org", u"Lyon", u"69001", u"2 rue B", u"Clerk",
+            u"Initech", u"Ms", u"555-8"}}};
+}
+
+class ConverterTest : public test::TempFolder {
+ protected:
+  ConverterTest() : FGrid(UsEnglishLocaleSettings()), FImport(FGrid), FLogic(FView, FGrid, FImport) {
+    FImport.AddBook("people.xls", People());
+  }
+
+  void Open(const std::string& book) {
+    FView.ChooseFile(book);
+    FLogic.Button1Click();
+  }
+  void OpenSheet(TFakeSheet sheet) {
+    FImport.AddBook("sheet.xls", std::move(sheet));
+    Open("sheet.xls");
+  }
+  // Selects the item of column `col` and the field, then presses Add.
+  void Pair(int32_t col, std::u16string_view field) {
+    int columnItem = -1;
+    for (int i = 0; i < FView.Champs().Count(); ++i) {
+      if (ColumnOfItem(FView.Champs().Item(i)) == FromUtf8(std::to_string(col))) columnItem = i;
+    }
+    FView.Champs().SetItemIndex(columnItem);
+    FView.Carte().SetItemIndex(FindItem(FView.Carte(), field));
+    FLogic.Button2Click();
+  }
+  std::string OutFile() const { return (FDir / "out.vcf").string(); }
+  // Exports to out.vcf and reads the contacts back.
+  void Export() {
+    FView.SetSauverFileName(OutFile());
+    FLogic.Button3Click();
+  }
+  TvContactsCollection& Contacts() { return FLogic.vCard1().vContacts(); }
+  std::u16string LastMessage() const {
+    return FView.Messages().empty() ? u"" : FView.Messages().back();
+  }
+
+  TCellGrid FGrid;
+  test::TFakeImport FImport;
+  TPlainView FView;
+  TConverter FLogic;
+};
+
+// --- Open ---------------------------------------------------------------------
+
+TEST_F(ConverterTest, StartsWithVersion30EnabledAndEmptyLists) {
+  EXPECT_EQ(FView.VT().ItemIndex(), 1);
+  EXPECT_TRUE(FView.VT().Enabled());
+  EXPECT_TRUE(FView.Button2().Enabled());
+  EXPECT_EQ(FView.Champs().Count(), 0);
+  EXPECT_EQ(FView.Carte().Count(), 0);
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_EQ(FGrid.RowCount(), 1);
+}
+
+TEST_F(ConverterTest, OpenOffersHeadedColumnsAndTheElevenFields) {
+  Open("people.xls");
+  EXPECT_EQ(FView.Edit1Text(), u"people.xls");
+  EXPECT_EQ(FView.Champs().Items(),
+            (std::vector<std::u16string>{u"1 - Name", u"10 - Prefix", u"11 - Fax", u"2 - First",
+                                         u"3 - Phone", u"4 - Mail", u"5 - Town", u"6 - Zip",
+                                         u"7 - Street", u"8 - Title", u"9 - Firm"}));
+  EXPECT_EQ(FView.Carte().Items(), kAllFieldNames);
+  EXPECT_EQ(FView.Champs().ItemIndex(), -1);
+  EXPECT_EQ(FView.Carte().ItemIndex(), -1);
+  EXPECT_TRUE(FView.Messages().empty());
+}
+
+TEST_F(ConverterTest, ColumnItemsSortByCodeUnitsAndSkipEmptyHeaders) {
+  // Column 3 has data but no header; column 12's header holds a dash; "a"
+  // and "Z" sort by code unit, not by a locale's collation.
+  OpenSheet({{{u"A", u"b", u"", u"D", u"E", u"F", u"G", u"H", u"I", u"J", u"K", u"Tel - Mobile"},
+              {u"1", u"2", u"data", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"}}});
+  EXPECT_EQ(FView.Champs().Items(),
+            (std::vector<std::u16string>{u"1 - A", u"10 - J", u"11 - K", u"12 - Tel - Mobile",
+                                         u"2 - b", u"4 - D", u"5 - E", u"6 - F", u"7 - G",
+                                         u"8 - H", u"9 - I"}));
+  Pair(12, u"Cell Phone");
+  EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"Cell Phone", u"12"}));
+}
+
+TEST_F(ConverterTest, CancelledOpenChangesNothing) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  FView.CancelOpen();
+  FLogic.Button1Click();
+  EXPECT_EQ(FImport.ImportCount(), 1);
+  EXPECT_EQ(FView.Memo2().PairCount(), 1);
+  EXPECT_FALSE(FView.VT().Enabled());
+}
+
+TEST_F(ConverterTest, OpenAgainFreesPairsAndSetsVersionBack) {
+  Open("people.xls");
+  FView.VT().SetItemIndex(2);
+  Pair(1, u"LastName");
+  Pair(2, u"FirstName");
+  Open("people.xls");
+  EXPECT_EQ(FView.VT().ItemIndex(), 1);
+  EXPECT_TRUE(FView.VT().Enabled());
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_EQ(FView.Champs().Count(), 11);
+  EXPECT_EQ(FView.Carte().Count(), 11);
+  EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 0);
+}
+
+TEST_F(ConverterTest, FailedImportLeavesTheStartStateWithTheNewPath) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  FView.ChooseFile("broken.xls");
+  try {
+    FLogic.Button1Click();
+    FAIL() << "the import error must reach the caller";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Can't open file broken.xls");
+  }
+  EXPECT_EQ(FView.Edit1Text(), u"broken.xls");
+  EXPECT_EQ(FGrid.RowCount(), 1);
+  EXPECT_EQ(FGrid.Cells(1, 1), u"");
+  EXPECT_EQ(FView.Champs().Count(), 0);
+  EXPECT_EQ(FView.Carte().Count(), 0);
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  EXPECT_TRUE(FView.VT().Enabled());
+  EXPECT_EQ(FView.VT().ItemIndex(), 1);
+  EXPECT_TRUE(FView.Messages().empty());  // the caller's handler shows it
+  FLogic.Button3Click();
+  EXPECT_EQ(LastMessage(), kMsgGridEmpty);
+}
+
+TEST_F(ConverterTest, OpenClearsTheGridSoNoEarlierTextReachesAnExport) {
+  Open("people.xls");
+  FGrid.SetColWidths(3, 99);
+  // B2:C3 merged: the import leaves the covered cells as they were.
+  OpenSheet({{{u"Name", u"Mail", u"Town"}, {u"Ann", u"ann@x.org", u""}, {u"Bob", u"", u""}},
+             {TCellBlock{2, 2, 2, 2}}});
+  EXPECT_EQ(FGrid.Cells(2, 3), u"");  // was "jane@x.org"
+  EXPECT_EQ(FGrid.Cells(3, 2), u"");  // was "555-1"
+  EXPECT_EQ(FGrid.ColWidths(3), FGrid.DefaultColWidth());
+  Pair(2, u"Email");
+  Export();
+  ASSERT_EQ(Contacts().Count(), 1);
+  EXPECT_EQ(Contacts().GetvContact(0).Emails().GetEmail(0).EmailAddress(), u"ann@x.org");
+}
+
+// --- Add and Remove ------------------------------------------------------------
+
+TEST_F(ConverterTest, AddWithoutBothSelectionsSaysMissingField) {
+  Open("people.xls");
+  struct TCase {
+    int Column, Field;
+  };
+  for (const TCase c : {TCase{-1, -1}, TCase{0, -1}, TCase{-1, 0}}) {
+    FView.ClearMessages();
+    FView.Champs().SetItemIndex(c.Column);
+    FView.Carte().SetItemIndex(c.Field);
+    FLogic.Button2Click();
+    EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgMissingField)});
+    EXPECT_TRUE(FView.VT().Enabled());
+    EXPECT_EQ(FView.Memo2().PairCount(), 0);
+    EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  }
+}
+
+TEST_F(ConverterTest, AddPairsTheSelectionsAndDisablesTheVersion) {
+  Open("people.xls");
+  Pair(3, u"Cell Phone");
+  EXPECT_FALSE(FView.VT().Enabled());
+  EXPECT_EQ(FView.Memo2().Pairs(),
+            (std::vector<std::pair<std::u16string, std::u16string>>{{u"3 - Phone", u"Cell Phone"}}));
+  EXPECT_EQ(FindItem(FView.Champs(), u"3 - Phone"), -1);
+  EXPECT_EQ(FindItem(FView.Carte(), u"Cell Phone"), -1);
+  EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"Cell Phone", u"3"}));
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 0);
+  Pair(4, u"Email");
+  EXPECT_EQ(FLogic.Pairs()[1], (TFieldPair{u"Email", u"4"}));
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 1);
+  EXPECT_TRUE(FView.Button2().Enabled());
+}
+
+TEST_F(ConverterTest, PairingEveryFieldDisablesAddAndRemoveLeavesItDisabled) {
+  Open("people.xls");
+  for (int32_t c = 1; c <= 11; ++c) Pair(c, FView.Carte().Item(0));
+  EXPECT_EQ(FView.Carte().Count(), 0);
+  EXPECT_EQ(FView.Champs().Count(), 0);
+  EXPECT_FALSE(FView.Button2().Enabled());
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 10);
+  FLogic.Button4Click();  // no row chosen: the first
+  EXPECT_EQ(FView.Champs().Items(), std::vector<std::u16string>{u"1 - Name"});
+  EXPECT_EQ(FView.Carte().Items(), std::vector<std::u16string>{u"Address"});
+  EXPECT_FALSE(FView.Button2().Enabled());
+  EXPECT_FALSE(FView.VT().Enabled());
+}
+
+TEST_F(ConverterTest, PairingEveryOfferedColumnDisablesAdd) {
+  OpenSheet({{{u"Name", u"Mail"}, {u"Ann", u"a@x"}}});
+  Pair(1, u"LastName");
+  EXPECT_TRUE(FView.Button2().Enabled());
+  Pair(2, u"Email");
+  EXPECT_FALSE(FView.Button2().Enabled());
+}
+
+TEST_F(ConverterTest, RemoveWithoutPairsSaysNothingToRemove) {
+  FLogic.Button4Click();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgNothingToRemove)});
+  Open("people.xls");
+  FLogic.Button4Click();
+  EXPECT_EQ(LastMessage(), kMsgNothingToRemove);
+  EXPECT_EQ(FView.Champs().Count(), 11);
+}
+
+TEST_F(ConverterTest, RemoveFreesThePairsEntryAndKeepsTheOthersInOrder) {
+  Open("people.xls");
+  Pair(4, u"Email");
+  Pair(3, u"Cell Phone");
+  Pair(11, u"Other Phone");
+  FView.Memo2().SetCurrentPair(1);
+  FLogic.Button4Click();
+  EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"Email", u"4"}));
+  EXPECT_EQ(FLogic.Pairs()[1], (TFieldPair{u"Other Phone", u"11"}));
+  EXPECT_TRUE(FLogic.Pairs()[2].Free());
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 1);
+  // Both come back at their sorted places.
+  EXPECT_EQ(FView.Champs().Item(FindItem(FView.Champs(), u"3 - Phone") - 1), u"2 - First");
+  EXPECT_EQ(FindItem(FView.Carte(), u"Cell Phone"), 2);
+  // The next Add fills the entry after the last used one.
+  Pair(1, u"LastName");
+  EXPECT_EQ(FLogic.Pairs()[2], (TFieldPair{u"LastName", u"1"}));
+  Export();
+  ASSERT_EQ(Contacts().Count(), 2);
+  const TvContact& smith = Contacts().GetvContact(0);
+  EXPECT_EQ(smith.PhoneNumbers().Count(), 1);  // the removed Cell Phone is not applied
+  EXPECT_EQ(smith.PhoneNumbers().GetItem(0).PhoneNumber(), u"555-9");
+  EXPECT_EQ(smith.FirstName(), u"Smith");
+}
+
+TEST_F(ConverterTest, RemovingEveryPairLetsAddStartAgainAtTheFirstEntry) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  Pair(2, u"FirstName");
+  FLogic.Button4Click();
+  FLogic.Button4Click();
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 0);
+  Pair(3, u"Cell Phone");
+  EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"Cell Phone", u"3"}));
+}
+
+TEST(FieldPairsTest, NeverWritesPastTheLastEntry) {
+  TFieldPairs pairs;
+  for (int i = 0; i < TFieldPairs::kEntryCount; ++i) {
+    ASSERT_TRUE(pairs.Add(u"F" + FromUtf8(std::to_string(i)), u"1"));
+  }
+  EXPECT_FALSE(pairs.Add(u"Extra", u"2"));
+  EXPECT_EQ(pairs.PairPos(), 10);
+  EXPECT_EQ(pairs[10].Field, u"F10");
+  EXPECT_TRUE(pairs.Remove(u"F0", u"1"));
+  EXPECT_TRUE(pairs.Add(u"Again", u"3"));
+  EXPECT_EQ(pairs[10].Field, u"Again");
+  EXPECT_FALSE(pairs.Remove(u"F1", u"9"));
+}
+
+TEST(ComboItemsTest, ColumnOfAnItemIsItsTextBeforeTheFirstDash) {
+  EXPECT_EQ(ColumnOfItem(u"12 - Tel - Mobile"), u"12");
+  EXPECT_EQ(ColumnOfItem(u"3 - -x"), u"3");
+  EXPECT_EQ(ColumnNumber(u"12"), 12);
+  EXPECT_EQ(ColumnNumber(u""), -1);
+  EXPECT_EQ(ColumnNumber(u"1x"), -1);
+  EXPECT_EQ(ColumnNumber(u"99999999999"), -1);
+}
+
+// --- Export: messages and states ---------------------------------------------
+
+TEST_F(ConverterTest, ExportBeforeOpeningSaysGridEmptyAndChangesNothing) {
+  FLogic.Button3Click();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgGridEmpty)});
+  EXPECT_EQ(FGrid.SelectedRowCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(OutFile()));
+}
+
+TEST_F(ConverterTest, ExportWithoutPairsSaysNoFieldsAdded) {
+  Open("people.xls");
+  Export();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgNoFieldsAdded)});
+  EXPECT_FALSE(std::filesystem::exists(OutFile()));
+  // Also over a sheet with a header and no data row: that check comes first.
+  FView.ClearMessages();
+  OpenSheet({{{u"Name"}}});
+  Export();
+  EXPECT_EQ(LastMessage(), kMsgNoFieldsAdded);
+}
+
+TEST_F(ConverterTest, ExportOfAHeaderWithoutDataRowsSaysGridEmpty) {
+  OpenSheet({{{u"Name", u"Mail"}}});
+  Pair(1, u"LastName");
+  Export();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgGridEmpty)});
+  EXPECT_FALSE(std::filesystem::exists(OutFile()));
+  EXPECT_EQ(FView.Memo2().PairCount(), 1);
+}
+
+TEST_F(ConverterTest, ExportWithoutAFileKeepsThePairsAndSucceedsOnceOneIsChosen) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  FView.Champs().SetItemIndex(0);
+  FView.Carte().SetItemIndex(0);
+  FLogic.Button3Click();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgNoSaveFile)});
+  EXPECT_EQ(FView.Memo2().PairCount(), 1);
+  EXPECT_EQ(FView.Champs().ItemIndex(), 0);  // the selections go only with a file
+  EXPECT_FALSE(FView.VT().Enabled());
+  FView.ClearMessages();
+  Export();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgSaved)});
+  EXPECT_TRUE(std::filesystem::exists(OutFile()));
+}
+
+TEST_F(ConverterTest, SuccessfulExportReturnsToWorkbookLoaded) {
+  Open("people.xls");
+  FView.VT().SetItemIndex(2);
+  Pair(1, u"LastName");
+  Pair(3, u"Cell Phone");
+  Export();
+  EXPECT_EQ(LastMessage(), kMsgSaved);
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_EQ(FView.Champs().Count(), 11);
+  EXPECT_EQ(FView.Carte().Items(), kAllFieldNames);
+  EXPECT_EQ(FView.Champs().ItemIndex(), -1);
+  EXPECT_EQ(FView.Carte().ItemIndex(), -1);
+  EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  EXPECT_EQ(FLogic.Pairs().PairPos(), 0);
+  EXPECT_TRUE(FView.VT().Enabled());
+  EXPECT_EQ(FView.VT().ItemIndex(), 2);  // kept: only Open sets it back
+  EXPECT_TRUE(FView.Button2().Enabled());
+  EXPECT_EQ(FGrid.Cells(1, 2), u"Smith");  // the grid keeps the workbook
+  EXPECT_EQ(FGrid.GetSelectedRow(0), 3);   // the last data row
+}
+
+TEST_F(ConverterTest, UnwritableFileSaysErrorWritingAndKeepsThePairs) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  FView.SetSauverFileName((FDir / "missing-folder" / "out.vcf").string());
+  FLogic.Button3Click();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgErrorWriting)});
+  EXPECT_EQ(FView.Memo2().PairCount(), 1);
+  EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"LastName", u"1"}));
+}
+
+TEST_F(ConverterTest, ExportSelectsRowsInOneBatchAndReportsProgress) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  int notices = 0;
+  FGrid.SetOnChange([&](TGridChanges changes) { notices += (changes & gcSelection) != 0; });
+  std::vector<std::pair<int, int>> progress;
+  FLogic.SetOnExportProgress([&](int done, int total) { progress.emplace_back(done, total); });
+  Export();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+// --- Export: the contacts ----------------------------------------------------
+
+TEST_F(ConverterTest, VersionFollowsTheItemChosenBeforeTheFirstAdd) {
+  const std::pair<int, TvCardVersion> cases[] = {{0, vv21}, {1, vv30}, {2, vv40}};
+  for (const auto& [item, version] : cases) {
+    Open("people.xls");
+    FView.VT().SetItemIndex(item);
+    Pair(1, u"LastName");
+    Export();
+    ASSERT_EQ(Contacts().Count(), 2);
+    EXPECT_EQ(Contacts().GetvContact(1).vCardVersion(), version) << item;
+    TvCard back;
+    back.LoadFromFile(OutFile());
+    EXPECT_EQ(back.vContacts().GetvContact(0).vCardVersion(), version) << item;
+  }
+}
+
+TEST_F(ConverterTest, NamesCrossAndCategoryFillsTheJobTitle) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  Pair(2, u"FirstName");
+  Pair(8, u"Category");
+  Pair(9, u"Company");
+  Pair(10, u"Name Prefix");
+  Export();
+  const TvContact& c = Contacts().GetvContact(0);
+  EXPECT_EQ(c.FirstName(), u"Smith");
+  EXPECT_EQ(c.LastName(), u"John");
+  EXPECT_EQ(c.JobTitle(), u"Boss");
+  EXPECT_TRUE(c.Categories().Count() == 0);
+  EXPECT_EQ(c.Company(), u"ACME");
+  EXPECT_EQ(c.NamePrefix(), u"Mr");
+  // The written file names the "FirstName" column first in N and the
+  // "LastName" column first in FN.
+  const std::string text = test::Slurp(OutFile());
+  EXPECT_NE(text.find("N:John;Smith;;Mr;"), std::string::npos) << text;
+  EXPECT_NE(text.find("FN:Smith John"), std::string::npos) << text;
+}
+
+TEST_F(ConverterTest, AddressTakesZipCodeAndCityWhereverTheyArePaired) {
+  Open("people.xls");
+  Pair(5, u"City");
+  Pair(7, u"Address");
+  Pair(6, u"Zip Code");
+  Export();
+  const TvContact& c = Contacts().GetvContact(1);
+  ASSERT_EQ(c.Addresses().Count(), 1);
+  const TvAddress& a = c.Addresses().GetItem(0);
+  EXPECT_EQ(a.Street(), u"2 rue B");
+  EXPECT_EQ(a.PostCode(), u"69001");
+  EXPECT_EQ(a.City(), u"Lyon");
+  EXPECT_EQ(a.AddressType(), ftHome);
+}
+
+TEST_F(ConverterTest, AddressAloneHasOnlyItsStreetAndCityAloneGivesNoAddress) {
+  Open("people.xls");
+  Pair(7, u"Address");
+  Export();
+  const TvAddress& a = Contacts().GetvContact(0).Addresses().GetItem(0);
+  EXPECT_EQ(a.Street(), u"1 rue A");
+  EXPECT_EQ(a.City(), u"");
+  EXPECT_EQ(a.PostCode(), u"");
+
+  Pair(1, u"LastName");
+  Pair(5, u"City");
+  Export();
+  EXPECT_EQ(Contacts().GetvContact(0).Addresses().Count(), 0);
+}
+
+TEST_F(ConverterTest, EmailsAndPhonesComeInPairOrderAndEmptyCellsStillAddItems) {
+  OpenSheet({{{u"Mail", u"Mobile", u"Fax", u"Name"},
+              {u"a@x.org", u"06", u"01", u"Ann"},
+              {u"", u"", u"02", u"Bob"}}});
+  Pair(3, u"Other Phone");
+  Pair(1, u"Email");
+  Pair(2, u"Cell Phone");
+  Export();
+  ASSERT_EQ(Contacts().Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TvContact& c = Contacts().GetvContact(i);
+    ASSERT_EQ(c.PhoneNumbers().Count(), 2);
+    EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes{ptVoice});
+    EXPECT_EQ(c.PhoneNumbers().GetItem(1).PhoneType(), TvPhoneTypes{ptCell});
+    EXPECT_EQ(c.PhoneNumbers().GetItem(1).FieldType(), ftHome);
+    EXPECT_FALSE(c.PhoneNumbers().GetItem(1).Preferred());
+    ASSERT_EQ(c.Emails().Count(), 1);
+    EXPECT_EQ(c.Emails().GetEmail(0).EmailType(), ftHome);
+  }
+  const TvContact& bob = Contacts().GetvContact(1);
+  EXPECT_EQ(bob.Emails().GetEmail(0).EmailAddress(), u"");
+  EXPECT_EQ(bob.PhoneNumbers().GetItem(1).PhoneNumber(), u"");
+  EXPECT_EQ(bob.PhoneNumbers().GetItem(0).PhoneNumber(), u"02");
+}
+
+TEST_F(ConverterTest, RowsWithoutPairedDataBecomeNoContact) {
+  OpenSheet({{{u"Name", u"Mail", u"Town", u"Note"},
+              {u"Ann", u"", u"", u""},
+              {u" \t", u"\u00A0", u"", u"unpaired text"},  // blanks only
+              {u"", u"", u"Paris", u""},                  // a City without an Address
+              {u"", u"b@x.org", u"", u""},
+              {u"", u"", u"", u""}}});
+  Pair(1, u"LastName");
+  Pair(2, u"Email");
+  Pair(3, u"City");
+  Export();
+  EXPECT_EQ(LastMessage(), kMsgSaved);
+  ASSERT_EQ(Contacts().Count(), 2);
+  EXPECT_EQ(Contacts().GetvContact(0).FirstName(), u"Ann");
+  EXPECT_EQ(Contacts().GetvContact(1).Emails().GetEmail(0).EmailAddress(), u"b@x.org");
+  TvCard back;
+  back.LoadFromFile(OutFile());
+  EXPECT_EQ(back.vContacts().Count(), 2);
+}
+
+TEST_F(ConverterTest, CityCountsAsDataOnceAnAddressIsPaired) {
+  OpenSheet({{{u"Street", u"Town"}, {u"", u"Paris"}}});
+  Pair(1, u"Address");
+  Pair(2, u"City");
+  Export();
+  ASSERT_EQ(Contacts().Count(), 1);
+  EXPECT_EQ(Contacts().GetvContact(0).Addresses().GetItem(0).City(), u"Paris");
+}
+
+TEST_F(ConverterTest, EverySkippedRowSaysGridEmptyAndWritesNoFile) {
+  OpenSheet({{{u"Name", u"Town"}, {u"", u"Paris"}, {u"  ", u""}}});
+  Pair(1, u"LastName");
+  Pair(2, u"City");
+  Export();
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgGridEmpty)});
+  EXPECT_FALSE(std::filesystem::exists(OutFile()));
+  EXPECT_EQ(FView.Memo2().PairCount(), 2);
+}
+
+}  // namespace
+}  // namespace tabulon

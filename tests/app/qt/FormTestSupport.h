@@ -1,0 +1,65 @@
+// Helpers for driving the window in tests: file dialogs that answer from a
+// list, a catcher that reads and closes the message boxes it shows, and
+// vCard texts compared without the time they were written.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "app/qt/FileDialogs.h"
+
+namespace tabulon::test {
+
+class TStubDialogs : public TFileDialogs {
+ public:
+  QString OpenWorkbook(QWidget*) override {
+    ++OpenCount;
+    if (OnOpen) OnOpen();
+    return OpenAnswer;
+  }
+  QString SaveCard(QWidget*, const QString&) override {
+    ++SaveCount;
+    return SaveAnswer;
+  }
+
+  QString OpenAnswer;
+  QString SaveAnswer;
+  std::function<void()> OnOpen;  // runs inside the open dialog
+  int OpenCount = 0;
+  int SaveCount = 0;
+};
+
+// While it lives, every message box that opens is read and closed with OK.
+class TMessageCatcher {
+ public:
+  TMessageCatcher() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Texts << box->text();
+        Icons << box->icon();
+        box->accept();
+      }
+    });
+    FTimer.start(5);
+  }
+
+  QStringList Texts;
+  QList<QMessageBox::Icon> Icons;
+
+ private:
+  QTimer FTimer;
+};
+
+// A vCard text without its REV lines: the window and `xls2vcf convert` both
+// write the time of export there; the rest must agree byte for byte.
+inline std::string WithoutRev(std::string text) {
+  size_t at;
+  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) - at);
+  return text;
+}
+
+}  // namespace tabulon::test
