@@ -71,7 +71,7 @@ tsan: bootstrap
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
-	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
+	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds $(CORPUS)
 	tests/fuzz/run-all $(FUZZBUILD)/bin $(FUZZ_SECONDS) $(FUZZBUILD)/crashes $(FUZZBUILD)/seeds
 
 # The stream targets also start from the workbook streams of the corpus, the
@@ -80,7 +80,7 @@ fuzz-long: bootstrap
 	@test -n "$(FUZZ_TARGET)" || { echo "make fuzz-long FUZZ_TARGET=fuzz_..."; exit 2; }
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
-	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds
+	tests/fuzz/make-seeds $(FUZZBUILD) $(FUZZBUILD)/seeds $(CORPUS)
 	$(FUZZBUILD)/bin/make_fuzz_seeds --corpus-streams $(FUZZLONG)/corpus-streams $(CORPUS)
 	mkdir -p $(FUZZLONG)/corpus-files && cp $(CORPUS)/*.xls $(FUZZLONG)/corpus-files/
 	tests/fuzz/run-long $(FUZZBUILD)/bin/$(FUZZ_TARGET) $(CPU_SECONDS) $(FUZZLONG) \

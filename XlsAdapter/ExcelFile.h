@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "XlsAdapter/PictureAnchor.h"
 #include "XlsAdapter/biff/DrawingTypes.h"
 #include "XlsAdapter/biff/RichString.h"
 #include "XlsAdapter/biff/SheetRanges.h"
@@ -50,7 +52,12 @@ class TExcelFile {
   virtual int32_t GetCommentsCount(int32_t Row) const = 0;
   virtual std::u16string GetCommentText(int32_t Row, int32_t aPos) const = 0;
   virtual int32_t GetCommentColumn(int32_t Row, int32_t aPos) const = 0;
-  // (The picture reads of this group come with the sheet drawings.)
+  // The pictures of the active worksheet, addressed as GetPicture does:
+  // the shape name of one, and their number (for Row below 1 all of the
+  // sheet's, else those BeginSheet indexed for that row). Other sheets:
+  // an empty name, 0.
+  virtual std::u16string GetPictureName(int32_t Row, int32_t aPos) const = 0;
+  virtual int32_t GetPicturesCount(int32_t Row) const = 0;
   // Defined names, 1-based; rows, columns and sheets of their areas
   // 1-based, 0 where the name has none.
   virtual int32_t RangeCount() const = 0;
@@ -121,12 +128,24 @@ class TExcelFile {
   virtual int32_t SheetCount() const = 0;
   // Makes `SheetNo` the sheet the user has selected.
   virtual void SelectSheet(int32_t SheetNo) = 0;
+  // Starts the reading of the active sheet: indexes its pictures by the
+  // row each starts in, for the row-addressed picture reads.
+  virtual void BeginSheet() = 0;
   // Ends the reading of a sheet.
   virtual void EndSheet() = 0;
   // Whether cells may be read in any order (they may).
   virtual bool CanOptimizeRead() const = 0;
 
-  // --- Bulk data -----------------------------------------------------------
+  // --- Pictures and bulk data ---------------------------------------------
+  // A picture of the active worksheet: for Row below 1, aPos is its number
+  // among all of the sheet's pictures (from 0), else its position among
+  // the pictures BeginSheet indexed for that row. Appends its bytes to
+  // `stream` when one is given, with their kind in PicType (xli_Unknown
+  // when no stream is given), and gives its anchor, 1-based. A number out
+  // of range fails with "Index out of range", unreadable bytes with the
+  // drawing's message. Other sheets: an all-zero anchor, xli_Unknown.
+  virtual void GetPicture(int32_t Row, int32_t aPos, std::vector<uint8_t>* stream,
+                          TXlsImgTypes& PicType, TPictureAnchor& Anchor) const = 0;
   // Cells of the column window SetBounds chose: CellCount is its width
   // for a row of the sheet (else 0); GetCellData* read column aColOffset
   // of it (0-based) as the GetCellValue* family reads columns.

@@ -82,6 +82,7 @@ void TXLSFile::SetActiveSheet(int32_t aSheet) {
 }
 
 void TXLSFile::FindActiveSheet() {
+  FRowPictures.clear();
   FActiveSheetListed = false;
   FSheet = nullptr;
   FWorkSheet = nullptr;
@@ -271,10 +272,53 @@ int32_t TXLSFile::GetCommentsCount(int32_t Row) const {
   return notes ? static_cast<int32_t>(notes->Count()) : 0;
 }
 
-std::u16string TXLSFile::GetCommentText(int32_t, int32_t) const {
-  // A note's text lives in the sheet's drawing, which the model keeps as
-  // records: no text to give yet.
-  return {};
+std::u16string TXLSFile::GetCommentText(int32_t Row, int32_t aPos) const {
+  const TRecordList<TNoteRecord>* notes = RowNotes(WorkSheet(), Row);
+  if (!notes || aPos < 0 || static_cast<size_t>(aPos) >= notes->Count()) return {};
+  return notes->GetItems(static_cast<size_t>(aPos)).Text();
+}
+
+// --- Pictures ---------------------------------------------------------------------
+
+void TXLSFile::BeginSheet() {
+  FRowPictures.clear();
+  const TWorkSheet* sheet = WorkSheet();
+  if (!sheet) return;
+  for (int32_t i = 0; i < sheet->DrawingCount(); ++i)
+    FRowPictures[sheet->GetDrawingRow(i) + 1].push_back(i);
+}
+
+int32_t TXLSFile::GetPicturesCount(int32_t Row) const {
+  const TWorkSheet* sheet = WorkSheet();
+  if (!sheet) return 0;
+  if (Row < 1) return sheet->DrawingCount();
+  const auto it = FRowPictures.find(Row);
+  return it == FRowPictures.end() ? 0 : static_cast<int32_t>(it->second.size());
+}
+
+int32_t TXLSFile::PictureNumber(const TWorkSheet& sheet, int32_t Row, int32_t aPos) const {
+  if (Row < 1) return aPos;  // the drawing checks the number
+  const auto it = FRowPictures.find(Row);
+  if (it == FRowPictures.end() || aPos < 0 || static_cast<size_t>(aPos) >= it->second.size())
+    return sheet.DrawingCount();  // out of range: the drawing's message
+  return it->second[static_cast<size_t>(aPos)];
+}
+
+void TXLSFile::GetPicture(int32_t Row, int32_t aPos, std::vector<uint8_t>* stream,
+                          TXlsImgTypes& PicType, TPictureAnchor& Anchor) const {
+  PicType = xli_Unknown;
+  Anchor = {};
+  const TWorkSheet* sheet = WorkSheet();
+  if (!sheet) return;
+  const int32_t number = PictureNumber(*sheet, Row, aPos);
+  Anchor = OneBasedAnchor(sheet->GetAnchor(number));
+  if (stream) PicType = sheet->GetDrawingFromStream(number, *stream);
+}
+
+std::u16string TXLSFile::GetPictureName(int32_t Row, int32_t aPos) const {
+  const TWorkSheet* sheet = WorkSheet();
+  if (!sheet) return {};
+  return sheet->GetDrawingName(PictureNumber(*sheet, Row, aPos));
 }
 
 int32_t TXLSFile::GetCommentColumn(int32_t Row, int32_t aPos) const {

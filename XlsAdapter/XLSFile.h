@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XlsAdapter/ExcelAdapter.h"
 #include "XlsAdapter/ExcelFile.h"
@@ -49,6 +51,8 @@ class TXLSFile final : public TExcelFile {
   int32_t GetCommentsCount(int32_t Row) const override;
   std::u16string GetCommentText(int32_t Row, int32_t aPos) const override;
   int32_t GetCommentColumn(int32_t Row, int32_t aPos) const override;
+  std::u16string GetPictureName(int32_t Row, int32_t aPos) const override;
+  int32_t GetPicturesCount(int32_t Row) const override;
   int32_t RangeCount() const override;
   std::u16string GetRangeName(int32_t index) const override;
   int32_t GetRangeR1(int32_t index) const override;
@@ -91,8 +95,12 @@ class TXLSFile final : public TExcelFile {
   void CloseFile() override {}
   int32_t SheetCount() const override;
   void SelectSheet(int32_t SheetNo) override;
+  void BeginSheet() override;
   void EndSheet() override {}
   bool CanOptimizeRead() const override { return true; }
+
+  void GetPicture(int32_t Row, int32_t aPos, std::vector<uint8_t>* stream, TXlsImgTypes& PicType,
+                  TPictureAnchor& Anchor) const override;
 
   int32_t CellCount(int32_t aRow) const override;
   TCellVariant GetCellData(int32_t aRow, int32_t aColOffset) const override;
@@ -132,6 +140,10 @@ class TXLSFile final : public TExcelFile {
   void Load(std::unique_ptr<TWorkbook> workbook);
   // The 1-based column at a 0-based offset from the column window.
   int32_t WindowColumn(int32_t aColOffset) const;
+  // The number among all pictures of the active worksheet of the picture
+  // at aPos of row Row (all of the sheet's for Row below 1); fails with
+  // "Index out of range" when there is no such picture.
+  int32_t PictureNumber(const TWorkSheet& sheet, int32_t Row, int32_t aPos) const;
 
   TFreeLink<TXLSAdapter> FAdapter;
   int32_t FActiveSheet = 0;
@@ -148,6 +160,11 @@ class TXLSFile final : public TExcelFile {
   bool FIsFileModified = false;
   int32_t FSelectedSheet = 0;
   TLocaleSettings FSettings;
+  // The pictures of the sheet BeginSheet was last called for, by the
+  // 1-based row each starts in: their numbers in picture order. Dropped
+  // whenever the active sheet or the workbook changes, so that a row never
+  // addresses another sheet's pictures.
+  std::map<int32_t, std::vector<int32_t>> FRowPictures;
 };
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@ void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
   AddConvertCommand(app, settings);
   AddColumnsCommand(app, settings);
   AddDumpCommand(app, settings);
+  AddPicturesCommand(app, settings);
   AddReadCommand(app);
   AddWriteCommand(app);
   AddFormatCommand(app, settings);

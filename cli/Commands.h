@@ -31,5 +31,8 @@ void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf dump BOOK.xls [--sheet N | --sheet-name NAME]: the grid the
 // window imports, as CSV.
 void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings);
+// xls2vcf pictures BOOK.xls [--sheet N] [--extract DIR]: the pictures of a
+// sheet, and their files.
+void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings);
 
 }  // namespace tabulon::cli

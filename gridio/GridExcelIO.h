@@ -1,6 +1,7 @@
 // TGridExcelIO: copies one sheet of a workbook into a TCellGrid as the
-// texts the spreadsheet shows, with the sheet's sizes, merged cells, print
-// orientation and (when asked) fonts, colours, comments and outlines.
+// texts the spreadsheet shows, with the sheet's sizes, merged cells,
+// pictures, print orientation and (when asked) fonts, colours, comments and
+// outlines.
 //
 // Placement. Sheet row r goes to grid row r + GridStartRow - XlsStartRow,
 // sheet column c to grid column c + GridStartCol - XlsStartCol; only sheet

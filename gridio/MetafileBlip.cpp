@@ -104,6 +104,14 @@ std::vector<uint8_t> WmfPlaceableHeader(int32_t left, int32_t top, int32_t right
   return header;
 }
 
+size_t MetafileSizeBound(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kMetafileHeaderSize) return 0;
+  const size_t data = bytes[kCompressionOffset] == kDeflated
+                          ? std::min<size_t>(GetU32(bytes.data() + kDeclaredSizeOffset), kMaxMetafileSize)
+                          : bytes.size() - kMetafileHeaderSize;
+  return kWmfPlaceableHeaderSize + data;
+}
+
 std::vector<uint8_t> MetafileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind) {
   if (bytes.size() < kMetafileHeaderSize) FailPicture(PictureMessages::ShortMetafileHeader);
   std::vector<uint8_t> file;

@@ -35,6 +35,12 @@ inline constexpr size_t kMaxMetafileSize = size_t{64} << 20;
 // header, then the data). `kind` must be xli_Emf or xli_Wmf.
 std::vector<uint8_t> MetafileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind);
 
+// The most bytes MetafileFromBlip makes of these bytes, whether it succeeds
+// or fails on the way: a compressed metafile inflates to at most the size
+// its header declares, capped at kMaxMetafileSize; a stored one is copied.
+// A WMF's placeable header is counted in.
+size_t MetafileSizeBound(std::span<const uint8_t> bytes);
+
 // The placeable header of a WMF framed by these bounds: the key
 // 0x9AC6CDD7, handle 0, the bounding box as the low 16 bits of each bound,
 // 96 units per inch, 0, and the checksum: the exclusive or of the ten

@@ -59,4 +59,9 @@ TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes ki
   FailPicture(PictureMessages::NotHandled);
 }
 
+size_t PictureFileSizeBound(std::span<const uint8_t> bytes, TXlsImgTypes kind) {
+  if (kind == xli_Emf || kind == xli_Wmf) return MetafileSizeBound(bytes);
+  return bytes.size();
+}
+
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 // gridio/PictureMessages.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,5 +29,17 @@ struct TPictureFile {
 // The cell picture's bytes and kind from the bytes and kind that the
 // access layer's GetPicture yields. xli_Unknown fails with "Not handled".
 TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind);
+
+// The most bytes PictureFileFromBlip makes of these bytes, whether it
+// succeeds or fails: what making the file costs.
+size_t PictureFileSizeBound(std::span<const uint8_t> bytes, TXlsImgTypes kind);
+
+// The most bytes of pictures one sheet's import reads and makes: the bytes
+// GetPicture gives and PictureFileSizeBound of them, added up over the
+// sheet's pictures in order. A small file can show one large image in
+// thousands of places, and each cell picture keeps a file of its own:
+// a picture that would take the sum past this is dropped, with every
+// picture after it.
+inline constexpr size_t kMaxSheetPictureBytes = size_t{256} << 20;
 
 }  // namespace tabulon

@@ -20,6 +20,9 @@ inline constexpr char MetafileOverflow[] =
     "The metafile picture's data is larger than its header declares";
 // A compressed metafile whose declared size is beyond the cap.
 inline constexpr char MetafileTooLarge[] = "The metafile picture is too large";
+// A picture past what one sheet's pictures may take
+// (kMaxSheetPictureBytes).
+inline constexpr char SheetPicturesTooLarge[] = "The sheet's pictures take more than 256 MiB";
 }  // namespace PictureMessages
 
 // Raises the reader's exception with one of the texts above.

@@ -60,12 +60,45 @@ int32_t Zoomed(int64_t pixels, int32_t zoomPercent) {
   return ClampToInt32(RoundHalfEven(int64_t{ClampToInt32(pixels)} * std::max(zoomPercent, 0), 100));
 }
 
+// Running sums of `size` over 1..count: [i] holds sizes 1 to i - 1.
+std::vector<int64_t> RunningSums(const std::function<int32_t(int32_t)>& size, int32_t count) {
+  std::vector<int64_t> sums(static_cast<size_t>(count) + 2, 0);
+  for (int32_t i = 1; i <= count; ++i) sums[static_cast<size_t>(i) + 1] = sums[static_cast<size_t>(i)] + size(i);
+  return sums;
+}
+
+// The size of PicturePixelSize, from a column's width and a row's height
+// and their sums over first to last - 1.
+template <class TWidth, class THeight, class TWidthSum, class THeightSum>
+std::optional<TPicturePixelSize> PixelSize(const TPictureAnchor& sheetAnchor,
+                                           const TWidth& columnWidth, const THeight& rowHeight,
+                                           const TWidthSum& columnWidthSum,
+                                           const THeightSum& rowHeightSum, int32_t zoomPercent) {
+  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
+  // Both sizes as whole numbers over one denominator, so that rounding
+  // sees a true half as a half.
+  int64_t widthUnits =  // 1/256 of a character, times 1024
+      kDxUnits * (anchor.Col1 < anchor.Col2 ? columnWidthSum(anchor.Col1, anchor.Col2) : 0);
+  widthUnits -= int64_t{anchor.Dx1} * columnWidth(anchor.Col1);
+  widthUnits += int64_t{anchor.Dx2} * columnWidth(anchor.Col2);
+  int64_t heightUnits =  // twips, times 255
+      kDyUnits * (anchor.Row1 < anchor.Row2 ? rowHeightSum(anchor.Row1, anchor.Row2) : 0);
+  heightUnits -= int64_t{anchor.Dy1} * rowHeight(anchor.Row1);
+  heightUnits += int64_t{anchor.Dy2} * rowHeight(anchor.Row2);
+
+  const int64_t width =
+      RoundHalfEven(widthUnits * kPixelsPerCharacter, kWidthUnitsPerCharacter * kDxUnits);
+  const int64_t height = RoundHalfEven(heightUnits, kTwipsPerPixel * kDyUnits);
+  const TPicturePixelSize size{Zoomed(width, zoomPercent), Zoomed(height, zoomPercent)};
+  if (size.Width < 1 || size.Height < 1) return std::nullopt;
+  return size;
+}
+
 }  // namespace
 
-TPictureAnchor PictureAnchor(const TClientAnchor& oneBased) {
-  return {oneBased.Col1, oneBased.Dx1, oneBased.Row1, oneBased.Dy1,
-          oneBased.Col2, oneBased.Dx2, oneBased.Row2, oneBased.Dy2};
-}
+TSheetSizeTable::TSheetSizeTable(const TPictureSheetSizes& sizes)
+    : FColumnSums(RunningSums(sizes.ColumnWidth, kSheetColumns)),
+      FRowSums(RunningSums(sizes.RowHeight, kSheetRows)) {}
 
 TPictureAnchor ClampToSheet(const TPictureAnchor& anchor) {
   TPictureAnchor clamped = anchor;
@@ -113,29 +146,28 @@ TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor,
   return placement;
 }
 
-std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& sheetAnchor,
+std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
                                                   const TPictureSheetSizes& sizes,
                                                   int32_t zoomPercent) {
-  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
-  // Both sizes as whole numbers over one denominator, so that rounding
-  // sees a true half as a half.
-  int64_t widthUnits = 0;  // 1/256 of a character, times 1024
-  for (int32_t col = anchor.Col1; col < anchor.Col2; ++col)
-    widthUnits += kDxUnits * sizes.ColumnWidth(col);
-  widthUnits -= int64_t{anchor.Dx1} * sizes.ColumnWidth(anchor.Col1);
-  widthUnits += int64_t{anchor.Dx2} * sizes.ColumnWidth(anchor.Col2);
-  int64_t heightUnits = 0;  // twips, times 255
-  for (int32_t row = anchor.Row1; row < anchor.Row2; ++row)
-    heightUnits += kDyUnits * sizes.RowHeight(row);
-  heightUnits -= int64_t{anchor.Dy1} * sizes.RowHeight(anchor.Row1);
-  heightUnits += int64_t{anchor.Dy2} * sizes.RowHeight(anchor.Row2);
+  const auto sum = [](const std::function<int32_t(int32_t)>& size, int32_t first, int32_t last) {
+    int64_t total = 0;
+    for (int32_t i = first; i < last; ++i) total += size(i);
+    return total;
+  };
+  return PixelSize(
+      anchor, sizes.ColumnWidth, sizes.RowHeight,
+      [&](int32_t first, int32_t last) { return sum(sizes.ColumnWidth, first, last); },
+      [&](int32_t first, int32_t last) { return sum(sizes.RowHeight, first, last); }, zoomPercent);
+}
 
-  const int64_t width =
-      RoundHalfEven(widthUnits * kPixelsPerCharacter, kWidthUnitsPerCharacter * kDxUnits);
-  const int64_t height = RoundHalfEven(heightUnits, kTwipsPerPixel * kDyUnits);
-  const TPicturePixelSize size{Zoomed(width, zoomPercent), Zoomed(height, zoomPercent)};
-  if (size.Width < 1 || size.Height < 1) return std::nullopt;
-  return size;
+std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
+                                                  const TSheetSizeTable& sizes,
+                                                  int32_t zoomPercent) {
+  return PixelSize(
+      anchor, [&](int32_t col) { return sizes.ColumnWidth(col); },
+      [&](int32_t row) { return sizes.RowHeight(row); },
+      [&](int32_t first, int32_t last) { return sizes.ColumnWidthSum(first, last); },
+      [&](int32_t first, int32_t last) { return sizes.RowHeightSum(first, last); }, zoomPercent);
 }
 
 }  // namespace tabulon

@@ -16,33 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/PictureAnchor.h"
 
 namespace tabulon {
 
 inline constexpr int32_t kSheetColumns = 256;
 inline constexpr int32_t kSheetRows = 65536;
-
-// A picture's anchor on the sheet: its first and last column and row,
-// 1-based as the access layer gives them, and the offsets of its corners
-// inside them (Dx in 1/1024 of the column's width, Dy in 1/256 of the
-// row's height). 32 bits wide, so that row 65,536 fits.
-struct TPictureAnchor {
-  int32_t Col1 = 1;
-  int32_t Dx1 = 0;
-  int32_t Row1 = 1;
-  int32_t Dy1 = 0;
-  int32_t Col2 = 1;
-  int32_t Dx2 = 0;
-  int32_t Row2 = 1;
-  int32_t Dy2 = 0;
-
-  bool operator==(const TPictureAnchor&) const = default;
-};
-
-// The anchor of a TClientAnchor whose rows and columns are 1-based.
-TPictureAnchor PictureAnchor(const TClientAnchor& oneBased);
 
 // Columns clamped to 1..256, rows to 1..65,536; offsets as they are.
 TPictureAnchor ClampToSheet(const TPictureAnchor& anchor);
@@ -101,6 +82,36 @@ struct TPictureSheetSizes {
   std::function<int32_t(int32_t row)> RowHeight;
 };
 
+// A sheet's sizes read once for all of its pictures: every column's width
+// and every row's height with their running sums, so that a picture costs
+// the same whatever it spans (a file may hold thousands of pictures, each
+// over all 65,536 rows).
+class TSheetSizeTable {
+ public:
+  // Reads each of the sheet's 256 columns and 65,536 rows once.
+  explicit TSheetSizeTable(const TPictureSheetSizes& sizes);
+
+  // A column's width, a row's height (on the sheet).
+  int32_t ColumnWidth(int32_t col) const { return Size(FColumnSums, col); }
+  int32_t RowHeight(int32_t row) const { return Size(FRowSums, row); }
+  // The widths of columns first to last - 1 (heights of rows) added up;
+  // first <= last, both on the sheet.
+  int64_t ColumnWidthSum(int32_t first, int32_t last) const { return Sum(FColumnSums, first, last); }
+  int64_t RowHeightSum(int32_t first, int32_t last) const { return Sum(FRowSums, first, last); }
+
+ private:
+  static int32_t Size(const std::vector<int64_t>& sums, int32_t i) {
+    return static_cast<int32_t>(sums[static_cast<size_t>(i) + 1] - sums[static_cast<size_t>(i)]);
+  }
+  static int64_t Sum(const std::vector<int64_t>& sums, int32_t first, int32_t last) {
+    return sums[static_cast<size_t>(last)] - sums[static_cast<size_t>(first)];
+  }
+
+  // [i]: the sizes of columns (rows) 1 to i - 1 added up.
+  std::vector<int64_t> FColumnSums;
+  std::vector<int64_t> FRowSums;
+};
+
 struct TPicturePixelSize {
   int32_t Width = 0;
   int32_t Height = 0;
@@ -118,6 +129,11 @@ struct TPicturePixelSize {
 // comes out below 1 pixel: the picture is skipped.
 std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
                                                   const TPictureSheetSizes& sizes,
+                                                  int32_t zoomPercent);
+// The same, with the sizes read from a table: the cost does not grow with
+// the picture's span.
+std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
+                                                  const TSheetSizeTable& sizes,
                                                   int32_t zoomPercent);
 
 }  // namespace tabulon

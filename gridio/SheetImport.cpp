@@ -12,6 +12,8 @@
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/GridIOMessages.h"
 #include "gridio/ImportFormats.h"
+#include "gridio/PictureBytes.h"
+#include "gridio/PicturePlacement.h"
 #include "platform/FreeNotification.h"
 
 namespace tabulon {
@@ -105,6 +107,9 @@ class TSheetImport {
   void SetPrintOrientation();
   void ResizeGrid();
   void ImportDefaultSizes();
+  void ImportPictures();
+  // False once the sheet's pictures have taken kMaxSheetPictureBytes.
+  bool ImportPicture(int32_t index, const TSheetSizeTable& sizes);
   void ImportRows();
   void ImportColumnWidths();
   void ImportCells();
@@ -142,6 +147,8 @@ class TSheetImport {
   int32_t FLastRow = 0;
   int32_t FLastCol = 0;
   bool FHasMergedCells = false;
+  // Bytes the sheet's pictures have taken so far (kMaxSheetPictureBytes).
+  size_t FPictureBytes = 0;
   // The XFs of the chain, each read once: the current row's, each
   // column's, the default.
   int32_t FRowXFRow = 0;
@@ -179,9 +186,8 @@ void TSheetImport::Run() {
   if (FOptions.ImportPrintOptions) SetPrintOrientation();
   if (FSettings.AutoResizeGrid) ResizeGrid();
   if (FOptions.ImportCellSizes) ImportDefaultSizes();
-  // With ImportImages the sheet's pictures are placed here, before the
-  // cells, once the access layer reads a sheet's drawings: each picture
-  // may still grow the grid.
+  // Before the cells: each picture may still grow the grid.
+  if (FOptions.ImportImages) ImportPictures();
 
   FLastRow = ClampToInt32(std::min<int64_t>(
       {FMaxRow, int64_t{Grid().RowCount()} + FSettings.XlsStartRow - FSettings.GridStartRow - 1,
@@ -214,6 +220,55 @@ void TSheetImport::ResizeGrid() {
 void TSheetImport::ImportDefaultSizes() {
   Grid().SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight()));
   Grid().SetDefaultColWidth(ColPixels(FFile.DefaultColWidth()));
+}
+
+void TSheetImport::ImportPictures() {
+  const int32_t count = FFile.GetPicturesCount(-1);
+  if (count <= 0) return;
+  // Hidden columns are 0 wide; an empty row is as high as the sheet's
+  // default, any other as its own height.
+  const int32_t defaultHeight = FFile.DefaultRowHeight();
+  const TSheetSizeTable sizes(
+      {[this](int32_t col) { return FFile.GetColumnWidthHiddenIsZero(col); },
+       [this, defaultHeight](int32_t row) {
+         return FFile.IsEmptyRow(row) ? defaultHeight : FFile.GetRowHeight(row);
+       }});
+  for (int32_t index = 0; index < count; ++index) {
+    if (!ImportPicture(index, sizes)) return;
+  }
+}
+
+// One odd picture never stops the import: a picture whose bytes cannot be
+// read, or cannot be made into a cell picture, is dropped before it grows
+// the grid or merges a block, and the import goes on with the next.
+bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
+  std::vector<uint8_t> bytes;
+  TXlsImgTypes kind = xli_Unknown;
+  TPictureAnchor anchor;
+  TPictureFile file;
+  try {
+    FFile.GetPicture(-1, index, &bytes, kind, anchor);
+    FPictureBytes += bytes.size() + PictureFileSizeBound(bytes, kind);
+    if (FPictureBytes > kMaxSheetPictureBytes) return false;
+    file = PictureFileFromBlip(bytes, kind);
+  } catch (const EExcelException&) {
+    return true;
+  }
+  TCellGrid& grid = Grid();
+  const TPicturePlacement placement =
+      PlacePicture(anchor,
+                   {FSettings.AutoResizeGrid, FSettings.GridStartCol, FSettings.GridStartRow,
+                    FSettings.XlsStartCol, FSettings.XlsStartRow},
+                   {grid.ColCount(), grid.RowCount(), grid.FixedCols(), grid.FixedRows()});
+  if (placement.ColCount != grid.ColCount()) grid.SetColCount(placement.ColCount);
+  if (placement.RowCount != grid.RowCount()) grid.SetRowCount(placement.RowCount);
+  if (!placement.Placed) return true;
+  const std::optional<TPicturePixelSize> size = PicturePixelSize(anchor, sizes, FZoomPercent);
+  if (!size) return true;
+  grid.SetCellPicture(placement.GridCol, placement.GridRow,
+                      {std::move(file.Bytes), file.Kind, size->Width, size->Height});
+  grid.MergeCells(placement.GridCol, placement.GridRow, placement.ColSpan, placement.RowSpan);
+  return true;
 }
 
 void TSheetImport::ImportRows() {

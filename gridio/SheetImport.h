@@ -1,7 +1,9 @@
 // The import of one sheet into a grid: the grid sized to the sheet, its
-// sizes, print orientation and every cell of its used area written as the
-// text the spreadsheet shows (or as a typed value), with merged cells and,
-// when asked, fonts, colours, comments and row outlines. TGridExcelIO
+// sizes, print orientation, its pictures as cell pictures (placed as
+// gridio/PicturePlacement.h says, their bytes made as gridio/PictureBytes.h
+// says), and every cell of its used area written as the text the
+// spreadsheet shows (or as a typed value), with merged cells and, when
+// asked, fonts, colours, comments and row outlines. TGridExcelIO
 // chooses the sheet and calls this; the options mean what they mean there.
 #pragma once
 

@@ -53,4 +53,9 @@ TBaseRowColRecord::TBaseRowColRecord(uint16_t aId, std::vector<uint8_t> aData)
   RequireSize(4);
 }
 
+std::optional<uint16_t> TNoteRecord::ObjId() const {
+  if (DataSize() < 8) return std::nullopt;
+  return GetWord(6);
+}
+
 }  // namespace tabulon

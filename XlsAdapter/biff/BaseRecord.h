@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tabulon {
@@ -83,10 +85,22 @@ class TBaseRowColRecord : public TBaseRecord {
   uint16_t Column() const { return GetWord(2); }
 };
 
-// NOTE (0x001C): a cell note, kept as read.
+// NOTE (0x001C): a cell note. Its text lives in the sheet's drawing, in the
+// text box of the object whose id the note holds; the sheet links the two
+// once it is loaded.
 class TNoteRecord : public TBaseRowColRecord {
  public:
   using TBaseRowColRecord::TBaseRowColRecord;
+  // The id of the note's drawing object (bytes 6-7); none in a record too
+  // short to hold it.
+  std::optional<uint16_t> ObjId() const;
+  // The text of the note's text box; empty until linked, or when the
+  // drawing has no such box.
+  const std::u16string& Text() const { return FText; }
+  void SetText(std::u16string aText) { FText = std::move(aText); }
+
+ private:
+  std::u16string FText;
 };
 
 }  // namespace tabulon

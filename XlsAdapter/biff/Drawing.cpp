@@ -1,45 +1,46 @@
 #include "XlsAdapter/biff/Drawing.h"
 
-#include <optional>
-
-#include "XlsAdapter/biff/RecordReader.h"
+#include "XlsAdapter/biff/EscherErrors.h"
+#include "XlsAdapter/biff/EscherShapeRecords.h"
+#include "XlsAdapter/biff/WorkbookGlobals.h"
 #include "XlsAdapter/common/XlsErrors.h"
 
 namespace tabulon {
 
-bool IsDrawingRecord(uint16_t aId) {
-  return aId == RecordId::MsoDrawing || aId == RecordId::Obj || aId == RecordId::Txo;
-}
-
 void TDrawing::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                               std::unique_ptr<TBaseRecord> First, TSST& SST) {
-  Keep(DataStream, RecordHeader, std::move(First), SST);
-  while (IsDrawingRecord(RecordHeader.Id)) {
-    Keep(DataStream, RecordHeader, LoadRecord(DataStream, RecordHeader), SST);
-  }
+  if (FTree != nullptr) FailRecordsInvalid();
+  const TEscherDwgGroupCache* group =
+      FWorkbookGlobals != nullptr ? FWorkbookGlobals->DrawingGroup().RecordCache() : nullptr;
+  FTree = std::make_unique<TEscherDrawing>(group);
+  TEscherStreamSource source(DataStream, RecordHeader, SST, FWorkbookGlobals);
+  FTree->LoadFromStream(std::move(First), source);
 }
 
-void TDrawing::Keep(TOle2File& DataStream, TRecordHeader& RecordHeader,
-                    std::unique_ptr<TBaseRecord> aRecord, TSST& SST) {
-  const auto* obj = dynamic_cast<const TObjRecord*>(aRecord.get());
-  // -1: not an OBJ record, or one without common object data.
-  const int objectType = obj != nullptr ? obj->ObjectType().value_or(-1) : -1;
-  FRecords.Add(std::move(aRecord));
-  if (objectType == TObjRecord::kPictureObject && RecordHeader.Id == RecordId::ImData) {
-    FRecords.Add(LoadRecord(DataStream, RecordHeader));
-  }
-  if (objectType != TObjRecord::kChartObject) return;
-  std::unique_ptr<TBaseRecord> next = LoadRecord(DataStream, RecordHeader);
-  std::unique_ptr<TBOFRecord> bof = TakeAs<TBOFRecord>(next);
-  if (bof == nullptr) FailRecordsInvalid();
-  auto embedded = std::make_unique<TZylChart>(FWorkbookGlobals);
-  embedded->LoadFromStream(DataStream, RecordHeader, std::move(bof), SST);
-  FCharts.push_back(std::move(embedded));
+void TDrawing::LoadLooseObject(TOle2File& DataStream, TRecordHeader& RecordHeader,
+                               std::unique_ptr<TObjRecord> aObj, TSST& SST) {
+  FLooseObjects.push_back(
+      TMsObj::LoadFromStream(DataStream, RecordHeader, std::move(aObj), SST, FWorkbookGlobals));
 }
 
 void TDrawing::Clear() {
-  FRecords.Clear();
-  FCharts.clear();
+  FTree.reset();
+  FLooseObjects.clear();
+}
+
+const TEscherDrawing& TDrawing::PictureTree() const {
+  if (FTree == nullptr) FailEscher(EscherMessages::IndexOutOfRange);
+  return *FTree;
+}
+
+const TEscherClientDataRecord* TDrawing::FindObjId(uint16_t id) const {
+  return FTree != nullptr ? FTree->FindObjId(id) : nullptr;
+}
+
+const std::u16string* TDrawing::FindText(uint16_t id) const {
+  const TEscherClientTextBoxRecord* box = FTree != nullptr ? FTree->FindTextBox(id) : nullptr;
+  const auto* text = box != nullptr ? dynamic_cast<const TTXO*>(box->ClientData()) : nullptr;
+  return text != nullptr ? &text->Text() : nullptr;
 }
 
 }  // namespace tabulon

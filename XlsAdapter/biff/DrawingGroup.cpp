@@ -6,10 +6,13 @@ namespace tabulon {
 
 void TDrawingGroup::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                                    std::unique_ptr<TBaseRecord> First) {
-  FRecords.Add(std::move(First));
-  while (RecordHeader.Id == RecordId::MsoDrawingGroup) {
-    FRecords.Add(LoadRecord(DataStream, RecordHeader));
-  }
+  // A second group finds the tree started, which the tree refuses.
+  if (FTree == nullptr) FTree = std::make_unique<TEscherDrawingGroup>();
+  FTree->LoadFromStream(std::move(First), [&] { return LoadRecord(DataStream, RecordHeader); });
+}
+
+void TDrawingGroup::Clear() {
+  if (FTree != nullptr) FRetired.push_back(std::move(FTree));
 }
 
 }  // namespace tabulon

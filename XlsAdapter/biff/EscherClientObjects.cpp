@@ -9,7 +9,7 @@ namespace tabulon {
 
 std::unique_ptr<TMsObj> TMsObj::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                                                std::unique_ptr<TObjRecord> aObj, TSST& SST,
-                                               TWorkbookGlobals* aWorkbookGlobals) {
+                                               const TWorkbookGlobals* aWorkbookGlobals) {
   auto object = std::make_unique<TMsObj>(std::move(aObj));
   const std::optional<uint16_t> type = object->FObj->ObjectType();
   if (type == TObjRecord::kPictureObject && RecordHeader.Id == RecordId::ImData) {

@@ -37,7 +37,7 @@ class TMsObj : public TEscherClientObject {
   // loader; for a picture object an IMDATA record, when one comes next.
   static std::unique_ptr<TMsObj> LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHeader,
                                                 std::unique_ptr<TObjRecord> aObj, TSST& SST,
-                                                TWorkbookGlobals* aWorkbookGlobals);
+                                                const TWorkbookGlobals* aWorkbookGlobals);
 
   std::optional<uint16_t> ObjId() const override;
   // The CONTINUE chain of the chart's EOF record, else that of the OBJ
@@ -82,7 +82,7 @@ class TTXO : public TEscherClientObject {
 class TEscherStreamSource : public TEscherRecordSource {
  public:
   TEscherStreamSource(TOle2File& DataStream, TRecordHeader& RecordHeader, TSST& SST,
-                      TWorkbookGlobals* aWorkbookGlobals)
+                      const TWorkbookGlobals* aWorkbookGlobals)
       : FDataStream(DataStream), FRecordHeader(RecordHeader), FSST(SST),
         FWorkbookGlobals(aWorkbookGlobals) {}
 
@@ -93,7 +93,7 @@ class TEscherStreamSource : public TEscherRecordSource {
   TOle2File& FDataStream;
   TRecordHeader& FRecordHeader;
   TSST& FSST;
-  TWorkbookGlobals* FWorkbookGlobals;
+  const TWorkbookGlobals* FWorkbookGlobals;
 };
 
 }  // namespace tabulon

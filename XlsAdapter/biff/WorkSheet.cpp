@@ -64,7 +64,33 @@ void TWorkSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHead
   FCells.FixFormulas(state.ShrFmlas);
   FCells.FixRows();
   FMergedCells.Build(FRanges);
+  LinkNotes();
   SetBOF(std::move(First));
+}
+
+bool TWorkSheet::FileDrawingRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
+                                   std::unique_ptr<TBaseRecord>& aRecord, TSST& SST) {
+  if (dynamic_cast<const TDrawingRecord*>(aRecord.get()) != nullptr) {
+    FDrawing.LoadFromStream(DataStream, RecordHeader, std::move(aRecord), SST);
+    return true;
+  }
+  // The drawing takes the OBJ records of its shapes itself; one met here
+  // has no shape (such as a chart's, whose substream follows it).
+  if (auto obj = TakeAs<TObjRecord>(aRecord)) {
+    FDrawing.LoadLooseObject(DataStream, RecordHeader, std::move(obj), SST);
+    return true;
+  }
+  return false;
+}
+
+void TWorkSheet::LinkNotes() {
+  for (const auto& [row, notes] : FNotes) {
+    for (const auto& note : notes) {
+      const std::optional<uint16_t> objId = note->ObjId();
+      const std::u16string* text = objId ? FDrawing.FindText(*objId) : nullptr;
+      if (text != nullptr) note->SetText(*text);
+    }
+  }
 }
 
 bool TWorkSheet::FileRecordBytes(TOle2File& DataStream, TRecordHeader& RecordHeader, TSST& SST,
@@ -109,10 +135,7 @@ void TWorkSheet::FileRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
     FCells.AddCell(std::move(cell));
     return;
   }
-  if (IsDrawingRecord(id)) {
-    FDrawing.LoadFromStream(DataStream, RecordHeader, std::move(aRecord), SST);
-    return;
-  }
+  if (FileDrawingRecord(DataStream, RecordHeader, aRecord, SST)) return;
   if (FileCommonRecord(aRecord)) {
     if (id == RecordId::Dimensions) ReserveCells(DataStream);
     return;

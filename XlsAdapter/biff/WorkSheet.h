@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "XlsAdapter/biff/CellStore.h"
@@ -39,6 +40,20 @@ class TWorkSheet : public TSheet {
   const TRangeList& Ranges() const { return FRanges; }
   const TBaseRecordList& HLinks() const { return FHLinks; }
   const TDrawing& Drawing() const { return FDrawing; }
+
+  // The sheet's pictures (Drawing.h): their number, and by number (from 0)
+  // the first row each covers (0-based), its anchor, its image bytes with
+  // their kind, and its shape name. A number outside 0 to DrawingCount() - 1
+  // fails with "Index out of range".
+  int32_t DrawingCount() const { return FDrawing.DrawingCount(); }
+  int32_t GetDrawingRow(int32_t index) const { return FDrawing.GetDrawingRow(index); }
+  TClientAnchor GetAnchor(int32_t index) const { return FDrawing.GetAnchor(index); }
+  TXlsImgTypes GetDrawingFromStream(int32_t index, std::vector<uint8_t>& stream) const {
+    return FDrawing.GetDrawingFromStream(index, stream);
+  }
+  const std::u16string& GetDrawingName(int32_t index) const {
+    return FDrawing.GetDrawingName(index);
+  }
   const TBaseRecordList& MiscRecords1() const { return FMiscRecords1; }
   const TBaseRecordList& MiscRecords2() const { return FMiscRecords2; }
   const TBaseRecordList& HPageBreaks() const { return FHPageBreaks; }
@@ -85,6 +100,12 @@ class TWorkSheet : public TSheet {
   // false for any other record.
   bool FileLayoutRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
                         std::unique_ptr<TBaseRecord>& aRecord);
+  // Hands the first MSODRAWING record, and an OBJ record outside the
+  // drawing, to the drawing. Returns false for any other record.
+  bool FileDrawingRecord(TOle2File& DataStream, TRecordHeader& RecordHeader,
+                         std::unique_ptr<TBaseRecord>& aRecord, TSST& SST);
+  // Gives each note the text of its drawing object's text box.
+  void LinkNotes();
   void ApplyDefaultSizes(const TBaseRecord& aRecord, TLoadState& state);
   // Room in the cell table for the cells the DIMENSIONS record announces,
   // as far as the rest of the stream can hold them.

@@ -1,5 +1,6 @@
 #include "XlsAdapter/biff/WorkbookGlobals.h"
 
+#include "XlsAdapter/biff/DrawingRecords.h"
 #include "XlsAdapter/biff/RecordReader.h"
 #include "XlsAdapter/common/XlsErrors.h"
 

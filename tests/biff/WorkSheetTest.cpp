@@ -5,6 +5,7 @@
 #include "XlsAdapter/biff/HLinkRecords.h"
 #include "XlsAdapter/biff/WorkSheet.h"
 #include "tests/biff/WorkbookTestUtil.h"
+#include "tests/support/EscherBuilder.h"
 
 namespace tabulon {
 namespace {
@@ -463,6 +464,47 @@ TEST(WorkSheet, NotesHyperlinksPageBreaksAndDimensions) {
   EXPECT_EQ(sheet.HPageBreaks().Count(), 1u);
   EXPECT_EQ(sheet.MiscRecords1().Count(), 0u);
   EXPECT_EQ(sheet.Cells().CellList().Count(), 0u);
+}
+
+Bytes Note(uint16_t row, uint16_t col, uint16_t objId) {
+  return TByteWriter().U16(row).U16(col).U16(0).U16(objId).U16(0).Take();
+}
+
+TEST(WorkSheet, NotesTakeTheTextOfTheirTextBox) {
+  // Two notes' shapes (objects 1 and 2) with their text boxes; the NOTE
+  // records before and after the drawing name them, an object without a
+  // box, or no object at all.
+  const Bytes tree = testing::DgContainer({testing::TextShape(1025, {.Col1 = 1, .Row1 = 3}),
+                                           testing::TextShape(1026, {.Col1 = 4, .Row1 = 3})});
+  const std::u16string wide = u"Rufen Sie ab f\u00fcnf an \u260e";
+  const auto workbook = LoadOneSheet([&](TBiffStream& s) {
+    s.Record(0x001C, Note(3, 4, 2));
+    size_t texts = 0;
+    for (const auto& [id, data] : testing::SheetDrawingRecords(tree, {25, 25})) {
+      if (id != 0x01B6) {
+        s.Record(id, data);
+      } else if (texts++ == 0) {
+        s.RecordWithContinues(0x01B6, testing::TxoWithText(u"Met at the fair", false));
+      } else {
+        s.RecordWithContinues(0x01B6, testing::TxoWithText(wide, true));
+      }
+    }
+    s.Record(0x001C, Note(3, 1, 1)).Record(0x001C, Note(7, 0, 9));
+    s.Record(0x001C, TByteWriter().U16(8).U16(2).U16(0).Take());
+  });
+  const TWorkSheet& sheet = Sheet(workbook);
+  ASSERT_EQ(sheet.Notes().size(), 3u);
+  const auto& row3 = sheet.Notes().at(3);
+  ASSERT_EQ(row3.Count(), 2u);
+  EXPECT_EQ(row3.GetItems(0).Column(), 4);
+  EXPECT_EQ(row3.GetItems(0).Text(), wide);
+  EXPECT_EQ(row3.GetItems(1).Text(), u"Met at the fair");
+  EXPECT_EQ(sheet.Notes().at(7).GetItems(0).Text(), u"");  // object 9 has no text box
+  EXPECT_EQ(sheet.Notes().at(8).GetItems(0).ObjId(), std::nullopt);
+  EXPECT_EQ(sheet.Notes().at(8).GetItems(0).Text(), u"");
+  // A sheet of notes has no pictures.
+  EXPECT_EQ(sheet.DrawingCount(), 0);
+  EXPECT_EQ(FailureOf([&] { sheet.GetAnchor(0); }), "Index out of range");
 }
 
 TEST(WorkSheet, ABofInsideTheSheetFails) {

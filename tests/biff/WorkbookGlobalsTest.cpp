@@ -1,7 +1,9 @@
 // Loading the globals substream and the lookups it answers.
 #include <gtest/gtest.h>
 
+#include "XlsAdapter/biff/EscherBStoreRecords.h"
 #include "XlsAdapter/biff/WorkbookGlobals.h"
+#include "tests/support/EscherBuilder.h"
 #include "tests/biff/WorkbookTestUtil.h"
 
 namespace tabulon {
@@ -170,15 +172,31 @@ TEST(WorkbookGlobals, SharedStringsNamesAndReferences) {
   EXPECT_EQ(name.RefersToSheet(globals.References()), 0);
 }
 
-TEST(WorkbookGlobals, DrawingGroupKeepsItsRecords) {
-  const auto workbook = LoadGlobals([](TBiffStream& s) {
-    s.Record(0x00EB, Bytes(20, 1)).Record(0x00EB, Bytes(8, 2)).Record(0x003C, Bytes(4, 3));
+TEST(WorkbookGlobals, DrawingGroupIsLoadedAcrossItsRecords) {
+  // The group's tree in two MSODRAWINGGROUP records, the first continued
+  // by a CONTINUE record; the globals go on after it.
+  const Bytes tree = testing::DggContainer({testing::Bse(testing::kBlipPng, testing::PngImage())});
+  const std::vector<Bytes> pieces = testing::Cut(tree, {20, 50});
+  const auto workbook = LoadGlobals([&](TBiffStream& s) {
+    s.RecordWithContinues(0x00EB, {pieces[0], pieces[1]}).Record(0x00EB, pieces[2]);
     s.BoundSheet(u"After");
   });
   const TDrawingGroup& group = workbook->Globals().DrawingGroup();
-  ASSERT_EQ(group.Records().Count(), 2u);
-  EXPECT_NE(group.Records().GetItems(1).Continue(), nullptr);
+  ASSERT_NE(group.Tree(), nullptr);
+  ASSERT_NE(group.RecordCache()->BStore, nullptr);
+  EXPECT_EQ(group.RecordCache()->BStore->Count(), 1u);
   EXPECT_EQ(workbook->Globals().SheetCount(), 1);
+
+  EXPECT_EQ(LoadGlobals([](TBiffStream& s) { s.BoundSheet(u"Plain"); })->Globals().DrawingGroup().RecordCache(),
+            nullptr);
+  // A record other than MSODRAWINGGROUP before the tree is complete; a
+  // second drawing group.
+  EXPECT_EQ(GlobalsFailure([&](TBiffStream& s) { s.Record(0x00EB, pieces[0]).BoundSheet(u"Early"); }),
+            "Error reading Excel records. File invalid");
+  EXPECT_EQ(GlobalsFailure([&](TBiffStream& s) {
+              s.Record(0x00EB, tree).BoundSheet(u"Between").Record(0x00EB, tree);
+            }),
+            "Error reading Excel records. File invalid");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // nesting, embedded charts and the refusals between substreams.
 #include <gtest/gtest.h>
 
+#include "XlsAdapter/biff/EscherClientObjects.h"
+#include "XlsAdapter/biff/EscherShapeRecords.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "platform/MemorySource.h"
 #include "tests/biff/WorkbookTestUtil.h"
+#include "tests/support/EscherBuilder.h"
 
 namespace tabulon {
 namespace {
@@ -191,27 +194,104 @@ TEST(WorkbookLoad, ChartKeepsTheDataContinuingItsEof) {
   EXPECT_EQ(chart.RemainingData()->Data(), (Bytes{1, 2, 3}));
 }
 
+// A sheet's drawing records: the tree of a chart, a picture and a note,
+// cut after each client record, with the chart's substream after its OBJ
+// record and an IMDATA record after the picture's.
+void SheetDrawing(TBiffStream& s) {
+  const Bytes tree = testing::DgContainer({testing::PictureShape(1025, {}, {}),
+                                           testing::PictureShape(1026, {testing::PictureProperty(1)}, {}),
+                                           testing::TextShape(1027, {})});
+  for (const auto& [id, data] : testing::SheetDrawingRecords(tree, {5, 8, 25})) {
+    s.Record(id, data);
+    if (id != 0x005D) continue;
+    if (data.at(4) == 5) s.Bof(kBofChart).Begin().Window2(0).End().Eof();
+    if (data.at(4) == 8) s.Record(0x007F, Bytes(8, 0));
+  }
+}
+
 TEST(WorkbookLoad, EmbeddedChartFollowsItsDrawingObject) {
-  TBiffStream s = Globals({u"Sheet", u"Next"});
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Sheet").BoundSheet(u"Next");
+  s.Record(0x00EB, testing::DggContainer({testing::Bse(testing::kBlipPng, testing::PngImage())}));
+  s.Eof();
   s.Bof(kBofWorksheet).Number(0, 0, 15, 1);
-  s.Record(0x00EC, Bytes(16, 0)).Obj(5);  // a chart object
-  s.Bof(kBofChart).Begin().Window2(0).End().Eof();
-  s.Record(0x00EC, Bytes(8, 0)).Obj(8).Record(0x007F, Bytes(8, 0));  // a picture with IMDATA
-  s.Record(0x00EC, Bytes(8, 0)).Record(0x01B6, Bytes(18, 0));
+  SheetDrawing(s);
   s.Number(1, 0, 15, 2).Eof();
   s.Bof(kBofWorksheet).Eof();
   const auto workbook = LoadWorkbook(s.Data());
   ASSERT_EQ(workbook->SheetCount(), 2u);
   const TWorkSheet& sheet = workbook->GetWorkSheets(0);
-  EXPECT_EQ(sheet.Drawing().Charts().size(), 1u);
-  EXPECT_EQ(sheet.Drawing().Records().Count(), 7u);
+  const TEscherDrawing* drawing = sheet.Drawing().Tree();
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(sheet.DrawingCount(), 1);
+  const auto* chart = dynamic_cast<const TMsObj*>(drawing->FindObjId(1)->ClientData());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_NE(chart->Chart(), nullptr);
+  EXPECT_NE(dynamic_cast<const TMsObj*>(drawing->FindObjId(2)->ClientData())->ImData(), nullptr);
+  EXPECT_NE(sheet.Drawing().FindText(3), nullptr);
   EXPECT_EQ(sheet.MiscRecords1().Count(), 0u);
   EXPECT_EQ(sheet.Cells().CellList().GetValue(1, 0).Value, TCellVariant(2.0));
   EXPECT_EQ(sheet.Window2(), nullptr);  // the chart's WINDOW2 is the chart's own
+  EXPECT_EQ(workbook->GetWorkSheets(1).Drawing().Tree(), nullptr);
+  EXPECT_EQ(workbook->GetWorkSheets(1).DrawingCount(), 0);
+}
+
+TEST(WorkbookLoad, ObjectsOutsideTheDrawing) {
+  // A chart's OBJ record without a drawing still brings its substream; a
+  // TXO record there is kept as read.
+  TBiffStream s = Globals({u"Sheet"});
+  s.Bof(kBofWorksheet).Obj(5).Bof(kBofChart).Begin().Window2(0).End().Eof();
+  s.Record(0x01B6, testing::TxoData()).Number(0, 0, 15, 1).Eof();
+  const auto workbook = LoadWorkbook(s.Data());
+  const TWorkSheet& sheet = workbook->GetWorkSheets(0);
+  EXPECT_EQ(sheet.Drawing().Tree(), nullptr);
+  ASSERT_EQ(sheet.Drawing().LooseObjects().size(), 1u);
+  EXPECT_NE(sheet.Drawing().LooseObjects()[0]->Chart(), nullptr);
+  ASSERT_EQ(sheet.MiscRecords1().Count(), 1u);
+  EXPECT_EQ(sheet.MiscRecords1().GetItems(0).Id(), 0x01B6);
+  EXPECT_EQ(sheet.Cells().CellList().GetValue(0, 0).Value, TCellVariant(1.0));
 
   TBiffStream noBof = Globals({u"Sheet"});
-  noBof.Bof(kBofWorksheet).Record(0x00EC, Bytes(16, 0)).Obj(5).Number(0, 0, 15, 1).Eof();
+  noBof.Bof(kBofWorksheet).Obj(5).Number(0, 0, 15, 1).Eof();
   EXPECT_EQ(LoadFailure(noBof), "Error reading Excel records. File invalid");
+}
+
+TEST(WorkbookLoad, ASecondDrawingOnASheetFails) {
+  TBiffStream s = Globals({u"Sheet"});
+  const Bytes tree = testing::DgContainer({});
+  s.Bof(kBofWorksheet).Record(0x00EC, tree).Number(0, 0, 15, 1).Record(0x00EC, tree).Eof();
+  EXPECT_EQ(LoadFailure(s), "Error reading Excel records. File invalid");
+}
+
+// Globals with a drawing group whose store holds one image of `type`.
+void GlobalsWithImage(TBiffStream& s, uint8_t type, const Bytes& image) {
+  s.Bof(kBofGlobals).BoundSheet(u"A").BoundSheet(u"B");
+  s.Record(0x00EB, testing::DggContainer({testing::Bse(type, image)})).Eof();
+}
+
+void SheetWithPicture(TBiffStream& s) {
+  const Bytes tree = testing::DgContainer({testing::PictureShape(1025, {testing::PictureProperty(1)}, {})});
+  s.Bof(kBofWorksheet);
+  for (const auto& [id, data] : testing::SheetDrawingRecords(tree)) s.Record(id, data);
+  s.Eof();
+}
+
+TEST(WorkbookLoad, ASecondGlobalsSubstreamLeavesEarlierPicturesReadable) {
+  // The first sheet's picture points into the first globals' image store,
+  // which the second globals substream replaces.
+  TBiffStream s;
+  GlobalsWithImage(s, testing::kBlipPng, testing::PngImage());
+  SheetWithPicture(s);
+  GlobalsWithImage(s, testing::kBlipJpeg, testing::JpegImage());
+  SheetWithPicture(s);
+  const auto workbook = LoadWorkbook(s.Data());
+  ASSERT_EQ(workbook->SheetCount(), 2u);
+  std::vector<uint8_t> first;
+  std::vector<uint8_t> second;
+  EXPECT_EQ(workbook->GetWorkSheets(0).GetDrawingFromStream(0, first), xli_Png);
+  EXPECT_EQ(first, testing::PngImage());
+  EXPECT_EQ(workbook->GetWorkSheets(1).GetDrawingFromStream(0, second), xli_Jpeg);
+  EXPECT_EQ(second, testing::JpegImage());
 }
 
 TEST(WorkbookLoad, ActiveSheetAndASecondGlobalsSubstream) {

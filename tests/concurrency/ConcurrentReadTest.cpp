@@ -30,7 +30,8 @@ std::string Text(const TCellVariant& value) {
 
 // Everything a reader of the grid import's kind asks of the workbook, as
 // text: per cell its value, runs, XF, format string, rendering and merged
-// bounds, per row and column their settings.
+// bounds, per row and column their settings, per picture its anchor, name
+// and bytes, per note its text.
 std::vector<std::string> ReadEverything(const TWorkbook& workbook, const TXlsCellFormats& formats) {
   std::vector<std::string> out;
   const TWorkbookGlobals& globals = workbook.Globals();
@@ -57,12 +58,24 @@ std::vector<std::string> ReadEverything(const TWorkbook& workbook, const TXlsCel
     for (int32_t col = 0; col <= 255; ++col) {
       out.push_back(std::to_string(sheet.GetColWidth(col)) + ' ' + std::to_string(sheet.GetColFormat(col)));
     }
+    for (int32_t i = 0; i < sheet.DrawingCount(); ++i) {
+      std::vector<uint8_t> bytes;
+      const TXlsImgTypes kind = sheet.GetDrawingFromStream(i, bytes);
+      const TClientAnchor anchor = sheet.GetAnchor(i);
+      out.push_back(std::to_string(kind) + ' ' + std::to_string(anchor.Col1) + ',' +
+                    std::to_string(anchor.Row2) + ' ' + ToUtf8(sheet.GetDrawingName(i)) + ' ' +
+                    std::string(bytes.begin(), bytes.end()));
+    }
+    for (const auto& [row, notes] : sheet.Notes()) {
+      for (const auto& note : notes) out.push_back(std::to_string(row) + ' ' + ToUtf8(note->Text()));
+    }
   }
   return out;
 }
 
 TEST(ConcurrentRead, TwoReadersOfOneWorkbookSeeWhatOneSees) {
-  for (const char* name : {"calc-formulas.xls", "xlwt-cells.xls", "xlwt-long-sst.xls", "xlwt-1904.xls"}) {
+  for (const char* name : {"calc-formulas.xls", "xlwt-cells.xls", "xlwt-long-sst.xls", "xlwt-1904.xls",
+                           "calc-pictures.xls"}) {
     const auto workbook = OpenWorkbookFile(Fixture(name), UsEnglishLocaleSettings());
     const TXlsCellFormats formats(workbook->Globals());
     std::vector<std::string> first, second;

@@ -1,7 +1,7 @@
-// Any bytes as a workbook stream: the drawing group and every worksheet's
-// drawing are loaded from it as the workbook's loaders hand them over, then
-// every picture is read back (bytes, anchor, row, name) and every object
-// looked up by id. Only the reader's own failures may come out.
+// Any bytes as a workbook stream: the workbook is loaded from it with its
+// drawing group and every worksheet's drawing, then every picture is read
+// back (bytes, anchor, row, name) and every object looked up by id. Only
+// the reader's own failures may come out.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

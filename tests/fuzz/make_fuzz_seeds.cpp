@@ -9,7 +9,11 @@
 // Nothing is kept in the repository: `make fuzz` writes the seeds afresh,
 // so they always follow the code that makes them.
 //
-//   make_fuzz_seeds SEEDS_DIR FIXTURES_DIR
+//   make_fuzz_seeds SEEDS_DIR FIXTURES_DIR [CORPUS_DIR]
+//
+// The targets that take whole workbook files (fuzz_dump, fuzz_picture_stream)
+// also start from the fixture workbooks and from the workbooks of
+// CORPUS_DIR that hold pictures, when it is given.
 //
 // Every workbook seed is opened as the fuzz targets open it before it is
 // written: a seed that the reader refuses would stop the fuzzer at its first
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -157,24 +163,27 @@ void Worksheet(TBiffStream& s) {
   s.Record(0x00D7, TByteWriter().U32(100).U16(0).U16(20).Take());  // DBCELL
 
   // Drawing: a picture with its IMDATA, a text box with its text in
-  // CONTINUE records, a note, and an embedded chart.
-  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF002).U32(8).U16(0x0010).U16(0xF008)
-                       .U32(0).Take());  // MSODRAWING
-  s.Obj(8, 1);
-  s.Record(0x007F, TByteWriter().U16(0x0009).U16(1).U32(12).U32(0x000C).U16(2).U16(2).U16(1)
-                       .U16(1).Take());  // IMDATA
-  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
-  s.Obj(6, 2);
-  s.Record(0x01B6, TByteWriter().U16(0x0212).U16(0).Fill(6).U16(5).U16(16).U32(0).Take());  // TXO
-  s.Record(0x003C, TByteWriter().U8(0).Raw({'h', 'e', 'l', 'l', 'o'}).Take());
-  s.Record(0x003C, TByteWriter().U16(0).U16(0).U16(5).U16(0).Take());
-  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
-  s.Obj(25, 3);
+  // CONTINUE records, a note's box, and an embedded chart last.
+  const Bytes tree = testing::DgContainer({testing::PictureShape(1025, {}, {}), testing::TextShape(1026, {}),
+                                           testing::TextShape(1027, {}), testing::PictureShape(1028, {}, {})});
+  for (const auto& [id, data] : testing::SheetDrawingRecords(tree, {8, 6, 25, 5})) {
+    if (id == 0x01B6) {
+      s.Record(id, TByteWriter().U16(0x0212).U16(0).Fill(6).U16(5).U16(16).U32(0).Take());  // TXO
+      s.Record(0x003C, TByteWriter().U8(0).Raw({'h', 'e', 'l', 'l', 'o'}).Take());
+      s.Record(0x003C, TByteWriter().U16(0).U16(0).U32(0).U16(5).U16(0).U32(0).Take());  // runs
+      continue;
+    }
+    s.Record(id, data);
+    if (id != 0x005D) continue;
+    if (data.at(4) == 8) {
+      s.Record(0x007F, TByteWriter().U16(0x0009).U16(1).U32(12).U32(0x000C).U16(2).U16(2).U16(1)
+                           .U16(1).Take());  // IMDATA
+    } else if (data.at(4) == 5) {
+      s.Bof(testing::kBofChart).Begin().Record(0x1060, TByteWriter().U16(5).Take()).End().Eof();
+    }
+  }
   s.Record(0x001C, TByteWriter().U16(1).U16(1).U16(0).U16(3).Raw(XlString(u"Ann")).U8(0)
                        .Take());  // NOTE
-  s.Record(0x00EC, TByteWriter().U16(0x000F).U16(0xF004).U32(0).Take());
-  s.Obj(5, 4);
-  s.Bof(testing::kBofChart).Begin().Record(0x1060, TByteWriter().U16(5).Take()).End().Eof();
 
   s.Record(0x01B8, TByteWriter().U16(1).U16(1).U16(0).U16(0).Fill(16, 0xD0).U32(2).U32(0x17)
                        .Take());  // HLINK
@@ -348,6 +357,35 @@ Bytes NumberFormatSeed(uint8_t kind, double value, std::string_view text) {
 
 void NoCheck(const Bytes&) {}
 
+// Opens a workbook file as fuzz_dump and fuzz_picture_stream do.
+void CheckWorkbookFile(const Bytes& image) {
+  TMemorySource source(image);
+  OpenWorkbook(source, UsEnglishLocaleSettings());
+}
+
+Bytes FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether a workbook file loads and a worksheet of it holds pictures.
+bool HasPictures(const Bytes& image) {
+  try {
+    TMemorySource source(image);
+    const std::unique_ptr<TWorkbook> workbook = OpenWorkbook(source, UsEnglishLocaleSettings());
+    for (size_t i = 0; i < workbook->SheetCount(); ++i) {
+      if (workbook->IsWorksheet(i) && workbook->GetWorkSheets(i).DrawingCount() > 0) return true;
+    }
+  } catch (const EExcelException&) {
+  }
+  return false;
+}
+
+// The corpus seeds of the file targets are its workbooks with pictures up
+// to this size: every seed is run once before the fuzzing starts, and the
+// short fuzz runs of make test would spend their time on large ones.
+constexpr size_t kMaxCorpusSeed = 512 << 10;
+
 Bytes TextBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // Contacts as the vCard reader meets them: every property it reads, in 2.1
@@ -485,18 +523,43 @@ int WriteCorpusStreams(const std::filesystem::path& dir, const std::filesystem::
   return written;
 }
 
+// The seeds of the targets that take whole workbook files: the fixture
+// workbooks, a workbook with pictures of every kind, and the workbooks of
+// the corpus (if any) that hold pictures.
+void WriteFileSeeds(const std::filesystem::path& dir, const std::filesystem::path& fixtures,
+                    const std::filesystem::path& corpus, const Bytes& drawingStream) {
+  std::vector<std::pair<std::string, Bytes>> files{
+      {"pictures", testing::MakeWorkbookFile(drawingStream)}};
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    if (entry.path().extension() == ".xls") files.emplace_back(entry.path().stem(), FileBytes(entry.path()));
+  }
+  for (auto& [name, bytes] : files) {
+    for (const char* target : {"fuzz_dump", "fuzz_picture_stream"})
+      Write(dir / target / name, bytes, CheckWorkbookFile);
+  }
+  if (corpus.empty() || !std::filesystem::is_directory(corpus)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".xls" || entry.file_size() > kMaxCorpusSeed) continue;
+    const Bytes bytes = FileBytes(entry.path());
+    if (!HasPictures(bytes)) continue;
+    for (const char* target : {"fuzz_dump", "fuzz_picture_stream"})
+      Write(dir / target / ("corpus-" + entry.path().stem().string()), bytes, NoCheck);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "--corpus-streams") {
     std::cout << WriteCorpusStreams(argv[2], argv[3]) << " workbook streams written\n";
     return 0;
   }
-  if (argc != 3) {
-    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR FIXTURES_DIR\n"
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: make_fuzz_seeds SEEDS_DIR FIXTURES_DIR [CORPUS_DIR]\n"
                  "       make_fuzz_seeds --corpus-streams DIR CORPUS_DIR\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];
   const std::filesystem::path fixtures = argv[2];
+  const std::filesystem::path corpus = argc == 4 ? argv[3] : "";
   try {
     const Bytes every = EveryRecordStream();
     const Bytes longStream = LongStream();
@@ -509,7 +572,9 @@ int main(int argc, char** argv) {
       }
     }
 
-    Write(dir / "fuzz_drawings" / "pictures", DrawingStream(), CheckDrawings);
+    const Bytes drawing = DrawingStream();
+    Write(dir / "fuzz_drawings" / "pictures", drawing, CheckDrawings);
+    WriteFileSeeds(dir, fixtures, corpus, drawing);
     Write(dir / "fuzz_drawings" / "every-record", every, CheckStream);
 
     Write(dir / "fuzz_ole2" / "small", testing::MakeWorkbookFile(Bytes(300, 0x41)),

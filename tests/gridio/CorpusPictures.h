@@ -1,6 +1,6 @@
-// The pictures of the shared corpus, as the access layer will hand them to
-// the import: every picture of every sheet drawing that loads and gives
-// its bytes.
+// The pictures of the shared corpus as the access layer hands them to the
+// import: every picture of every worksheet of each workbook that loads,
+// whose bytes GetPicture gives.
 #pragma once
 
 #include <filesystem>
@@ -9,45 +9,44 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/biff/WorkbookFile.h"
+#include "XlsAdapter/XLSFile.h"
 #include "XlsAdapter/common/ExcelException.h"
-#include "platform/FileSource.h"
 #include "tests/biff/CorpusUtil.h"
-#include "tests/support/DrawingWalk.h"
 
 namespace tabulon {
 
-// `where` names the workbook and the picture's number on its sheet.
+// `where` names the workbook, the sheet and the picture's number on it.
 using TCorpusPictureVisit =
     std::function<void(const std::string& where, std::span<const uint8_t> bytes, TXlsImgTypes kind)>;
 
 // Calls `visit` for each picture; false when there is no corpus. Workbooks
-// and pictures the drawing records refuse are passed over (their own tests
-// list them).
+// that do not load and pictures whose bytes the drawing refuses are passed
+// over (their own tests list them).
 inline bool ForEachCorpusPicture(const TCorpusPictureVisit& visit) {
   const std::vector<std::filesystem::path> files = CorpusWorkbooks();
   if (files.empty()) return false;
   for (const std::filesystem::path& path : files) {
-    testing::TStreamDrawings drawings;
+    TXLSFile file(nullptr, UsEnglishLocaleSettings());
+    file.Connect();
     try {
-      TFileSource source(path.string());
-      TOle2File file(source);
-      SelectWorkbookStream(file);
-      drawings = testing::LoadStreamDrawings(file);
+      file.OpenFile(path.string());
     } catch (const EExcelException&) {
       continue;
     }
-    for (const auto& sheet : drawings.Sheets) {
-      if (!sheet) continue;
-      for (int32_t i = 0; i < sheet->DrawingCount(); ++i) {
+    for (int32_t sheet = 1; sheet <= file.SheetCount(); ++sheet) {
+      file.SetActiveSheet(sheet);
+      for (int32_t i = 0; i < file.GetPicturesCount(-1); ++i) {
         std::vector<uint8_t> bytes;
-        TXlsImgTypes kind;
+        TXlsImgTypes kind = xli_Unknown;
+        TPictureAnchor anchor;
         try {
-          kind = sheet->GetDrawingFromStream(i, bytes);
+          file.GetPicture(-1, i, &bytes, kind, anchor);
         } catch (const EExcelException&) {
           continue;
         }
-        visit(path.filename().string() + " picture " + std::to_string(i), bytes, kind);
+        visit(path.filename().string() + " sheet " + std::to_string(sheet) + " picture " +
+                  std::to_string(i),
+              bytes, kind);
       }
     }
   }

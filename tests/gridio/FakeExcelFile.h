@@ -22,6 +22,16 @@ namespace tabulon::fake {
 
 using TCell = std::pair<int32_t, int32_t>;  // (row, column), 1-based
 
+// A picture as GetPicture gives it; reading its bytes fails with `Error`
+// when that is set.
+struct TFakePicture {
+  TPictureAnchor Anchor;
+  TXlsImgTypes Kind = xli_Png;
+  std::vector<uint8_t> Bytes;
+  std::u16string Name;
+  std::string Error;
+};
+
 struct TFakeSheet {
   std::u16string Name = u"Sheet1";
   std::map<TCell, TXlsCellValue> Cells;
@@ -37,6 +47,7 @@ struct TFakeSheet {
   std::map<int32_t, std::vector<std::pair<int32_t, std::u16string>>> Comments;  // row: (col, text)
   int32_t Zoom = 100;
   uint8_t PrintOptions = 0x04;  // no printer settings
+  std::vector<TFakePicture> Pictures;
   // Reported in place of the largest row or column of any cell.
   std::optional<int32_t> MaxRow, MaxCol;
 
@@ -94,6 +105,9 @@ class TFakeExcelFile final : public TExcelFile {
   int32_t GetCommentColumn(int32_t r, int32_t pos) const override {
     return Sheet().Comments.at(r).at(static_cast<size_t>(pos)).first;
   }
+  // Pictures by number only (Row below 1), as the import reads them.
+  std::u16string GetPictureName(int32_t, int32_t pos) const override { return Picture(pos).Name; }
+  int32_t GetPicturesCount(int32_t) const override { return static_cast<int32_t>(Sheet().Pictures.size()); }
   int32_t RangeCount() const override { return 0; }
   std::u16string GetRangeName(int32_t) const override { return {}; }
   int32_t GetRangeR1(int32_t) const override { return 0; }
@@ -157,8 +171,20 @@ class TFakeExcelFile final : public TExcelFile {
   }
   int32_t SheetCount() const override { return FOpen ? static_cast<int32_t>(FBook.Sheets.size()) : 0; }
   void SelectSheet(int32_t sheet) override { FLog.Calls.push_back("SelectSheet " + std::to_string(sheet)); }
+  void BeginSheet() override {}
   void EndSheet() override {}
   bool CanOptimizeRead() const override { return true; }
+
+  void GetPicture(int32_t, int32_t pos, std::vector<uint8_t>* stream, TXlsImgTypes& kind,
+                  TPictureAnchor& anchor) const override {
+    const TFakePicture& picture = Picture(pos);
+    anchor = picture.Anchor;
+    kind = xli_Unknown;
+    if (!stream) return;
+    if (!picture.Error.empty()) throw EExcelException(picture.Error);
+    stream->insert(stream->end(), picture.Bytes.begin(), picture.Bytes.end());
+    kind = picture.Kind;
+  }
 
   int32_t CellCount(int32_t) const override { return 0; }
   TCellVariant GetCellData(int32_t r, int32_t c) const override { return GetCellValue(r, c + 1); }
@@ -204,6 +230,10 @@ class TFakeExcelFile final : public TExcelFile {
     return it == map.end() ? fallback : it->second;
   }
   const TFakeSheet& Sheet() const { return FBook.Sheets.at(static_cast<size_t>(FActive - 1)); }
+  const TFakePicture& Picture(int32_t pos) const {
+    if (pos < 0 || static_cast<size_t>(pos) >= Sheet().Pictures.size()) throw EExcelException("Index out of range");
+    return Sheet().Pictures[static_cast<size_t>(pos)];
+  }
 
   const TFakeBook& FBook;
   TFakeLog& FLog;

@@ -17,6 +17,7 @@
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 #include "tests/gridio/FakeExcelFile.h"
+#include "tests/support/EscherBuilder.h"
 #include "tests/support/TestFiles.h"
 
 namespace tabulon {
@@ -27,6 +28,7 @@ using fake::TFakeAdapter;
 using fake::TFakeBook;
 using fake::TFakeLog;
 using fake::TFakeSheet;
+using testing::Bytes;
 using ::testing::ElementsAre;
 
 TZylFormat NumberFormat(std::u16string format) {
@@ -919,6 +921,85 @@ TEST_F(SheetChoice, LoadSheetNamesReadsTheNamesAndLeavesTheGridAlone) {
 }
 
 // --- Failures -----------------------------------------------------------------------------
+
+// --- Pictures -------------------------------------------------------------------
+
+fake::TFakePicture PngPicture(const TPictureAnchor& anchor) {
+  fake::TFakePicture picture;
+  picture.Anchor = anchor;
+  picture.Bytes = testing::PngImage();
+  return picture;
+}
+
+fake::TFakePicture UnreadablePicture(const TPictureAnchor& anchor) {
+  fake::TFakePicture picture;
+  picture.Anchor = anchor;
+  picture.Error = "Error processing Escher record";
+  return picture;
+}
+
+TEST_F(GridImport, APictureIsSizedWithTheSheetsZoomAndPlacedByTheStarts) {
+  Sheet().Set(1, 1, u"Name");
+  Sheet().Zoom = 150;
+  Sheet().Pictures = {PngPicture({.Col1 = 2, .Row1 = 3, .Col2 = 4, .Row2 = 8})};
+  IO.SetGridStartRow(3);
+  IO.XLSImport("book.xls");
+  // Two columns of 64 pixels and five rows of 17, times 1.5: 192 x 127.5,
+  // the half rounded to even.
+  const TCellPicture* picture = Grid.CellPicture(2, 5);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Kind, pkPng);
+  EXPECT_EQ(picture->Bytes, testing::PngImage());
+  EXPECT_EQ(picture->Width, 192);
+  EXPECT_EQ(picture->Height, 128);
+  EXPECT_EQ(Grid.MergedBlock(2, 5), (TCellBlock{2, 5, 3, 6}));
+  EXPECT_EQ(Grid.RowCount(), 12);
+  EXPECT_EQ(Grid.ColCount(), 6);
+  EXPECT_EQ(Text(1, 3), u"Name");
+}
+
+TEST_F(GridImport, WithoutImportImagesNoPictureComesOver) {
+  Sheet().Set(1, 1, u"Name");
+  Sheet().Pictures = {PngPicture({.Col1 = 2, .Row1 = 3, .Col2 = 4, .Row2 = 8})};
+  IO.Options().ImportImages = false;
+  IO.XLSImport("book.xls");
+  EXPECT_EQ(Grid.CellPicture(2, 3), nullptr);
+  EXPECT_EQ(Grid.MergedBlock(2, 3), std::nullopt);
+  EXPECT_EQ(Grid.RowCount(), 2);
+  EXPECT_EQ(Grid.ColCount(), 2);
+}
+
+TEST_F(GridImport, APictureThatCannotBeReadIsDroppedAndTheImportGoesOn) {
+  Sheet().Set(1, 1, u"Name");
+  Sheet().Pictures = {UnreadablePicture({.Col1 = 5, .Row1 = 20, .Col2 = 6, .Row2 = 30}),
+                      PngPicture({.Col1 = 2, .Row1 = 3, .Col2 = 4, .Row2 = 8})};
+  IO.XLSImport("book.xls");
+  EXPECT_EQ(Grid.CellPicture(5, 20), nullptr);
+  EXPECT_NE(Grid.CellPicture(2, 3), nullptr);
+  EXPECT_EQ(Grid.RowCount(), 10);  // grown by the second picture only
+  EXPECT_EQ(Text(1, 1), u"Name");
+}
+
+TEST_F(GridImport, ASheetsPicturesTakeAtMostTheirBudget) {
+  // Compressed EMFs that each may inflate to the cap (64 MiB): three fit
+  // in the sheet's 256 MiB, the fourth and every picture after it are
+  // dropped.
+  Bytes emf = testing::StoredMetafile(testing::EmfBytes(), true);
+  emf[0] = emf[1] = emf[2] = emf[3] = 0xFF;  // declared size
+  for (int32_t i = 0; i < 5; ++i) {
+    fake::TFakePicture picture = PngPicture({.Col1 = 1, .Row1 = 2 * i + 1, .Col2 = 1, .Dx2 = 512, .Row2 = 2 * i + 1, .Dy2 = 128});
+    picture.Kind = xli_Emf;
+    picture.Bytes = emf;
+    Sheet().Pictures.push_back(picture);
+  }
+  Sheet().Pictures.push_back(PngPicture({.Col1 = 3, .Row1 = 1, .Col2 = 3, .Dx2 = 512, .Row2 = 1, .Dy2 = 128}));
+  IO.XLSImport("book.xls");
+  for (int32_t i = 0; i < 3; ++i) EXPECT_NE(Grid.CellPicture(1, 2 * i + 1), nullptr) << i;
+  EXPECT_EQ(Grid.CellPicture(1, 7), nullptr);
+  EXPECT_EQ(Grid.CellPicture(1, 9), nullptr);
+  EXPECT_EQ(Grid.CellPicture(3, 1), nullptr);
+  EXPECT_EQ(Grid.RowCount(), 7);  // grown by the pictures placed
+}
 
 TEST_F(GridImport, WithoutAGridFailsBeforeMakingASpreadsheetObject) {
   IO.SetCellGrid(nullptr);

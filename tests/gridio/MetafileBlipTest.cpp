@@ -169,5 +169,17 @@ TEST(MetafileFromBlip, StopsInflatingAtTheCapWhateverTheHeaderDeclares) {
   EXPECT_EQ(FailureOf(Compressed(zeros, 0xFFFFFFFF, Z_BEST_SPEED), xli_Emf), PictureMessages::MetafileTooLarge);
 }
 
+// What making the file may cost, also when it then fails: the declared
+// size of a compressed metafile (at most the cap), the data of a stored
+// one, with room for a placeable header.
+TEST(MetafileSizeBound, IsWhatInflatingOrCopyingMayMake) {
+  const Bytes data(40, 7);
+  EXPECT_EQ(MetafileSizeBound(Stored({.DeclaredSize = 1000, .Compression = 0}, data)), 22u + 1000);
+  EXPECT_EQ(MetafileSizeBound(Stored({.DeclaredSize = 0xFFFFFFFF, .Compression = 0}, data)),
+            22u + kMaxMetafileSize);
+  EXPECT_EQ(MetafileSizeBound(Stored({.DeclaredSize = 1000, .Compression = 0xFE}, data)), 22u + 40);
+  EXPECT_EQ(MetafileSizeBound(Bytes(33, 0)), 0u);
+}
+
 }  // namespace
 }  // namespace tabulon

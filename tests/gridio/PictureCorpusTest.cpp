@@ -55,7 +55,7 @@ TEST(PictureCorpus, EveryPictureBecomesACellPictureOrFailsWithAPictureMessage) {
   if (!corpus) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
   // Only the two GIF images that their workbook stores as PNG are dropped.
   EXPECT_EQ(failed, (std::map<std::string, std::vector<std::string>>{
-                        {PictureMessages::NotPng, {"47251.xls picture 0", "47251.xls picture 1"}}}));
+                        {PictureMessages::NotPng, {"47251.xls sheet 1 picture 0", "47251.xls sheet 1 picture 1"}}}));
   for (const auto& [kind, n] : made) std::cout << "  cell pictures of kind " << kind << ": " << n << '\n';
 }
 

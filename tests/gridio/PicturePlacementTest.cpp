@@ -111,12 +111,6 @@ TEST_P(PicturePlacementRules, PlaceOrSkip) {
 INSTANTIATE_TEST_SUITE_P(Anchors, PicturePlacementRules, ::testing::ValuesIn(PlacementCases()),
                          [](const auto& instance) { return std::string(instance.param.Name); });
 
-TEST(PictureAnchor, TakesTheAccessLayersAnchorAsItIs) {
-  const TClientAnchor client{.Flag = 2, .Col1 = 2, .Dx1 = 10, .Row1 = 3, .Dy1 = 20,
-                             .Col2 = 4, .Dx2 = 30, .Row2 = 65535, .Dy2 = 40};
-  EXPECT_EQ(PictureAnchor(client), Anchor(2, 10, 3, 20, 4, 30, 65535, 40));
-}
-
 // Sheet sizes: columns 2340 wide (8.43 characters, 64 pixels) and rows 255
 // twips high (17 pixels) unless listed.
 struct TSizes {

@@ -6,9 +6,9 @@
 #include "XlsAdapter/biff/RecordFactory.h"
 #include "XlsAdapter/biff/RecordHeader.h"
 #include "XlsAdapter/biff/RecordList.h"
-#include "XlsAdapter/biff/RecordReader.h"
-#include "XlsAdapter/biff/SST.h"
+#include "XlsAdapter/biff/WorkSheet.h"
 #include "XlsAdapter/common/XlsErrors.h"
+#include "platform/LocaleSettings.h"
 
 namespace tabulon::testing {
 
@@ -47,42 +47,12 @@ std::unique_ptr<TEscherClientObject> TRecordQueue::LoadClientObject(
 
 TStreamDrawings LoadStreamDrawings(TOle2File& file) {
   TStreamDrawings result;
-  TSST sst;
-  TRecordHeader header;
-  ReadRecordHeader(file, header);
-  TEscherStreamSource source(file, header, sst, nullptr);
-  uint16_t substream = 0;  // BOF type of the substream being read
-  size_t boundSheets = 0;
-  size_t sheets = 0;
-  const auto more = [&] {
-    if (substream != 0) return true;
-    return !(boundSheets > 0 && sheets >= boundSheets) && !file.NextEof(3) && header.Id != 0;
-  };
-  while (more()) {
-    std::unique_ptr<TBaseRecord> record = source.NextRecord();
-    if (const auto* bof = dynamic_cast<const TBOFRecord*>(record.get())) {
-      substream = bof->BOFType();
-      if (substream != 0x0005) ++sheets;
-      if (substream == 0x0010) {
-        const TEscherDwgGroupCache* group = result.Group ? &result.Group->RecordCache() : nullptr;
-        result.Sheets.push_back(std::make_unique<TEscherDrawing>(group));
-      }
-    } else if (substream == 0x0005 && record->Id() == RecordId::BoundSheet) {
-      ++boundSheets;
-    } else if (substream == 0x0005 && record->Id() == RecordId::MsoDrawingGroup) {
-      if (!result.Group) result.Group = std::make_unique<TEscherDrawingGroup>();
-      result.Group->LoadFromStream(std::move(record), [&] { return source.NextRecord(); });
-    } else if (substream == 0x0010 && record->Id() == RecordId::MsoDrawing) {
-      result.Sheets.back()->LoadFromStream(std::move(record), source);
-    } else if (substream == 0x0010 && record->Id() == RecordId::Obj) {
-      // An object outside the drawing: a chart's substream follows it.
-      source.LoadClientObject(std::move(record));
-    } else if (record->Id() == RecordId::Eof) {
-      substream = 0;
-    }
-  }
-  for (auto& drawing : result.Sheets) {
-    if (drawing->DgContainer() == nullptr) drawing.reset();
+  result.Workbook = std::make_unique<TWorkbook>(UsEnglishLocaleSettings());
+  result.Workbook->LoadFromStream(file);
+  result.Group = result.Workbook->Globals().DrawingGroup().Tree();
+  for (size_t i = 0; i < result.Workbook->SheetCount(); ++i) {
+    if (!result.Workbook->IsWorksheet(i)) continue;
+    result.Sheets.push_back(result.Workbook->GetWorkSheets(i).Drawing().Tree());
   }
   return result;
 }

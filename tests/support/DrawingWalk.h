@@ -1,7 +1,6 @@
-// Loading the drawing trees of a workbook from its records, as the
-// workbook's loaders hand them over: the drawing group from the globals'
-// MSODRAWINGGROUP records, each worksheet's drawing from its first
-// MSODRAWING record and the records after it.
+// Drawing trees for tests: records made from their pieces, a queue of a
+// sheet's records for a drawing loaded on its own, and the drawings of a
+// workbook loaded by the model.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/EscherDrawing.h"
 #include "XlsAdapter/biff/EscherDrawingGroup.h"
+#include "XlsAdapter/biff/Workbook.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 #include "tests/support/ByteWriter.h"
 
@@ -36,16 +36,16 @@ class TRecordQueue : public TEscherRecordSource {
   std::deque<std::unique_ptr<TBaseRecord>> FRecords;
 };
 
+// A workbook loaded by the model, with its drawing trees.
 struct TStreamDrawings {
-  std::unique_ptr<TEscherDrawingGroup> Group;  // none without MSODRAWINGGROUP
-  // One per worksheet substream, in order; none for a sheet without
-  // drawing.
-  std::vector<std::unique_ptr<TEscherDrawing>> Sheets;
+  std::unique_ptr<TWorkbook> Workbook;
+  const TEscherDrawingGroup* Group = nullptr;  // none without MSODRAWINGGROUP
+  // One per worksheet, in order; none for a sheet without drawing.
+  std::vector<const TEscherDrawing*> Sheets;
 };
 
-// Loads every drawing of the workbook stream selected in `file`, reading
-// its substreams as the workbook load does (and stopping where it stops).
-// Failures pass on.
+// Loads the workbook of the stream selected in `file`, as the window does,
+// and lists its drawings. Failures pass on.
 TStreamDrawings LoadStreamDrawings(TOle2File& file);
 
 }  // namespace tabulon::testing

@@ -242,6 +242,15 @@ Bytes ObjData(uint16_t objectType, uint16_t objectId) {
 
 Bytes TxoData() { return TByteWriter().U16(0x0212).U16(0).Fill(6).U16(0).U16(0).U32(0).Take(); }
 
+std::vector<Bytes> TxoWithText(std::u16string_view text, bool wide) {
+  const Bytes txo = TByteWriter().U16(0x0212).U16(0).Fill(6).U16(static_cast<uint16_t>(text.size()))
+                        .U16(16).U32(0).Take();
+  TByteWriter chars;
+  chars.U8(wide ? 1 : 0);
+  for (const char16_t c : text) wide ? chars.U16(c) : chars.U8(static_cast<uint8_t>(c));
+  return {txo, chars.Take(), Bytes(16, 0)};
+}
+
 std::vector<std::pair<uint16_t, Bytes>> SheetDrawingRecords(
     const Bytes& tree, const std::vector<uint16_t>& objectTypes) {
   std::vector<std::pair<uint16_t, Bytes>> records;

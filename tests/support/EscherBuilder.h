@@ -107,6 +107,10 @@ std::vector<TClientRecordEnd> ClientRecordEnds(const Bytes& tree);
 // an empty text.
 Bytes ObjData(uint16_t objectType, uint16_t objectId);
 Bytes TxoData();
+// The pieces of a TXO record holding `text` (one byte a character unless
+// `wide`): the record, then the CONTINUE data of its characters and of its
+// formatting runs.
+std::vector<Bytes> TxoWithText(std::u16string_view text, bool wide);
 
 // The BIFF records of a sheet's drawing, as (id, data): the tree cut into
 // MSODRAWING records after each client record, each followed by the OBJ

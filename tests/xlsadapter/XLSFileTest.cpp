@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/MemorySource.h"
+#include "tests/support/EscherBuilder.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
 #include "tests/support/MemoryTemplateStore.h"
@@ -260,6 +261,16 @@ TEST_F(XLSFileTest, AChartSheetGivesTheFallbacks) {
   EXPECT_EQ(File->CellMergedListCount(), 0);
   EXPECT_EQ(File->GetCellMergedBounds(2, 3), (TXlsCellRange{3, 2, 3, 2}));
   EXPECT_EQ(File->GetCommentsCount(1), 0);
+  EXPECT_EQ(File->GetCommentText(1, 0), u"");
+  EXPECT_EQ(File->GetPicturesCount(-1), 0);
+  EXPECT_EQ(File->GetPictureName(-1, 0), u"");
+  TXlsImgTypes kind = xli_Png;
+  TPictureAnchor anchor{.Col1 = 5};
+  std::vector<uint8_t> bytes;
+  File->GetPicture(-1, 0, &bytes, kind, anchor);
+  EXPECT_EQ(kind, xli_Unknown);
+  EXPECT_EQ(anchor, TPictureAnchor{});
+  EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(File->GetRowOutlineLevel(1), 0);
   EXPECT_EQ(File->SheetZoom(), 100);
   EXPECT_EQ(File->PrintOptions(), 0);
@@ -284,6 +295,106 @@ TEST_F(XLSFileTest, SelectSheetRecordsTheChoiceAndLeavesTheWorkbookAsRead) {
   EXPECT_EQ(again->ActiveSheet(), 3);
   EXPECT_EQ(MessageOf([&] { File->SelectSheet(4); }),
             "The index \"3\" of the property \"Items\" is not in the range 0-2");
+}
+
+// A book whose first sheet has a drawing: a PNG picture "Logo" and a JPEG
+// picture starting in row 3 (0-based 2), a PNG on the sheet's last row, and
+// the text box of a note on B3; then a plain sheet.
+Bytes DrawingBook() {
+  using namespace testing;
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"Pictures").BoundSheet(u"Plain");
+  s.Record(0x00EB, DggContainer({Bse(kBlipPng, PngImage()), Bse(kBlipJpeg, JpegImage())}));
+  s.Eof().Bof(kBofWorksheet);
+  const Bytes tree = DgContainer(
+      {PictureShape(1025, {PictureProperty(1), NameProperty(u"Logo")},
+                    {.Col1 = 1, .Dx1 = 10, .Row1 = 2, .Dy1 = 20, .Col2 = 3, .Dx2 = 30, .Row2 = 7, .Dy2 = 40}),
+       PictureShape(1026, {PictureProperty(1)}, {.Col1 = 0, .Row1 = 65535, .Col2 = 255, .Row2 = 65535}),
+       PictureShape(1027, {PictureProperty(2)}, {.Col1 = 5, .Row1 = 2, .Col2 = 6, .Row2 = 4}),
+       TextShape(1028, {.Col1 = 2, .Row1 = 1, .Col2 = 4, .Row2 = 5})});
+  for (const auto& [id, data] : SheetDrawingRecords(tree)) {
+    if (id == 0x01B6)
+      s.RecordWithContinues(id, TxoWithText(u"Call after five", false));
+    else
+      s.Record(id, data);
+  }
+  s.Record(0x001C, NoteData(2, 1, 4));
+  s.Eof();
+  s.Bof(kBofWorksheet).Label(0, 0, 15, u"plain").Eof();
+  return MakeWorkbookFile(s.Data());
+}
+
+TEST(XLSFile, PicturesOfTheSheetByNumber) {
+  const std::unique_ptr<TXLSFile> file = Load(DrawingBook());
+  file->SetActiveSheet(1);
+  ASSERT_EQ(file->GetPicturesCount(-1), 3);
+  EXPECT_EQ(file->GetPicturesCount(0), 3);
+  std::vector<uint8_t> bytes;
+  TXlsImgTypes kind = xli_Unknown;
+  TPictureAnchor anchor;
+  file->GetPicture(-1, 0, &bytes, kind, anchor);
+  EXPECT_EQ(kind, xli_Png);
+  EXPECT_EQ(bytes, testing::PngImage());
+  EXPECT_EQ(anchor, (TPictureAnchor{.Col1 = 2, .Dx1 = 10, .Row1 = 3, .Dy1 = 20, .Col2 = 4, .Dx2 = 30,
+                                    .Row2 = 8, .Dy2 = 40}));
+  EXPECT_EQ(file->GetPictureName(-1, 0), u"Logo");
+  EXPECT_EQ(file->GetPictureName(-1, 2), u"");
+  // The sheet's last row and column, counted from 1, need 32 bits.
+  file->GetPicture(-1, 1, nullptr, kind, anchor);
+  EXPECT_EQ(kind, xli_Unknown);  // no stream: the bytes are not read
+  EXPECT_EQ(anchor, (TPictureAnchor{.Col1 = 1, .Row1 = 65536, .Col2 = 256, .Row2 = 65536}));
+  EXPECT_EQ(MessageOf([&] { file->GetPicture(-1, 3, &bytes, kind, anchor); }), "Index out of range");
+  EXPECT_EQ(MessageOf([&] { file->GetPictureName(-1, -1); }), "Index out of range");
+}
+
+TEST(XLSFile, BeginSheetIndexesTheSheetsPicturesByRow) {
+  const std::unique_ptr<TXLSFile> file = Load(DrawingBook());
+  file->SetActiveSheet(1);
+  EXPECT_EQ(file->GetPicturesCount(3), 0);  // not indexed yet
+  file->BeginSheet();
+  EXPECT_EQ(file->GetPicturesCount(3), 2);
+  EXPECT_EQ(file->GetPicturesCount(4), 0);
+  EXPECT_EQ(file->GetPicturesCount(65536), 1);
+  std::vector<uint8_t> bytes;
+  TXlsImgTypes kind = xli_Unknown;
+  TPictureAnchor anchor;
+  file->GetPicture(3, 1, &bytes, kind, anchor);
+  EXPECT_EQ(kind, xli_Jpeg);
+  EXPECT_EQ(anchor.Col1, 6);
+  EXPECT_EQ(file->GetPictureName(3, 0), u"Logo");
+  file->GetPicture(65536, 0, nullptr, kind, anchor);
+  EXPECT_EQ(anchor.Row1, 65536);
+  EXPECT_EQ(MessageOf([&] { file->GetPicture(3, 2, nullptr, kind, anchor); }), "Index out of range");
+  EXPECT_EQ(MessageOf([&] { file->GetPicture(4, 0, nullptr, kind, anchor); }), "Index out of range");
+  // Another sheet drops the index: no row addresses its pictures.
+  file->SetActiveSheet(2);
+  EXPECT_EQ(file->GetPicturesCount(3), 0);
+  EXPECT_EQ(file->GetPicturesCount(-1), 0);
+  EXPECT_EQ(MessageOf([&] { file->GetPicture(-1, 0, nullptr, kind, anchor); }), "Index out of range");
+  file->SetActiveSheet(1);
+  EXPECT_EQ(file->GetPicturesCount(3), 0);
+}
+
+TEST(XLSFile, ANotesTextIsTheTextOfItsBox) {
+  const std::unique_ptr<TXLSFile> file = Load(DrawingBook());
+  file->SetActiveSheet(1);
+  ASSERT_EQ(file->GetCommentsCount(3), 1);
+  EXPECT_EQ(file->GetCommentColumn(3, 0), 2);
+  EXPECT_EQ(file->GetCommentText(3, 0), u"Call after five");
+  EXPECT_EQ(file->GetCommentText(3, 1), u"");
+  EXPECT_EQ(file->GetCommentText(2, 0), u"");
+}
+
+TEST(XLSFile, LibreOfficesNoteOnA2) {
+  for (const char* name : {"calc-note-chart.xls", "calc-pictures.xls"}) {
+    TXLSFile file(nullptr, UsEnglishLocaleSettings());
+    file.Connect();
+    file.OpenFile(test::FixtureWorkbook(name));
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.GetCommentsCount(2), 1) << name;
+    EXPECT_EQ(file.GetCommentColumn(2, 0), 1) << name;
+    EXPECT_EQ(file.GetCommentText(2, 0), u"Met at the fair") << name;
+  }
 }
 
 TEST(XLSFile, ASheetTheStreamEndedBeforeIsEmpty) {

@@ -1,0 +1,144 @@
+// xls2vcf pictures: lists the pictures of one sheet as the grid import
+// reads them through the access layer, one line each, and with --extract
+// writes each picture's file as the import makes it (a metafile inflated,
+// a WMF behind its placeable header). A picture that cannot be read gets
+// its message on its line; the others are still listed and written. Like
+// the import, it reads no more of a sheet's pictures than
+// kMaxSheetPictureBytes.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "XlsAdapter/XLSFile.h"
+#include "XlsAdapter/common/ExcelException.h"
+#include "XlsAdapter/common/XlsErrors.h"
+#include "cli/Commands.h"
+#include "cli/JsonText.h"
+#include "gridio/PictureBytes.h"
+#include "gridio/PictureMessages.h"
+
+namespace tabulon::cli {
+namespace {
+
+const char* KindName(TXlsImgTypes kind) {
+  switch (kind) {
+    case xli_Emf: return "xli_Emf";
+    case xli_Wmf: return "xli_Wmf";
+    case xli_Jpeg: return "xli_Jpeg";
+    case xli_Png: return "xli_Png";
+    case xli_Bmp: return "xli_Bmp";
+    case xli_Unknown: break;
+  }
+  return "xli_Unknown";
+}
+
+const char* Extension(TCellPictureKind kind) {
+  switch (kind) {
+    case pkJpeg: return ".jpg";
+    case pkPng: return ".png";
+    case pkBitmap: return ".bmp";
+    case pkEmf: return ".emf";
+    case pkWmf: return ".wmf";
+  }
+  return ".bin";
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("Cannot write file \"" + path.string() + "\"");
+}
+
+// "N<TAB>kind<TAB>Col1,Row1,Col2,Row2<TAB>Dx1,Dy1,Dx2,Dy2<TAB>"name"<TAB>"
+// (N from 1, rows and columns from 1, the name as a JSON string).
+std::string LineStart(int32_t number, TXlsImgTypes kind, const TPictureAnchor& a,
+                      const std::u16string& name) {
+  std::string line = std::to_string(number) + '\t' + KindName(kind) + '\t';
+  line += std::to_string(a.Col1) + ',' + std::to_string(a.Row1) + ',' + std::to_string(a.Col2) +
+          ',' + std::to_string(a.Row2) + '\t';
+  line += std::to_string(a.Dx1) + ',' + std::to_string(a.Dy1) + ',' + std::to_string(a.Dx2) + ',' +
+          std::to_string(a.Dy2) + '\t';
+  AppendJsonString(line, name);
+  return line + '\t';
+}
+
+// One picture's line; its file written into `extractDir` when given.
+// `taken`: the bytes the sheet's pictures have taken so far, as the import
+// counts them; past kMaxSheetPictureBytes a picture is not read.
+void ListPicture(const TExcelFile& file, int32_t index,
+                 const std::optional<std::filesystem::path>& extractDir, size_t& taken) {
+  TXlsImgTypes kind = xli_Unknown;
+  TPictureAnchor anchor;
+  file.GetPicture(-1, index, nullptr, kind, anchor);
+  const std::u16string name = file.GetPictureName(-1, index);
+  std::vector<uint8_t> bytes;
+  std::string tail;
+  try {
+    if (taken > kMaxSheetPictureBytes) throw EExcelException(PictureMessages::SheetPicturesTooLarge);
+    file.GetPicture(-1, index, &bytes, kind, anchor);
+    taken += bytes.size() + PictureFileSizeBound(bytes, kind);
+    if (taken > kMaxSheetPictureBytes) throw EExcelException(PictureMessages::SheetPicturesTooLarge);
+    const TPictureFile picture = PictureFileFromBlip(bytes, kind);
+    if (extractDir) {
+      WriteFile(*extractDir / ("picture-" + std::to_string(index + 1) + Extension(picture.Kind)),
+                picture.Bytes);
+    }
+    tail = std::to_string(picture.Bytes.size());
+  } catch (const EExcelException& e) {
+    tail = e.what();
+  }
+  std::cout << LineStart(index + 1, kind, anchor, name) << tail << '\n';
+}
+
+void RunPictures(const std::string& fileName, int sheetNumber,
+                 const std::optional<std::string>& extract, const TLocaleSettings& settings) {
+  TXLSFile file(nullptr, settings);
+  file.Connect();
+  file.OpenFile(fileName);
+  // As the grid import chooses a sheet: numbers below 1 mean 1.
+  if (sheetNumber < 1) sheetNumber = 1;
+  if (sheetNumber > file.SheetCount())
+    FailIndexOutOfRange(sheetNumber, "ActiveSheet", 1, file.SheetCount());
+  file.SetActiveSheet(sheetNumber);
+  std::optional<std::filesystem::path> extractDir;
+  if (extract) {
+    extractDir = *extract;
+    std::error_code error;
+    std::filesystem::create_directories(*extractDir, error);
+    if (error) throw std::runtime_error("Cannot create folder \"" + *extract + "\"");
+  }
+  const int32_t count = file.GetPicturesCount(-1);
+  size_t taken = 0;
+  for (int32_t i = 0; i < count; ++i) ListPicture(file, i, extractDir, taken);
+  file.Disconnect();
+}
+
+}  // namespace
+
+void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings) {
+  auto* cmd = app.add_subcommand(
+      "pictures",
+      "List the pictures of a sheet of BOOK.xls, one line each: number (from 1), kind, anchor "
+      "Col1,Row1,Col2,Row2 (from 1), offsets Dx1,Dy1,Dx2,Dy2, shape name, byte count (or why "
+      "the picture cannot be read)");
+  auto fileName = std::make_shared<std::string>();
+  auto sheet = std::make_shared<int>(1);
+  auto extract = std::make_shared<std::optional<std::string>>();
+  cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
+  cmd->add_option("--sheet", *sheet, "the sheet to list, counted from 1 (default 1)");
+  cmd->add_option("--extract", *extract,
+                  "write each picture to DIR as picture-N.png, .jpg, .bmp, .emf or .wmf, as the "
+                  "import makes it");
+  cmd->callback([fileName, sheet, extract, &settings] {
+    RunPictures(*fileName, *sheet, *extract, settings);
+  });
+}
+
+}  // namespace tabulon::cli
