@@ -29,7 +29,7 @@ using NotAWorkbook = test::TempFolder;
 TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
   const std::string out = (FDir / "out.vcf").string();
   const std::vector<std::vector<std::string>> commands = {
-      {"dump"}, {"columns"}, {"cells"}, {"convert", "-o", out, "--pair", "FirstName=1"}};
+      {"dump"}, {"columns"}, {"cells"}, {"pictures"}, {"convert", "-o", out, "--pair", "FirstName=1"}};
   for (const TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
     for (const std::vector<std::string>& command : commands) {
       std::vector<std::string> args = command;
