@@ -1,6 +1,7 @@
 #include "XlsAdapter/XlsFormatValue.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "XlsAdapter/XlsFormatLexer.h"
 #include "XlsAdapter/XlsNumberSection.h"
@@ -23,7 +24,15 @@ TXlsFormat::TXlsFormat(std::u16string_view format)
     : FText(format), FGeneral(IsGeneral(format)), FLayout(LayoutSections(FText)) {
   const std::u16string_view text = FText;
   for (int i = 0; i < FLayout.Count; ++i) {
-    FDateCodes[i] = TDateCodes(text.substr(FLayout.Start[i], FLayout.Length[i]));
+    const std::u16string_view section = text.substr(FLayout.Start[i], FLayout.Length[i]);
+    // The locale's long date and long time stand for the whole section.
+    if (ContainsNoCase(section, u"[$-F800]")) {
+      FKinds[i] = skLongDate;
+    } else if (ContainsNoCase(section, u"[$-F400]")) {
+      FKinds[i] = skLongTime;
+    } else {
+      FPlans[i] = TNumberSectionPlan(section);
+    }
   }
 }
 
@@ -36,16 +45,16 @@ void TXlsFormat::RenderNumber(double x, bool dates1904, const TLocaleSettings& s
     return;
   }
   const TNumberRendering how{settings, dates1904};
-  const std::u16string_view section = sections.Text[choice.Index];
-  // The locale's long date and long time stand for the whole section.
-  if (ContainsNoCase(section, u"[$-F800]")) {
-    AppendDateTimeText(settings.LongDateFormat, x, false, how, result.Text);
-    result.HasDate = true;
-  } else if (ContainsNoCase(section, u"[$-F400]")) {
-    AppendDateTimeText(settings.LongTimeFormat, x, false, how, result.Text);
-    result.HasTime = true;
-  } else {
-    RenderNumberSection(section, FDateCodes[choice.Index], x, choice.Negate, how, result);
+  switch (FKinds[choice.Index]) {
+    case skLongDate:
+      AppendDateTimeText(settings.LongDateFormat, x, false, how, result.Text);
+      result.HasDate = true;
+      break;
+    case skLongTime:
+      AppendDateTimeText(settings.LongTimeFormat, x, false, how, result.Text);
+      result.HasTime = true;
+      break;
+    case skPlan: FPlans[choice.Index].Render(x, choice.Negate, how, result); break;
   }
 }
 
@@ -77,6 +86,16 @@ TXlsRendering TXlsFormat::Render(const TCellVariant& value, bool dates1904,
       },
       value);
   return result;
+}
+
+TXlsRendering TXlsFormat::Render(TCellVariant&& value, bool dates1904,
+                                 const TLocaleSettings& settings) const {
+  if (auto* text = std::get_if<std::u16string>(&value); text != nullptr && FGeneral) {
+    TXlsRendering result;
+    result.Text = std::move(*text);
+    return result;
+  }
+  return Render(std::as_const(value), dates1904, settings);
 }
 
 TXlsRendering XlsRenderValue(const TCellVariant& value, std::u16string_view format, bool dates1904,

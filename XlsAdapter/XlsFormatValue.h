@@ -11,24 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "XlsAdapter/XlsDateCodes.h"
 #include "XlsAdapter/XlsFormatSections.h"
+#include "XlsAdapter/XlsNumberSection.h"
+#include "XlsAdapter/XlsRendering.h"
 #include "XlsAdapter/common/XlsCellValue.h"
 #include "platform/LocaleSettings.h"
 
 namespace tabulon {
-
-// The most characters a cell holds. Rendering stops adding to a text once it
-// holds this many, so that a format cannot blow a cell up ("@@@@..." of a
-// long text, thousands of "c" date elements).
-constexpr size_t kMaxCellTextLength = 32767;
-
-struct TXlsRendering {
-  std::u16string Text;
-  std::optional<int32_t> Color;  // 0x00BBGGRR, when the format names one
-  bool HasDate = false;          // the rendering printed date fields
-  bool HasTime = false;          // ... or time fields
-};
 
 // A number format prepared for rendering: its sections split, their
 // conditions and date-time codes read. Prepared once, it renders any number
@@ -43,6 +32,9 @@ class TXlsFormat {
   // picture longer than 224 characters; never for a malformed format.
   TXlsRendering Render(const TCellVariant& value, bool dates1904,
                        const TLocaleSettings& settings) const;
+  // The same; a text that shows as it is moves into the rendering instead
+  // of being copied.
+  TXlsRendering Render(TCellVariant&& value, bool dates1904, const TLocaleSettings& settings) const;
 
  private:
   void RenderNumber(double x, bool dates1904, const TLocaleSettings& settings,
@@ -52,7 +44,11 @@ class TXlsFormat {
   // Empty, or "General" in any letter case: the general text of the value.
   bool FGeneral = false;
   TSectionLayout FLayout;
-  std::array<TDateCodes, TFormatSections::kMaxSections> FDateCodes;
+  // How each section prints a number: by the steps it was read into once,
+  // or (for "[$-F800]" and "[$-F400]") by the locale's long date or time.
+  enum TSectionKind : uint8_t { skPlan, skLongDate, skLongTime };
+  std::array<TSectionKind, TFormatSections::kMaxSections> FKinds{};
+  std::array<TNumberSectionPlan, TFormatSections::kMaxSections> FPlans;
 };
 
 // Renders `value` with `format` (prepared for this one rendering).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "XlsAdapter/XlsDateCodes.h"
@@ -80,6 +82,7 @@ bool IsPlaceholder(char16_t c) { return c == u'0' || c == u'#'; }
 // commas from `picture` (quoted text aside) and returns how many there were.
 // Pictures in exponent notation keep theirs.
 int TakeScalingCommas(std::u16string& picture) {
+  if (picture.find(u',') == std::u16string::npos) return 0;
   std::vector<size_t> plain;  // positions of the characters outside quotes
   for (size_t i = 0; i < picture.size(); ++i) {
     if (picture[i] == u'"' || picture[i] == u'\'') {
@@ -115,16 +118,36 @@ int TakeScalingCommas(std::u16string& picture) {
   return static_cast<int>(scaling.size());
 }
 
-class NumberSectionRenderer {
- public:
-  NumberSectionRenderer(std::u16string_view section, const TDateCodes& codes, double x, bool negate,
-                        const TNumberRendering& how, TXlsRendering& result)
-      : s_(section), codes_(codes), x_(x), negate_(negate), how_(how), result_(result) {}
+using TStep = TNumberSectionPlan::TStep;
+using TStepKind = TNumberSectionPlan::TStepKind;
 
-  void Render() {
-    int32_t color = 0;
-    if (ReadColorTag(s_, pos_, color)) result_.Color = color;
-    while (pos_ < s_.size() && out_.size() < kMaxCellTextLength) {
+TStep Step(TStepKind kind, std::u16string text = {}) {
+  TStep step;
+  step.Kind = kind;
+  step.Text = std::move(text);
+  return step;
+}
+
+// Reads a section into the steps that print it. Each round of the loop
+// tries the section's elements in a fixed order at the current position;
+// a round in which none moves on ends the reading with the general text.
+class SectionReader {
+ public:
+  // `decimalSeparator`: the locale's, or nullptr to read the section for
+  // any locale.
+  SectionReader(std::u16string_view section, const TDateCodes& codes,
+                const std::u16string* decimalSeparator, std::vector<TStep>& steps)
+      : s_(section), codes_(codes), decimalSeparator_(decimalSeparator), steps_(steps) {}
+
+  // Whether the steps read depend on the locale (see AppendFractionOfSecond).
+  bool NeedsLocale() const { return needsLocale_; }
+
+  std::optional<int32_t> Read() {
+    std::optional<int32_t> color;
+    int32_t value = 0;
+    if (ReadColorTag(s_, pos_, value)) color = value;
+    while (pos_ < s_.size()) {
+      steps_.push_back(Step(TStepKind::Round));
       const size_t start = pos_;
       std::u16string literal;
       if (ReadCurrencyTag(s_, pos_, literal)) AddLiteral(literal);
@@ -135,47 +158,49 @@ class NumberSectionRenderer {
       ReadDateRun();
       ReadNumberRun();
       if (pos_ == start) {  // a character no step accepts
-        result_.Text = GeneralNumberText(negate_ && x_ < 0 ? -x_ : x_, how_.Settings);
-        return;
+        steps_.push_back(Step(TStepKind::General));
+        break;
       }
     }
-    FlushPicture();
-    result_.Text = std::move(out_);
+    return color;
   }
 
  private:
+  void AddLiteral(std::u16string text) {
+    steps_.push_back(Step(TStepKind::Literal, std::move(text)));
+  }
+
   // "[h]", "[mm]", "[ss]": the whole hours, minutes or seconds of the value.
   void ReadElapsedTime() {
     char16_t letter = 0;
     size_t letters = 0;
     if (!ReadElapsedBracket(s_, pos_, letter, letters)) return;
-    FlushPicture();
-    const double factor = letter == u'H' ? 24 : letter == u'M' ? 1440 : 86400;
-    out_ += FormatPictureNumber(std::u16string(letters, u'0'), std::trunc(x_ * factor), how_.Settings);
-    result_.HasTime = true;
-    literalsOnly_ = false;
+    TStep step = Step(TStepKind::ElapsedTime, std::u16string(letters, u'0'));
+    step.Factor = letter == u'H' ? 24 : letter == u'M' ? 1440 : 86400;
+    step.SetsTime = true;
+    steps_.push_back(std::move(step));
   }
 
   void ReadDateRun() {
     if (pos_ >= s_.size() || !InDateRunSet(s_[pos_]) || IsDecimalPointOfPicture(pos_)) return;
-    FlushPicture();
-    std::u16string pattern;
+    TStep step = Step(TStepKind::DateRun);
+    std::u16string& pattern = step.Text;
     while (pos_ < s_.size() && InDateRunSet(s_[pos_]) && pattern.size() < kMaxDatePatternPiece) {
       if (s_[pos_] == u'\\') {
         if (pos_ + 1 >= s_.size()) {  // nothing to escape: the run is dropped
           pos_ = s_.size();
-          return;
+          step.Dropped = true;
+          break;
         }
         AppendQuoted(pattern, s_.substr(pos_ + 1, 1));
         pos_ += 2;
       } else if (const TDateCode* code = codes_.At(pos_)) {
-        AppendDateCode(*code, pattern);
+        AppendDateCode(*code, step);
       } else {
         pattern += s_[pos_++];
       }
     }
-    if (!pattern.empty()) AppendDateTimeText(pattern, x_, codes_.HasAmPm(), how_, out_);
-    literalsOnly_ = false;
+    steps_.push_back(std::move(step));
   }
 
   // A "." right before a digit placeholder is the decimal point of a number
@@ -186,49 +211,55 @@ class NumberSectionRenderer {
            (s_[pos + 1] == u'0' || s_[pos + 1] == u'#' || s_[pos + 1] == u'?');
   }
 
-  void AppendDateCode(const TDateCode& code, std::u16string& pattern) {
+  void AppendDateCode(const TDateCode& code, TStep& step) {
+    std::u16string& pattern = step.Text;
     const std::u16string_view text = s_.substr(code.Pos, code.Length);
     pos_ = code.Pos + code.Length;
     switch (code.Kind) {
       case TDateCodeKind::AmPm:
         pattern += code.Length == 5 ? std::u16string_view(u"ampm") : text;
-        result_.HasTime = true;
+        step.SetsTime = true;
         return;
-      case TDateCodeKind::Month: pattern.append(code.Length, u'm'); result_.HasDate = true; return;
-      case TDateCodeKind::Minute: pattern.append(code.Length, u'n'); result_.HasTime = true; return;
+      case TDateCodeKind::Month: pattern.append(code.Length, u'm'); step.SetsDate = true; return;
+      case TDateCodeKind::Minute: pattern.append(code.Length, u'n'); step.SetsTime = true; return;
       case TDateCodeKind::Second:
         pattern += text;
-        result_.HasTime = true;
-        AppendFractionOfSecond(pattern);
+        step.SetsTime = true;
+        AppendFractionOfSecond(step);
         return;
-      case TDateCodeKind::Hour: pattern += text; result_.HasTime = true; return;
+      case TDateCodeKind::Hour: pattern += text; step.SetsTime = true; return;
       case TDateCodeKind::Day:
-      case TDateCodeKind::Year: pattern += text; result_.HasDate = true; return;
+      case TDateCodeKind::Year: pattern += text; step.SetsDate = true; return;
       case TDateCodeKind::ElapsedHours:  // never inside a run
       case TDateCodeKind::Other:
         pattern += text;
-        if (AsciiUpperChar(text[0]) == u'C') result_.HasDate = true;
-        if (AsciiUpperChar(text[0]) == u'N') result_.HasTime = true;
+        if (AsciiUpperChar(text[0]) == u'C') step.SetsDate = true;
+        if (AsciiUpperChar(text[0]) == u'N') step.SetsTime = true;
         return;
     }
   }
 
   // "ss.0", "ss,00": tenths or hundredths of the second after the seconds,
-  // with the locale's decimal separator.
-  void AppendFractionOfSecond(std::u16string& pattern) {
+  // with the locale's decimal separator. Without a locale the plan cannot
+  // be read to its end: how far a date run goes depends on that
+  // separator's length.
+  void AppendFractionOfSecond(TStep& step) {
     if (pos_ + 1 >= s_.size() || (s_[pos_] != u'.' && s_[pos_] != u',') || s_[pos_ + 1] != u'0') return;
     size_t end = pos_ + 1;
     while (end < s_.size() && s_[end] == u'0') ++end;
-    AppendQuoted(pattern, how_.Settings.DecimalSeparator);
-    pattern.append(std::min<size_t>(end - pos_ - 1, 3), u'z');
+    if (decimalSeparator_ == nullptr) {
+      needsLocale_ = true;
+    } else {
+      AppendQuoted(step.Text, *decimalSeparator_);
+    }
+    step.Text.append(std::min<size_t>(end - pos_ - 1, 3), u'z');
     pos_ = end;
   }
 
   void ReadNumberRun() {
     if (pos_ >= s_.size() || !InNumberRunSet(s_[pos_])) return;
-    std::u16string picture;
-    int percents = 0;
-    bool hasPlaceholders = false;
+    TStep step = Step(TStepKind::NumberRun);
+    std::u16string& picture = step.Text;
     while (pos_ < s_.size() && InNumberRunSet(s_[pos_])) {
       const char16_t c = s_[pos_];
       if (c == u'"') {  // quoted text: printed as it is, the run goes on after it
@@ -242,14 +273,69 @@ class NumberSectionRenderer {
         if (pos_ + 1 < s_.size()) AppendPictureLiteral(picture, s_.substr(pos_ + 1, 1));
         pos_ += 2;
       } else {
-        if (c == u'%') ++percents;
-        hasPlaceholders |= c == u'0' || c == u'#' || c == u'?';
+        if (c == u'%') ++step.Percents;
+        step.HasPlaceholders |= c == u'0' || c == u'#' || c == u'?';
         picture += c == u'?' ? u'#' : c;
         ++pos_;
       }
     }
     pos_ = std::min(pos_, s_.size());
-    AddPicture(picture, percents, hasPlaceholders);
+    steps_.push_back(std::move(step));
+  }
+
+  const std::u16string_view s_;
+  const TDateCodes& codes_;
+  const std::u16string* const decimalSeparator_;
+  std::vector<TStep>& steps_;
+  size_t pos_ = 0;
+  bool needsLocale_ = false;
+};
+
+// Prints a value by the steps of a plan.
+class SectionPrinter {
+ public:
+  SectionPrinter(double x, bool negate, bool twelveHourClock, const TNumberRendering& how,
+                 TXlsRendering& result)
+      : x_(x), negate_(negate), twelveHourClock_(twelveHourClock), how_(how), result_(result) {}
+
+  void Print(const std::vector<TStep>& steps) {
+    for (const TStep& step : steps) {
+      switch (step.Kind) {
+        case TStepKind::Round:
+          if (out_.size() >= kMaxCellTextLength) return Finish();
+          break;
+        case TStepKind::Literal: AddLiteral(step.Text); break;
+        case TStepKind::ElapsedTime: PrintElapsedTime(step); break;
+        case TStepKind::DateRun: PrintDateRun(step); break;
+        case TStepKind::NumberRun: AddPicture(step); break;
+        case TStepKind::General:
+          result_.Text = GeneralNumberText(negate_ && x_ < 0 ? -x_ : x_, how_.Settings);
+          return;
+      }
+    }
+    Finish();
+  }
+
+ private:
+  void Finish() {
+    FlushPicture();
+    result_.Text = std::move(out_);
+  }
+
+  void PrintElapsedTime(const TStep& step) {
+    FlushPicture();
+    out_ += FormatPictureNumber(step.Text, std::trunc(x_ * step.Factor), how_.Settings);
+    result_.HasTime = true;
+    literalsOnly_ = false;
+  }
+
+  void PrintDateRun(const TStep& step) {
+    FlushPicture();
+    result_.HasDate |= step.SetsDate;
+    result_.HasTime |= step.SetsTime;
+    if (step.Dropped) return;
+    if (!step.Text.empty()) AppendDateTimeText(step.Text, x_, twelveHourClock_, how_, out_);
+    literalsOnly_ = false;
   }
 
   // Number runs with only literals between them make one picture: the value
@@ -263,7 +349,7 @@ class NumberSectionRenderer {
     }
   }
 
-  void AddPicture(std::u16string_view run, int percents, bool hasPlaceholders) {
+  void AddPicture(const TStep& step) {
     if (!picturePending_) {
       picturePending_ = true;
       picture_.clear();
@@ -273,9 +359,9 @@ class NumberSectionRenderer {
       AppendPictureLiteral(picture_, pendingLiterals_);
       pendingLiterals_.clear();
     }
-    picture_ += run;
-    for (int i = 0; i < percents; ++i) pictureValue_ *= 100;
-    pictureHasPlaceholders_ |= hasPlaceholders;
+    picture_ += step.Text;
+    for (int i = 0; i < step.Percents; ++i) pictureValue_ *= 100;
+    pictureHasPlaceholders_ |= step.HasPlaceholders;
   }
 
   void FlushPicture() {
@@ -296,13 +382,11 @@ class NumberSectionRenderer {
     literalsOnly_ &= !pictureHasPlaceholders_;
   }
 
-  const std::u16string_view s_;
-  const TDateCodes& codes_;
   const double x_;
   const bool negate_;
+  const bool twelveHourClock_;
   const TNumberRendering& how_;
   TXlsRendering& result_;
-  size_t pos_ = 0;
   std::u16string out_;
   bool literalsOnly_ = true;  // out_ holds nothing but literal text
 
@@ -315,9 +399,25 @@ class NumberSectionRenderer {
 
 }  // namespace
 
-void RenderNumberSection(std::u16string_view section, const TDateCodes& codes, double x,
-                         bool negate, const TNumberRendering& how, TXlsRendering& result) {
-  NumberSectionRenderer(section, codes, x, negate, how, result).Render();
+TNumberSectionPlan::TNumberSectionPlan(std::u16string_view section)
+    : FCodes(section), FTwelveHourClock(FCodes.HasAmPm()) {
+  SectionReader reader(section, FCodes, nullptr, FSteps);
+  FColor = reader.Read();
+  if (reader.NeedsLocale()) {
+    // Read again for each value, with the locale it is printed in.
+    FSteps.clear();
+    FSection = section;
+  }
+}
+
+void TNumberSectionPlan::Render(double x, bool negate, const TNumberRendering& how,
+                                TXlsRendering& result) const {
+  if (FColor) result.Color = *FColor;
+  SectionPrinter printer(x, negate, FTwelveHourClock, how, result);
+  if (!FSection) return printer.Print(FSteps);
+  std::vector<TStep> steps;
+  SectionReader(*FSection, FCodes, &how.Settings.DecimalSeparator, steps).Read();
+  printer.Print(steps);
 }
 
 void AppendDateTimeText(std::u16string_view pattern, double x, bool twelveHourClock,

@@ -1,12 +1,11 @@
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "cli/CardJson.h"
 #include "cli/Commands.h"
+#include "platform/FileSource.h"
 #include "vcard/Card.h"
 
 namespace tabulon::cli {
@@ -18,12 +17,10 @@ struct WriteOptions {
 };
 
 nlohmann::json ReadJsonFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\"");
-  std::ostringstream text;
-  text << file.rdbuf();
+  // A directory or a FIFO is refused at once, with the true reason.
+  const std::string text = ReadFileBytes(path);
   try {
-    return nlohmann::json::parse(text.str());
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw std::runtime_error("Malformed JSON in \"" + path + "\": " + e.what());
   }

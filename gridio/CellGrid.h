@@ -216,6 +216,15 @@ class TCellGrid : public TFreeNotifier {
   // --- Texts and typed values -------------------------------------------
   // The cell's text as written, or the text of its typed value.
   std::u16string_view Cells(int32_t col, int32_t row) const;
+  // Calls visit(col, text) for every cell of the row that has a text, from
+  // left to right: what Cells gives for them, without a search per cell.
+  template <class TVisit>
+  void VisitRowTexts(int32_t row, TVisit&& visit) const {
+    if (!RowInTable(row)) return;
+    FTexts.VisitRow(row, [&](int32_t col, std::u16string_view text) {
+      if (ColInTable(col)) visit(col, text);
+    });
+  }
   void SetCells(int32_t col, int32_t row, std::u16string_view text);
   // The same as SetCells: texts are full UTF-16 either way.
   void SetWideCells(int32_t col, int32_t row, std::u16string_view text) { SetCells(col, row, text); }

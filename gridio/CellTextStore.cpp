@@ -16,7 +16,7 @@ constexpr size_t kMinUnusedUnits = size_t{1} << 16;
 // Offsets into the text block are 32-bit.
 constexpr size_t kMaxBlockLength = std::numeric_limits<uint32_t>::max();
 
-bool Views(const std::u16string& block, std::u16string_view text) {
+bool Views(const TPagedArray<char16_t>& block, std::u16string_view text) {
   const std::less<const char16_t*> before;
   return !text.empty() && !before(text.data(), block.data()) &&
          before(text.data(), block.data() + block.size());
@@ -29,10 +29,13 @@ TCellTextStore::TSlot TCellTextStore::MakeSlot(int32_t aCol, uint32_t offset, si
 }
 
 std::u16string_view TCellTextStore::TextOf(const TSlot& slot) const {
-  return std::u16string_view(FBlock).substr(slot.Offset, slot.Length());
+  return std::u16string_view(FBlock.data(), FBlock.size()).substr(slot.Offset, slot.Length());
 }
 
 uint32_t TCellTextStore::FindSlot(const TRun& run, int32_t aCol) const {
+  // A row written from left to right asks past its last slot each time.
+  const uint32_t end = run.Start + run.Count;
+  if (run.Count == 0 || FSlots[end - 1].Col() < aCol) return end;
   const auto first = FSlots.begin() + run.Start;
   const auto it = std::lower_bound(first, first + run.Count, aCol,
                                    [](const TSlot& slot, int32_t col) { return slot.Col() < col; });
@@ -93,7 +96,7 @@ void TCellTextStore::InsertSlot(TRun& run, uint32_t position, TSlot slot) {
     run.Start = static_cast<uint32_t>(FSlots.size());
     FSlots.push_back(slot);
   } else if (end == FSlots.size()) {
-    FSlots.insert(FSlots.begin() + position, slot);
+    FSlots.insert(position, slot);
   } else {
     // Other rows follow this one: it moves to the end of the block.
     const auto start = static_cast<uint32_t>(FSlots.size());
@@ -140,7 +143,7 @@ uint32_t TCellTextStore::AppendText(std::u16string_view text) {
     }
   }
   const auto offset = static_cast<uint32_t>(FBlock.size());
-  FBlock.append(text);
+  FBlock.append(text.data(), text.size());
   return offset;
 }
 
@@ -150,11 +153,11 @@ void TCellTextStore::CompactWhenWasteful() {
 }
 
 void TCellTextStore::CompactSlots() {
-  std::vector<TSlot> slots;
+  TPagedArray<TSlot> slots;
   slots.reserve(FSlots.size() - FUnusedSlots);
   for (TRun& run : FRuns) {
     const auto start = static_cast<uint32_t>(slots.size());
-    slots.insert(slots.end(), FSlots.begin() + run.Start, FSlots.begin() + run.Start + run.Count);
+    slots.append(FSlots.data() + run.Start, run.Count);
     run.Start = start;
   }
   FSlots = std::move(slots);
@@ -162,13 +165,14 @@ void TCellTextStore::CompactSlots() {
 }
 
 void TCellTextStore::CompactTexts() {
-  std::u16string block;
+  TPagedArray<char16_t> block;
   block.reserve(FBlock.size() - FUnusedUnits);
   for (const TRun& run : FRuns) {
     for (uint32_t i = run.Start; i < run.Start + run.Count; ++i) {
       TSlot& slot = FSlots[i];
       const auto offset = static_cast<uint32_t>(block.size());
-      block.append(TextOf(slot));
+      const std::u16string_view text = TextOf(slot);
+      block.append(text.data(), text.size());
       slot.Offset = offset;
     }
   }
@@ -178,9 +182,9 @@ void TCellTextStore::CompactTexts() {
 
 void TCellTextStore::Clear() {
   FRuns = {};
-  FSlots = {};
+  FSlots.release();
   FUnusedSlots = 0;
-  FBlock = {};
+  FBlock.release();
   FUnusedUnits = 0;
 }
 

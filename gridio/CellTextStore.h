@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PagedArray.h"
+
 namespace tabulon {
 
 class TCellTextStore {
@@ -32,6 +34,17 @@ class TCellTextStore {
   // The text of the cell, empty when it has none. Valid until the next
   // call of a non-const member.
   std::u16string_view Get(int32_t aCol, int32_t aRow) const;
+  // Calls visit(col, text) for every cell of row `aRow` that has a text,
+  // from left to right: a row read whole without a search per cell.
+  template <class TVisit>
+  void VisitRow(int32_t aRow, TVisit&& visit) const {
+    const auto row = static_cast<size_t>(aRow);
+    if (row >= FRuns.size()) return;
+    const TRun& run = FRuns[row];
+    for (uint32_t i = run.Start; i < run.Start + run.Count; ++i) {
+      visit(FSlots[i].Col(), TextOf(FSlots[i]));
+    }
+  }
   // Returns false when the cell already held `text`. `text` may view a
   // text of this store. Throws std::length_error for a text longer than
   // kMaxTextLength, leaving the cell as it was.
@@ -71,10 +84,12 @@ class TCellTextStore {
   void CompactSlots();
   void CompactTexts();
 
+  // The two blocks grow to tens of megabytes for a full sheet: they grow in
+  // place rather than by copying (TPagedArray).
   std::vector<TRun> FRuns;  // by row
-  std::vector<TSlot> FSlots;
+  TPagedArray<TSlot> FSlots;
   size_t FUnusedSlots = 0;
-  std::u16string FBlock;
+  TPagedArray<char16_t> FBlock;
   size_t FUnusedUnits = 0;  // code units of the block no slot refers to
 };
 

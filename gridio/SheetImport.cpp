@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -44,9 +45,14 @@ int64_t RoundHalfEven(double x) {
 
 bool IsPaletteIndex(int32_t index) { return 1 <= index && index <= 56; }
 
+bool HasLineBreak(std::u16string_view text) {
+  // Both lie at or below CR: most characters cost one comparison.
+  return std::ranges::any_of(text, [](char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); });
+}
+
 // Every line break (CR, LF or CR LF) becomes CR LF.
 void BreaksToCrLf(std::u16string& text) {
-  if (text.find_first_of(u"\r\n") == std::u16string::npos) return;
+  if (!HasLineBreak(text)) return;
   std::u16string out;
   out.reserve(text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -123,7 +129,8 @@ class TSheetImport {
   void ApplyAlignment(int32_t gridCol, int32_t gridRow, const TZylFormat& format,
                       const TCellVariant& value);
   void WriteText(int32_t gridCol, int32_t gridRow, std::u16string text, bool convertBreaks);
-  void WriteValue(int32_t gridCol, int32_t gridRow, const TCellVariant& value, int32_t xf,
+  // `number`: the cell's value when it is a number.
+  void WriteValue(int32_t gridCol, int32_t gridRow, std::optional<double> number, int32_t xf,
                   std::u16string text);
 
   const TExcelFile& FFile;
@@ -353,9 +360,12 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
     }
     color = grid.CellStyle(gridCol, gridRow).FontColor;
   }
-  TXlsRendering shown = prepared.Number.Render(value, FDates1904, *FSettings.Locale);
+  std::optional<double> number;
+  if (const double* x = std::get_if<double>(&value)) number = *x;
+  // A text shown as it is moves into the rendering rather than being copied.
+  TXlsRendering shown = prepared.Number.Render(std::move(value), FDates1904, *FSettings.Locale);
   if (properties) grid.SetCellFontColor(gridCol, gridRow, shown.Color.value_or(color));
-  WriteValue(gridCol, gridRow, value, xf, std::move(shown.Text));
+  WriteValue(gridCol, gridRow, number, xf, std::move(shown.Text));
 }
 
 TColor TSheetImport::Background(const TZylFormat& format) const {
@@ -414,12 +424,11 @@ void TSheetImport::WriteText(int32_t gridCol, int32_t gridRow, std::u16string te
   }
 }
 
-void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, const TCellVariant& value,
+void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, std::optional<double> number,
                               int32_t xf, std::u16string text) {
   if (FOptions.ImportCellFormats) return WriteText(gridCol, gridRow, std::move(text), true);
   // Typed: numbers by what their format shows; the rest as text, with
   // line breaks as they are.
-  const double* number = std::get_if<double>(&value);
   if (!number) return WriteText(gridCol, gridRow, std::move(text), false);
   const TImportFormat& format = FFormats.GetWithDateTime(xf);
   const double day = *number + (FDates1904 ? 1462 : 0);

@@ -1,6 +1,7 @@
 #include "platform/DateTimePattern.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/DateTime.h"
@@ -48,7 +49,7 @@ bool HasAmPmElement(std::u16string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == u'"' || pattern[i] == u'\'') {
       i += QuotedLength(pattern, i) - 1;
-    } else if (AmPmLength(pattern, i) > 0) {
+    } else if (Lower(pattern[i]) == u'a' && AmPmLength(pattern, i) > 0) {
       return true;
     }
   }
@@ -183,9 +184,11 @@ class PatternPrinter {
   }
 
   void AppendNumber(int value, int minDigits) {
-    const std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < minDigits) out_.append(minDigits - digits.size(), u'0');
-    for (const char c : digits) out_ += static_cast<char16_t>(c);
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < minDigits) out_.append(static_cast<size_t>(minDigits - length), u'0');
+    for (const char* c = digits; c != end; ++c) out_ += static_cast<char16_t>(*c);
   }
 
   const TLocaleSettings& settings_;

@@ -1,15 +1,32 @@
 #include "platform/DecimalDigits.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
 namespace tabulon {
 namespace {
 
+// 2^53: every whole number below it is a double.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
 void TrimTrailingZeros(TDecimalDigits& d) {
   while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
   if (d.Count == 0) d.Exponent = 0;
+}
+
+// The digits of a whole number from 1 to 2^53.
+TDecimalDigits IntegerDigitsOf(uint64_t n) {
+  char text[20];
+  const auto result = std::to_chars(text, text + sizeof text, n);
+  TDecimalDigits d;
+  d.Count = static_cast<int>(result.ptr - text);
+  d.Exponent = d.Count;
+  std::copy(text, result.ptr, d.Digits.begin());
+  TrimTrailingZeros(d);
+  return d;
 }
 
 }  // namespace
@@ -18,6 +35,12 @@ TDecimalDigits DecimalDigitsOf(double value) {
   TDecimalDigits d;
   const double magnitude = std::fabs(value);
   if (magnitude == 0 || !std::isfinite(magnitude)) return d;
+  // Whole numbers below 2^53 (phone numbers, dates, counts) are exact in a
+  // double and have at most 16 digits: their own digits are the 18
+  // significant ones, without the general conversion below.
+  if (magnitude < kExactIntegerLimit && magnitude == std::floor(magnitude)) {
+    return IntegerDigitsOf(static_cast<uint64_t>(magnitude));
+  }
   // "d.ddddddddddddddddde[+-]xxx": to_chars rounds exactly to nearest.
   char text[40];
   const auto result = std::to_chars(text, text + sizeof text, magnitude,

@@ -52,4 +52,11 @@ size_t TFileSource::Read(void* buffer, size_t count) {
   return done;
 }
 
+std::string ReadFileBytes(const std::string& path) {
+  TFileSource source(path);
+  std::string bytes(static_cast<size_t>(source.Size()), '\0');
+  bytes.resize(source.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
 }  // namespace tabulon

@@ -38,4 +38,8 @@ class TFileSource : public TByteSource {
   int64_t FPosition = 0;
 };
 
+// The whole content of a regular file, opened as TFileSource opens it (so a
+// directory or a FIFO is refused at once with EFileError).
+std::string ReadFileBytes(const std::string& path);
+
 }  // namespace tabulon

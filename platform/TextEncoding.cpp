@@ -18,22 +18,44 @@ constexpr std::array<char16_t, 32> kHigh1252 = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t cp) {
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Writes the UTF-8 bytes of `cp` at `p` and returns the position after them.
+char* EncodeUtf8(char* p, char32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *p++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *p++ = static_cast<char>(0xC0 | (cp >> 6));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *p++ = static_cast<char>(0xE0 | (cp >> 12));
+    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *p++ = static_cast<char>(0xF0 | (cp >> 18));
+    *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return p;
+}
+
+// The number of UTF-8 bytes of `text`, a lone surrogate counted as U+FFFD
+// (3 bytes, as any other unit from 0x800 on): a unit takes 1, 2 or 3
+// bytes, and a surrogate pair 4 for its two units.
+size_t Utf8Length(std::u16string_view text) {
+  size_t bytes = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80) continue;
+    bytes += c < 0x800 ? 1 : 2;
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      bytes -= 2;  // 3 for the high unit and 3 for the low one, 4 in all
+    }
+  }
+  return bytes;
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -98,20 +120,40 @@ bool DecodeUtf8At(std::string_view s, size_t& pos, char32_t& cp) {
 
 }  // namespace
 
+// `TBytes`: std::string or TPagedArray<char>.
+template <class TBytes>
+void AppendUtf8To(TBytes& out, std::u16string_view text) {
+  // The ASCII characters that begin the text are copied as they are (most
+  // cell texts are nothing else); for the rest, its exact length first,
+  // then its bytes written in place: no capacity check per byte.
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* const copied = out.data() + start;
+  size_t ascii = 0;
+  for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) copied[ascii] = static_cast<char>(text[ascii]);
+  if (ascii == text.size()) return;
+  text.remove_prefix(ascii);
+  out.resize(start + ascii + Utf8Length(text));
+  char* p = out.data() + start + ascii;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
+    if (i == text.size()) break;
+    const char16_t c = text[i++];
+    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+      p = EncodeUtf8(p, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i++] - 0xDC00));
+    } else {
+      p = EncodeUtf8(p, IsSurrogate(c) ? kReplacement : char32_t{c});
+    }
+  }
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8To(out, text); }
+void AppendUtf8(TPagedArray<char>& out, std::u16string_view text) { AppendUtf8To(out, text); }
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
-    AppendUtf8(out, c);
-  }
+  AppendUtf8(out, text);
   return out;
 }
 

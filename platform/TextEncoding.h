@@ -6,10 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PagedArray.h"
+
 namespace tabulon {
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// The same, appended to `out`.
+void AppendUtf8(std::string& out, std::u16string_view text);
+void AppendUtf8(TPagedArray<char>& out, std::u16string_view text);
 
 // UTF-8 to UTF-16. Every invalid, overlong or truncated sequence and every
 // encoded surrogate becomes one U+FFFD.

@@ -1,17 +1,15 @@
 #include "vcard/Card.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
 #include <ostream>
+#include <string_view>
 
-#include "platform/Printf.h"
+#include "platform/FileSource.h"
+#include "platform/PagedArray.h"
 #include "platform/TextEncoding.h"
 #include "vcard/AtomicFile.h"
 #include "vcard/Errors.h"
-#include "vcard/FileStringList.h"
 #include "vcard/Reader.h"
 #include "vcard/Writer.h"
 
@@ -29,12 +27,19 @@ std::string ReadAll(std::istream& stream) {
   return bytes;
 }
 
-// Every contact's text followed by CR LF, in UTF-8.
-std::string CardBytes(TvCard& card) {
-  TFileStringList lines;
-  for (TvContact& contact : card.vContacts()) lines.WriteLn(ContactToString(card, contact));
-  return ToUtf8(lines.Text());
+// Every contact's text followed by CR LF, in UTF-8: the lines of a text
+// file, encoded contact by contact rather than joined first, into a buffer
+// that grows in place (a sheet of contacts makes megabytes).
+TPagedArray<char> CardBytes(TvCard& card) {
+  TPagedArray<char> bytes;
+  for (TvContact& contact : card.vContacts()) {
+    AppendUtf8(bytes, ContactToString(card, contact));
+    bytes.append("\r\n", 2);
+  }
+  return bytes;
 }
+
+std::string_view View(const TPagedArray<char>& bytes) { return {bytes.data(), bytes.size()}; }
 
 }  // namespace
 
@@ -49,18 +54,21 @@ void TvCard::LoadFromStream(std::istream& stream) {
 }
 
 void TvCard::InsertFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  std::error_code ignored;
-  const int error = !file ? errno : std::filesystem::is_directory(fileName, ignored) ? EISDIR : 0;
-  if (error != 0)
-    throw EvFileError(Printf("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(error)));
-  InsertFromStream(file);
+  // Read through the platform's file source: a directory or a FIFO is
+  // refused at once with the true reason instead of waiting for a writer.
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(fileName);
+  } catch (const EFileError& e) {
+    throw EvFileError(e.what());
+  }
+  ReadVCard(*this, bytes);
 }
 
 void TvCard::InsertFromStream(std::istream& stream) { ReadVCard(*this, ReadAll(stream)); }
 
 void TvCard::SaveToFile(const std::string& fileName) {
-  SaveFileAtomically(fileName, CardBytes(*this));
+  SaveFileAtomically(fileName, View(CardBytes(*this)));
 }
 
 void TvCard::SaveToFile(const std::string& fileName, TvContact& contact) {
@@ -68,7 +76,7 @@ void TvCard::SaveToFile(const std::string& fileName, TvContact& contact) {
 }
 
 void TvCard::SaveToStream(std::ostream& stream) {
-  const std::string bytes = CardBytes(*this);
+  const TPagedArray<char> bytes = CardBytes(*this);
   stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   stream.flush();
   if (!stream) throw EvFileError("Stream write error");

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "platform/DateTime.h"
 #include "platform/Printf.h"
@@ -79,16 +82,47 @@ DateTimeFields DecodeOrThrow(TDateTime value) {
   return f;
 }
 
+// Appends `value` as printf's "%0<width>d" prints it: zeros fill it to
+// `width` characters, a minus sign counted among them. Every contact has
+// its revision time printed: this costs a fraction of a printf call.
+void AppendPadded(std::u16string& out, int value, int width) {
+  char digits[16];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, std::abs(int64_t{value})).ptr;
+  const int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+  if (value < 0) out += u'-';
+  if (length < width) out.append(static_cast<size_t>(width - length), u'0');
+  for (const char* c = digits; c != end; ++c) out += static_cast<char16_t>(*c);
+}
+
+// A date-time field as printed: the character before it (none: 0), its
+// value and its printf width.
+struct TPrintedField {
+  char16_t Before;
+  int Value;
+  int Width;
+};
+
+std::u16string PrintFields(std::initializer_list<TPrintedField> fields) {
+  std::u16string text;
+  for (const TPrintedField& field : fields) {
+    if (field.Before != 0) text += field.Before;
+    AppendPadded(text, field.Value, field.Width);
+  }
+  return text;
+}
+
 // 2020-12-26T20:39:28Z: the time as given, marked "Z".
 std::u16string FormatTimestamp(TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  return Ascii(Printf("%d-%02d-%02dT%02d:%02d:%02dZ", f.Year, f.Month, f.Day, f.Hour, f.Minute,
-                      f.Second));
+  return PrintFields({{0, f.Year, 0}, {u'-', f.Month, 2}, {u'-', f.Day, 2}, {u'T', f.Hour, 2},
+                      {u':', f.Minute, 2}, {u':', f.Second, 2}}) +
+         u'Z';
 }
 
+// 19800315.
 std::u16string FormatDate(TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  return Ascii(Printf("%04d%02d%02d", f.Year, f.Month, f.Day));
+  return PrintFields({{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
 // Shortest general form with at most 15 significant digits, "." as the
@@ -142,8 +176,30 @@ class ContactWriter {
     FOut += text;
     FOut += u'\n';
   }
-  void LineIfValue(std::u16string_view name, const std::u16string& value) {
-    if (!value.empty()) Line(std::u16string(name) + value);
+
+  // Appends `text` on one line, each line break a blank (OneLine), with a
+  // backslash before every character of `specials` (EscapeText): both in
+  // one pass, straight into the output. Every contact of a sheet passes
+  // here several times.
+  void AppendEscapedLine(std::u16string_view text, std::u16string_view specials) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c == u'\r' || c == u'\n') {
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        FOut += u' ';
+        continue;
+      }
+      if (specials.find(c) != std::u16string_view::npos) FOut += u'\\';
+      FOut += c;
+    }
+  }
+  // The line `name` + `text` (escaped as above), when `text` is not empty.
+  void EscapedLineIfValue(std::u16string_view name, std::u16string_view text,
+                          std::u16string_view specials) {
+    if (text.empty()) return;
+    FOut += name;
+    AppendEscapedLine(text, specials);
+    FOut += u'\n';
   }
 
   void WriteVersion() {
@@ -157,50 +213,69 @@ class ContactWriter {
 
   void WriteNames() {
     const TvContact& c = FContact;
-    std::u16string n = u"N";
-    if (FVersion == vv40 && !c.SortString().empty()) n += u";SORT-STRING=" + ParamValue(c.SortString());
-    n += u":" + Component(OneLine(c.LastName())) + u";" + Component(OneLine(c.FirstName())) +
-         u";" + Component(OneLine(c.MiddleName())) + u";" + Component(OneLine(c.NamePrefix())) +
-         u";" + Component(OneLine(c.NameSuffix()));
-    Line(n);
-    const std::u16string full =
-        IsBlank(c.FullName()) ? c.FirstName() + u" " + c.LastName() : c.FullName();
-    Line(u"FN:" + Text(OneLine(full)));
+    FOut += u'N';
+    if (FVersion == vv40 && !c.SortString().empty()) {
+      FOut += u";SORT-STRING=";
+      FOut += ParamValue(c.SortString());
+    }
+    FOut += u':';
+    const std::u16string_view component = ComponentSpecials();
+    AppendEscapedLine(c.LastName(), component);
+    FOut += u';';
+    AppendEscapedLine(c.FirstName(), component);
+    FOut += u';';
+    AppendEscapedLine(c.MiddleName(), component);
+    FOut += u';';
+    AppendEscapedLine(c.NamePrefix(), component);
+    FOut += u';';
+    AppendEscapedLine(c.NameSuffix(), component);
+    FOut += u'\n';
+    FOut += u"FN:";
+    if (IsBlank(c.FullName())) {
+      // First name, blank, last name: no line break can span the blank.
+      AppendEscapedLine(c.FirstName(), TextSpecials());
+      FOut += u' ';
+      AppendEscapedLine(c.LastName(), TextSpecials());
+    } else {
+      AppendEscapedLine(c.FullName(), TextSpecials());
+    }
+    FOut += u'\n';
   }
 
   void WriteTexts() {
     const TvContact& c = FContact;
-    LineIfValue(u"UID:", OneLine(c.ID()));
-    LineIfValue(u"NICKNAME:", OneLine(c.NickName()));
+    EscapedLineIfValue(u"UID:", c.ID(), u"");
+    EscapedLineIfValue(u"NICKNAME:", c.NickName(), u"");
     // ORG is structured too (name;unit;...): the whole company is its first
     // component, and its commas stay escaped in every version.
-    LineIfValue(u"ORG:", EscapeText(OneLine(c.Company()), u"\\;,"));
-    LineIfValue(u"TITLE:", Text(OneLine(c.JobTitle())));
-    LineIfValue(u"ROLE:", Text(OneLine(c.Profession())));
-    LineIfValue(u"URL;WORK:", OneLine(c.WebsiteURL()));
-    LineIfValue(u"SOURCE:", Text(OneLine(c.Source())));
-    LineIfValue(u"TZ:", OneLine(c.TimeZone()));
+    EscapedLineIfValue(u"ORG:", c.Company(), u"\\;,");
+    EscapedLineIfValue(u"TITLE:", c.JobTitle(), TextSpecials());
+    EscapedLineIfValue(u"ROLE:", c.Profession(), TextSpecials());
+    EscapedLineIfValue(u"URL;WORK:", c.WebsiteURL(), u"");
+    EscapedLineIfValue(u"SOURCE:", c.Source(), TextSpecials());
+    EscapedLineIfValue(u"TZ:", c.TimeZone(), u"");
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
   // or backslash of the text is escaped in every version, and in 3.0 and
   // 4.0 the comma too, which separates the values of one component there
   // (RFC 2426, RFC 6350).
+  std::u16string_view ComponentSpecials() const { return FVersion == vv21 ? u"\\;" : u"\\;,"; }
   std::u16string Component(std::u16string_view text) const {
-    return EscapeText(text, FVersion == vv21 ? u"\\;" : u"\\;,");
+    return EscapeText(text, ComponentSpecials());
   }
 
   // A plain text value (FN, TITLE, ROLE, SOURCE): 2.1 escapes only its
   // commas, 3.0 also the backslash and ";" (RFC 2426), 4.0 the backslash
   // and the comma, leaving ";" plain (RFC 6350).
-  std::u16string Text(std::u16string_view text) const {
+  std::u16string_view TextSpecials() const {
     switch (FVersion) {
-      case vv21: return EscapeCommas(text);
-      case vv40: return EscapeText(text, u"\\,");
+      case vv21: return u",";
+      case vv40: return u"\\,";
       case vv30:
       case vvNone: break;
     }
-    return EscapeText(text, u"\\;,");
+    return u"\\;,";
   }
 
   void WriteDates() {
@@ -234,7 +309,7 @@ class ContactWriter {
     if (FVersion == vv40) return;
     const std::u16string& sort =
         FContact.SortString().empty() ? FContact.FullName() : FContact.SortString();
-    LineIfValue(u"SORT-STRING:", OneLine(sort));
+    EscapedLineIfValue(u"SORT-STRING:", sort, u"");
   }
 
   void WriteAddresses() {
@@ -275,16 +350,23 @@ class ContactWriter {
         types += kWords[t];
       }
       if (!types.empty()) types.insert(0, FVersion == vv21 ? u";" : u";TYPE=");
-      Line(u"TEL" + types + PrefParam(phone.Preferred(), FVersion) + u":" +
-           OneLine(phone.PhoneNumber()));
+      FOut += u"TEL";
+      FOut += types;
+      FOut += PrefParam(phone.Preferred(), FVersion);
+      FOut += u':';
+      AppendEscapedLine(phone.PhoneNumber(), u"");
+      FOut += u'\n';
     }
   }
 
   void WriteEmails() {
     for (const TvEmail& email : FContact.Emails()) {
-      Line(std::u16string(FVersion == vv21 ? u"EMAIL;INTERNET" : u"EMAIL;TYPE=INTERNET") +
-           PrefParam(email.Preferred(), FVersion) + FieldTypeText(email.EmailType(), FVersion) +
-           u":" + OneLine(email.EmailAddress()));
+      FOut += FVersion == vv21 ? u"EMAIL;INTERNET" : u"EMAIL;TYPE=INTERNET";
+      FOut += PrefParam(email.Preferred(), FVersion);
+      FOut += FieldTypeText(email.EmailType(), FVersion);
+      FOut += u':';
+      AppendEscapedLine(email.EmailAddress(), u"");
+      FOut += u'\n';
     }
   }
 

@@ -37,10 +37,10 @@ class TCellRecord : public TBaseRowColRecord {
 
 // The value of a cell as readers are handed it (value with its runs, XF
 // index, formula flag), from a cell record or a cell of a sheet's table.
+// Without a list to fill, the runs of a rich string are not decoded at all.
 template <class TCell>
 TXlsCellValue CellValueOf(const TCell& cell, TRTFRunList* runs) {
-  TRTFRunList ignored;
-  return {cell.GetValueX2(runs != nullptr ? *runs : ignored), cell.XF(), cell.IsFormula()};
+  return {runs != nullptr ? cell.GetValueX2(*runs) : cell.GetValue(), cell.XF(), cell.IsFormula()};
 }
 
 // The text of a cell error code ("#DIV/0!"), none for a code not in the

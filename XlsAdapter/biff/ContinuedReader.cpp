@@ -85,12 +85,11 @@ void ReadContinuedChars(const TBaseRecord*& aRecord, uint32_t& aPos, std::string
       aPos += static_cast<uint32_t>(taken);
     } else {
       const size_t taken = std::min<size_t>(available, left);
-      for (size_t i = 0; i < taken; ++i) {
-        if (isWide()) {
-          wideData[charsDone++] = src[i];
-        } else {
-          shortData[charsDone++] = static_cast<char>(src[i]);
-        }
+      if (isWide()) {
+        for (size_t i = 0; i < taken; ++i) wideData[charsDone++] = src[i];
+      } else {
+        std::memcpy(shortData.data() + charsDone, src, taken);
+        charsDone += static_cast<uint32_t>(taken);
       }
       aPos += static_cast<uint32_t>(taken);
     }

@@ -1,5 +1,7 @@
 #include "XlsAdapter/biff/RecordReader.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "XlsAdapter/biff/FormulaRecords.h"
@@ -48,9 +50,14 @@ bool MayPrecedeString(const TBaseRecord& record) {
 }  // namespace
 
 void ReadRecordHeader(TOle2File& DataStream, TRecordHeader& RecordHeader) {
-  uint8_t bytes[4];
-  DataStream.ReadMem(bytes, sizeof bytes);
-  RecordHeader = {GetU16(bytes), GetU16(bytes + 2)};
+  // Read in place: every record passes here, and its header nearly always
+  // lies in the run of sectors the stream holds already. `scratch` takes
+  // one that does not.
+  std::vector<uint8_t> scratch;
+  const std::span<const uint8_t> bytes = DataStream.ReadSpan(4, scratch);
+  uint8_t header[4] = {};
+  std::copy(bytes.begin(), bytes.end(), header);
+  RecordHeader = {GetU16(header), GetU16(header + 2)};
 }
 
 std::unique_ptr<TBaseRecord> LoadRecord(TOle2File& DataStream, TRecordHeader& RecordHeader) {

@@ -82,9 +82,12 @@ std::u16string TSST::GetString(uint32_t entry) const {
   const TEntryLayout layout = Layout(entry);
   const uint8_t* chars = GetEntry(entry) + layout.CharsOfs;
   std::u16string text(layout.Count, u'\0');
-  const bool wide = (layout.Options & TExcelString::kWide) != 0;
-  for (uint16_t i = 0; i < layout.Count; ++i) {
-    text[i] = wide ? GetU16(chars + 2 * i) : chars[i];
+  // Two loops rather than a test per character: each is a plain widening
+  // or copying loop that the compiler vectorises.
+  if ((layout.Options & TExcelString::kWide) != 0) {
+    for (uint16_t i = 0; i < layout.Count; ++i) text[i] = GetU16(chars + 2 * i);
+  } else {
+    for (uint16_t i = 0; i < layout.Count; ++i) text[i] = chars[i];
   }
   return text;
 }

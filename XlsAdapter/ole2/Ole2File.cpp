@@ -147,12 +147,17 @@ size_t TOle2File::RunBytesAtPosition() const {
 void TOle2File::TakeRunBytes(size_t n) {
   // A sector counts as read (and a chain that comes back to it fails) when
   // a read reaches it, not when the run that holds it is loaded.
-  const uint32_t sectorSize = FHeader.SectorSize();
-  const uint64_t firstIndex = static_cast<uint64_t>(FRunStart) / sectorSize;
-  const uint64_t lastIndex = (static_cast<uint64_t>(FStreamPos) + n - 1) / sectorSize;
-  const uint64_t firstRead = static_cast<uint64_t>(FStreamPos) / sectorSize;
-  for (uint64_t index = firstRead; index <= lastIndex; ++index) {
-    FChain.Enter(index, FRunFirstSector + static_cast<uint32_t>(index - firstIndex));
+  // Every record read passes here: shifts, not divisions (a sector's size
+  // is a power of two), and nothing more when the read stays within
+  // sectors already entered, as most records do.
+  const int32_t shift = FHeader.uSectorShift();
+  const uint64_t lastIndex = (static_cast<uint64_t>(FStreamPos) + n - 1) >> shift;
+  if (!FChain.Entered(lastIndex)) {
+    const uint64_t firstIndex = static_cast<uint64_t>(FRunStart) >> shift;
+    const uint64_t firstRead = static_cast<uint64_t>(FStreamPos) >> shift;
+    for (uint64_t index = firstRead; index <= lastIndex; ++index) {
+      FChain.Enter(index, FRunFirstSector + static_cast<uint32_t>(index - firstIndex));
+    }
   }
   FStreamPos += static_cast<int64_t>(n);
 }

@@ -63,6 +63,7 @@ class TOle2File {
    public:
     void Reset(size_t tableSize);
     void Enter(uint64_t chainIndex, uint32_t sect);
+    bool Entered(uint64_t chainIndex) const { return static_cast<int64_t>(chainIndex) <= FLastIndex; }
 
    private:
     std::unique_ptr<TVisitedSectors> FVisited;

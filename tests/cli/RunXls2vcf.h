@@ -25,15 +25,21 @@ inline std::string ShellQuoted(const std::string& arg) {
   return q + "'";
 }
 
-// `locale`: the user's locale (LC_ALL).
+// Exit code of a run stopped by `timeoutSeconds`.
+constexpr int kTimedOut = 124;
+
+// `locale`: the user's locale (LC_ALL). `timeoutSeconds` > 0: the run is
+// stopped after that long and exits with kTimedOut, so that a hang fails
+// the test instead of stalling it.
 inline TCliOutcome RunXls2vcf(const std::vector<std::string>& args,
-                              const std::string& locale = "C") {
+                              const std::string& locale = "C", int timeoutSeconds = 0) {
   char errPath[] = "/tmp/xls2vcf-stderr-XXXXXX";
   const int errFile = mkstemp(errPath);
   if (errFile < 0) return {};
   close(errFile);
-  std::string command =
-      "LC_ALL=" + ShellQuoted(locale) + " " + ShellQuoted(std::string(TABULON_BIN_DIR) + "/xls2vcf");
+  std::string command = "LC_ALL=" + ShellQuoted(locale) + " ";
+  if (timeoutSeconds > 0) command += "timeout -k 5 " + std::to_string(timeoutSeconds) + " ";
+  command += ShellQuoted(std::string(TABULON_BIN_DIR) + "/xls2vcf");
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   command += " 2>" + ShellQuoted(errPath);
   TCliOutcome o;

@@ -14,6 +14,8 @@
 #include "gridio/WindowImport.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/MemoryTemplateStore.h"
+#include "tests/support/NotWorkbookFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
 namespace tabulon {
@@ -167,6 +169,24 @@ TEST(WorkbookImport, AMissingFileFailsWithTheOpenMessage) {
             "Cannot open file \"/no/such/book.xls\". No such file or directory");
   EXPECT_EQ(grid.RowCount(), 1);
   EXPECT_FALSE(grid.Updating());
+}
+
+// What the window opens when the user picks a file that is no workbook: the
+// system's message, an untouched grid out of batch update, and no wait on a
+// FIFO (the open is refused before anything is read).
+using NotAWorkbook = test::TempFolder;
+
+TEST_F(NotAWorkbook, TheImportRefusesItWithTheSystemsMessage) {
+  for (const test::TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
+    TCellGrid grid(UsEnglishLocaleSettings());
+    grid.SetRowCount(3);
+    grid.SetCells(1, 1, u"kept");
+    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+    EXPECT_EQ(test::MessageOf([&] { io->XLSImport(file.Path); }), file.Message) << file.Name;
+    EXPECT_EQ(grid.RowCount(), 3) << file.Name;
+    EXPECT_EQ(grid.Cells(1, 1), u"kept") << file.Name;
+    EXPECT_FALSE(grid.Updating()) << file.Name;
+  }
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ TEST(XlsFormat, APreparedFormatRendersAsAFreshOne) {
   }
 }
 
+// A section is read once for every locale, except where the locale's
+// decimal separator goes into a date run (fractions of a second): there
+// each rendering takes the separator of its own locale.
+TEST(XlsFormat, APreparedFormatTakesEachRenderingsDecimalSeparator) {
+  TLocaleSettings wide = UsEnglishLocaleSettings();
+  wide.DecimalSeparator = u" dec ";
+  const TXlsFormat prepared(u"mm:ss.00 \"at\" hh:mm");
+  const double x = 1.0 + (3600 + 61.5) / 86400;
+  EXPECT_EQ(prepared.Render(x, false, UsEnglishLocaleSettings()).Text, u"01:01.50 at 01:01");
+  EXPECT_EQ(prepared.Render(x, false, German()).Text, u"01:01,50 at 01:01");
+  EXPECT_EQ(prepared.Render(x, false, wide).Text, u"01:01 dec 50 at 01:01");
+  EXPECT_EQ(prepared.Render(x, false, UsEnglishLocaleSettings()).Text, u"01:01.50 at 01:01");
+}
+
 TEST(XlsFormat, GeneralInAnyLetterCaseIsTheGeneralText) {
   for (const char16_t* general : {u"", u"General", u"GENERAL", u"gEnErAl"}) {
     const TXlsFormat format(general);

@@ -15,6 +15,7 @@
 #include "app/qt/GridView.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/qt/FormTestSupport.h"
+#include "tests/support/NotWorkbookFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
 
@@ -70,6 +71,22 @@ TEST_F(FormImportTest, OpeningTheFixtureFillsTheGridAndTheLists) {
                                 "3 - Mobile", "4 - Mail", "5 - Street", "6 - Zip", "7 - Town", "8 - Title",
                                 "9 - Firm"}));
   EXPECT_EQ(Control<QComboBox>("Carte")->count(), 11);
+}
+
+// A file that is no workbook: the error box with the system's message, and
+// the window as it was before any workbook was opened.
+TEST_F(FormImportTest, OpeningAFileThatIsNoWorkbookShowsTheSystemsMessage) {
+  Start(UsEnglishLocaleSettings());
+  for (const test::TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
+    FDialogs.OpenAnswer = QString::fromStdString(file.Path);
+    test::TMessageCatcher messages;
+    QTest::mouseClick(Control("Button1"), Qt::LeftButton);
+    EXPECT_EQ(messages.Texts, QStringList{QString::fromStdString(file.Message)}) << file.Name;
+    EXPECT_EQ(messages.Icons, QList<QMessageBox::Icon>{QMessageBox::Critical}) << file.Name;
+    EXPECT_EQ(FForm->XlsGrid().RowCount(), 1) << file.Name;
+    EXPECT_EQ(Control<QLineEdit>("Edit1")->text(), QString::fromStdString(file.Path)) << file.Name;
+    EXPECT_EQ(Control<QComboBox>("Champs")->count(), 0) << file.Name;
+  }
 }
 
 TEST_F(FormImportTest, DatesShowInTheUsersLocale) {

@@ -1,0 +1,88 @@
+#include "platform/PagedArray.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace tabulon {
+namespace {
+
+size_t PageSize() {
+  static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+size_t RoundUpToPages(size_t bytes) {
+  const size_t page = PageSize();
+  if (bytes > SIZE_MAX - page) throw std::bad_alloc();
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+TPagedBytes::~TPagedBytes() { Release(); }
+
+TPagedBytes::TPagedBytes(const TPagedBytes& other) {
+  Resize(other.FSize);
+  if (FSize > 0) std::memcpy(FData, other.FData, FSize);
+}
+
+TPagedBytes& TPagedBytes::operator=(const TPagedBytes& other) {
+  if (this != &other) {
+    TPagedBytes copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TPagedBytes::TPagedBytes(TPagedBytes&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)),
+      FCapacity(std::exchange(other.FCapacity, 0)),
+      FWritten(std::exchange(other.FWritten, 0)) {}
+
+TPagedBytes& TPagedBytes::operator=(TPagedBytes&& other) noexcept {
+  if (this != &other) {
+    Release();
+    FData = std::exchange(other.FData, nullptr);
+    FSize = std::exchange(other.FSize, 0);
+    FCapacity = std::exchange(other.FCapacity, 0);
+    FWritten = std::exchange(other.FWritten, 0);
+  }
+  return *this;
+}
+
+void TPagedBytes::Reserve(size_t size) {
+  if (size <= FCapacity) return;
+  const size_t capacity = RoundUpToPages(size);
+  void* pages = FData == nullptr
+                    ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                    : mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  FData = static_cast<uint8_t*>(pages);
+  FCapacity = capacity;
+}
+
+void TPagedBytes::Grow(size_t size) {
+  // Doubling keeps the number of remaps logarithmic; the pages beyond the
+  // size are never touched, so they cost address space only.
+  Reserve(std::max(size, FCapacity > SIZE_MAX / 2 ? size : FCapacity * 2));
+}
+
+void TPagedBytes::ZeroFrom(size_t from, size_t to) {
+  const size_t end = std::min(to, FWritten);
+  if (end > from) std::memset(FData + from, 0, end - from);
+}
+
+void TPagedBytes::Release() {
+  if (FData != nullptr) munmap(FData, FCapacity);
+  FData = nullptr;
+  FSize = 0;
+  FCapacity = 0;
+  FWritten = 0;
+}
+
+}  // namespace tabulon
