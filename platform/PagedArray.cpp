@@ -21,6 +21,11 @@ size_t RoundUpToPages(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
+// Arrays this large grow to many megabytes (a sheet's texts): backed by
+// huge pages where the system offers them, they take one fault per 2 MiB
+// instead of one per page. Advice only: without huge pages nothing changes.
+constexpr size_t kHugeRegion = size_t{4} << 20;
+
 }  // namespace
 
 TPagedBytes::~TPagedBytes() { Release(); }
@@ -62,6 +67,7 @@ void TPagedBytes::Reserve(size_t size) {
                     ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                     : mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE);
   if (pages == MAP_FAILED) throw std::bad_alloc();
+  if (capacity >= kHugeRegion) madvise(pages, capacity, MADV_HUGEPAGE);
   FData = static_cast<uint8_t*>(pages);
   FCapacity = capacity;
 }

@@ -97,6 +97,51 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Gathers the pieces into blocks of a fixed size, each written to the file
+// as it fills; a write error is kept and reported once the content is made.
+class TFileBlocks final : public TByteSink {
+ public:
+  explicit TFileBlocks(int fd) : FFd(fd) { FBlock.reserve(kBlockSize); }
+  void Append(std::string_view bytes) override {
+    if (FBlock.size() + bytes.size() > kBlockSize) Flush();
+    if (bytes.size() >= kBlockSize) {
+      Write(bytes);
+    } else {
+      FBlock.append(bytes);
+    }
+  }
+  // False with errno set when a write failed.
+  bool Finish() {
+    Flush();
+    if (FError != 0) errno = FError;
+    return FError == 0;
+  }
+
+ private:
+  static constexpr size_t kBlockSize = size_t{256} << 10;
+  void Flush() {
+    Write(FBlock);
+    FBlock.clear();
+  }
+  void Write(std::string_view bytes) {
+    if (FError == 0 && !WriteAll(FFd, bytes)) FError = errno;
+  }
+
+  int FFd;
+  int FError = 0;
+  std::string FBlock;
+};
+
+// The whole content, for a target that is written in place.
+class TStringSink final : public TByteSink {
+ public:
+  void Append(std::string_view bytes) override { FBytes.append(bytes); }
+  const std::string& Bytes() const { return FBytes; }
+
+ private:
+  std::string FBytes;
+};
+
 // Makes the rename itself durable; a folder that can't be synced changes
 // nothing about the save.
 void SyncFolder(const fs::path& target) {
@@ -122,11 +167,17 @@ void WriteInPlace(const std::string& fileName, std::string_view bytes) {
 }  // namespace
 
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
+  SaveFileAtomically(fileName, [bytes](TByteSink& sink) { sink.Append(bytes); });
+}
+
+void SaveFileAtomically(const std::string& fileName, const TFileContent& content) {
   if (fileName.empty()) ThrowCreateError(fileName, ENOENT);
   // Through every link, as the system follows them (/dev/stdout included).
   struct stat found{};
   if (stat(fileName.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode)) {
-    WriteInPlace(fileName, bytes);
+    TStringSink whole;
+    content(whole);
+    WriteInPlace(fileName, whole.Bytes());
     return;
   }
   const fs::path target = FollowLinks(fileName);
@@ -149,7 +200,9 @@ void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
   if (fchmod(temp.Fd(), mode) != 0) ThrowCreateError(fileName, errno);
 
-  if (!WriteAll(temp.Fd(), bytes) || fsync(temp.Fd()) != 0) ThrowWriteError(fileName, errno);
+  TFileBlocks blocks(temp.Fd());
+  content(blocks);
+  if (!blocks.Finish() || fsync(temp.Fd()) != 0) ThrowWriteError(fileName, errno);
   if (!temp.Close()) ThrowWriteError(fileName, errno);
   if (rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCreateError(fileName, errno);
   temp.Keep();

@@ -3,10 +3,23 @@
 // everything is on disk.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tabulon {
+
+// Where a file's content goes, piece by piece, in order.
+class TByteSink {
+ public:
+  virtual void Append(std::string_view bytes) = 0;
+
+ protected:
+  ~TByteSink() = default;
+};
+
+// Produces a file's content into the sink it is given.
+using TFileContent = std::function<void(TByteSink&)>;
 
 // Writes `bytes` as the content of `fileName`. A symbolic link is followed
 // (the file it points to is replaced, the link stays); a replaced file
@@ -15,5 +28,10 @@ namespace tabulon {
 // temporary file left behind. A device, pipe or socket is written to as
 // it is, never replaced.
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes);
+// The same for content made while it is written (megabytes of contacts need
+// not be held whole): a failure of `content`, an exception, leaves the old
+// file as it was. A device, pipe or socket gets the content only once the
+// whole of it was made, as it can't be taken back.
+void SaveFileAtomically(const std::string& fileName, const TFileContent& content);
 
 }  // namespace tabulon

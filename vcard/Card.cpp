@@ -39,7 +39,17 @@ TPagedArray<char> CardBytes(TvCard& card) {
   return bytes;
 }
 
-std::string_view View(const TPagedArray<char>& bytes) { return {bytes.data(), bytes.size()}; }
+// The same bytes handed to `sink` contact by contact, through one buffer
+// that is reused: the file is written while the contacts are encoded.
+void WriteCardBytes(TvCard& card, TByteSink& sink) {
+  std::string bytes;
+  for (TvContact& contact : card.vContacts()) {
+    bytes.clear();
+    AppendUtf8(bytes, ContactToString(card, contact));
+    bytes.append("\r\n", 2);
+    sink.Append(bytes);
+  }
+}
 
 }  // namespace
 
@@ -68,7 +78,7 @@ void TvCard::InsertFromFile(const std::string& fileName) {
 void TvCard::InsertFromStream(std::istream& stream) { ReadVCard(*this, ReadAll(stream)); }
 
 void TvCard::SaveToFile(const std::string& fileName) {
-  SaveFileAtomically(fileName, View(CardBytes(*this)));
+  SaveFileAtomically(fileName, [this](TByteSink& sink) { WriteCardBytes(*this, sink); });
 }
 
 void TvCard::SaveToFile(const std::string& fileName, TvContact& contact) {

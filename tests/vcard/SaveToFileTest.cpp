@@ -49,6 +49,43 @@ TEST_F(SaveToFile, WritesWhatTheStreamGets) {
   EXPECT_EQ(EntriesInDir(), 1u);
 }
 
+// The file is written while the contacts are encoded, in blocks: contacts
+// that fill many blocks, and one larger than a block, come out whole.
+TEST_F(SaveToFile, ContactsLargerThanTheWriteBlocks) {
+  for (int i = 0; i < 4000; ++i) FCard.vContacts().Add().SetCompany(std::u16string(100, u'a' + i % 26));
+  FCard.vContacts().Add().SetCompany(std::u16string(300000, u'\u00e9'));
+  FCard.vContacts().Add().SetLastName(u"last");
+  const fs::path target = FDir / "out.vcf";
+  FCard.SaveToFile(target.string());
+  EXPECT_GT(fs::file_size(target), size_t{1} << 20);
+  EXPECT_EQ(Slurp(target), Expected());
+  EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// A contact that can't be written stops the save before the old file is
+// touched, whether earlier contacts were written out or not; a pipe gets
+// nothing at all.
+TEST_F(SaveToFile, ContactThatCannotBeWrittenKeepsTheOldFile) {
+  for (int i = 0; i < 4000; ++i) FCard.vContacts().Add().SetCompany(std::u16string(100, u'x'));
+  FCard.vContacts().Add().SetBirthDay(1e300);
+  std::ostringstream stream;
+  ASSERT_THROW(FCard.SaveToStream(stream), EvCardError);
+  const fs::path target = FDir / "out.vcf";
+  std::ofstream(target) << "old content";
+  EXPECT_THROW(FCard.SaveToFile(target.string()), EvCardError);
+  EXPECT_EQ(Slurp(target), "old content");
+  EXPECT_EQ(EntriesInDir(), 1u) << "the temporary file is removed";
+
+  const fs::path pipe = FDir / "pipe.vcf";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_THROW(FCard.SaveToFile(pipe.string()), EvCardError);
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "no writer wrote to the pipe";
+  close(reader);
+}
+
 TEST_F(SaveToFile, FailedWriteKeepsTheOldFile) {
   const fs::path target = FDir / "out.vcf";
   std::ofstream(target) << "old content";
