@@ -196,15 +196,16 @@ std::u16string PrefParam(bool preferred, TvCardVersion version) {
   return version == vv21 ? u";PREF" : u";TYPE=PREF";
 }
 
-std::u16string FieldTypeText(TvFieldType type, TvCardVersion version) {
-  std::u16string word = type == ftWork ? u"WORK" : type == ftHome ? u"HOME" : u"";
+std::u16string_view FieldTypeText(TvFieldType type, TvCardVersion version) {
+  const bool work = type == ftWork;
+  const bool home = type == ftHome;
   switch (version) {
-    case vvNone: return word.empty() ? u"OTHER" : word;
-    case vv21: return word.empty() ? u"" : u";" + word;
+    case vvNone: return work ? u"WORK" : home ? u"HOME" : u"OTHER";
+    case vv21: return work ? u";WORK" : home ? u";HOME" : u"";
     case vv30:
     case vv40: break;
   }
-  return u";TYPE=" + word;
+  return work ? u";TYPE=WORK" : home ? u";TYPE=HOME" : u";TYPE=";
 }
 
 bool IsPreferred(std::u16string_view params) {

@@ -76,7 +76,7 @@ std::u16string PrefParam(bool preferred, TvCardVersion version);
 // "HOME", "WORK" or "" for ftOther. vvNone is the XML form: the bare word,
 // "OTHER" for ftOther. 2.1 prefixes ";" (ftOther gives no parameter at
 // all); 3.0 and 4.0 prefix ";TYPE=".
-std::u16string FieldTypeText(TvFieldType type, TvCardVersion version);
+std::u16string_view FieldTypeText(TvFieldType type, TvCardVersion version);
 
 // True when the parameters contain "PREF" in any case.
 bool IsPreferred(std::u16string_view params);

@@ -102,27 +102,27 @@ struct TPrintedField {
   int Width;
 };
 
-std::u16string PrintFields(std::initializer_list<TPrintedField> fields) {
-  std::u16string text;
+// Appends the fields to `out`; every contact has its revision time
+// printed, so the text goes straight into the contact's output.
+void AppendFields(std::u16string& out, std::initializer_list<TPrintedField> fields) {
   for (const TPrintedField& field : fields) {
-    if (field.Before != 0) text += field.Before;
-    AppendPadded(text, field.Value, field.Width);
+    if (field.Before != 0) out += field.Before;
+    AppendPadded(out, field.Value, field.Width);
   }
-  return text;
 }
 
 // 2020-12-26T20:39:28Z: the time as given, marked "Z".
-std::u16string FormatTimestamp(TDateTime value) {
+void AppendTimestamp(std::u16string& out, TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  return PrintFields({{0, f.Year, 0}, {u'-', f.Month, 2}, {u'-', f.Day, 2}, {u'T', f.Hour, 2},
-                      {u':', f.Minute, 2}, {u':', f.Second, 2}}) +
-         u'Z';
+  AppendFields(out, {{0, f.Year, 0}, {u'-', f.Month, 2}, {u'-', f.Day, 2}, {u'T', f.Hour, 2},
+                     {u':', f.Minute, 2}, {u':', f.Second, 2}});
+  out += u'Z';
 }
 
 // 19800315.
-std::u16string FormatDate(TDateTime value) {
+void AppendDate(std::u16string& out, TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  return PrintFields({{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
+  AppendFields(out, {{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
 // Shortest general form with at most 15 significant digits, "." as the
@@ -153,6 +153,9 @@ class ContactWriter {
         FVersion(contact.vCardVersion() == vvNone ? vv30 : contact.vCardVersion()) {}
 
   std::u16string Write() {
+    // Room for a usual contact at once, rather than a string that grows
+    // through several sizes for every contact of a sheet.
+    FOut.reserve(kUsualLength);
     Line(u"BEGIN:VCARD");
     WriteVersion();
     WriteNames();
@@ -279,9 +282,15 @@ class ContactWriter {
   }
 
   void WriteDates() {
-    if (FContact.BirthDay() != 0) Line(u"BDAY:" + FormatDate(FContact.BirthDay()));
+    if (FContact.BirthDay() != 0) {
+      FOut += u"BDAY:";
+      AppendDate(FOut, FContact.BirthDay());
+      FOut += u'\n';
+    }
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
-    Line(u"REV:" + FormatTimestamp(rev));
+    FOut += u"REV:";
+    AppendTimestamp(FOut, rev);
+    FOut += u'\n';
   }
 
   void WriteCategoriesAndNote() {
@@ -319,8 +328,8 @@ class ContactWriter {
       bool fits = true;
       for (auto part : parts) fits = fits && FitsWindows1252(part);
       std::u16string line = fits ? u"ADR;CHARSET=Windows-1252" : u"ADR;CHARSET=UTF-8";
-      line += u";ENCODING=QUOTED-PRINTABLE" + PrefParam(a.Preferred(), FVersion) +
-              FieldTypeText(a.AddressType(), FVersion);
+      line += u";ENCODING=QUOTED-PRINTABLE" + PrefParam(a.Preferred(), FVersion);
+      line += FieldTypeText(a.AddressType(), FVersion);
       const bool hasLabel = a.MailingLabel().Count() > 0;
       if (FVersion == vv40 && hasLabel)
         line += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
@@ -343,15 +352,14 @@ class ContactWriter {
     static constexpr std::u16string_view kWords[kPhoneTypeCount] = {
         u"TEXT", u"VOICE", u"FAX", u"CELL", u"VIDEO", u"PAGER", u"TEXTPHONE"};
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
-      std::u16string types;
+      FOut += u"TEL";
+      bool first = true;
       for (int t = 0; t < kPhoneTypeCount; ++t) {
         if (!phone.PhoneType().Contains(static_cast<TvPhoneType>(t))) continue;
-        if (!types.empty()) types += u',';
-        types += kWords[t];
+        FOut += !first ? u"," : FVersion == vv21 ? u";" : u";TYPE=";
+        FOut += kWords[t];
+        first = false;
       }
-      if (!types.empty()) types.insert(0, FVersion == vv21 ? u";" : u";TYPE=");
-      FOut += u"TEL";
-      FOut += types;
       FOut += PrefParam(phone.Preferred(), FVersion);
       FOut += u':';
       AppendEscapedLine(phone.PhoneNumber(), u"");
@@ -402,6 +410,8 @@ class ContactWriter {
       FOut += u"\r\n";
     }
   }
+
+  static constexpr size_t kUsualLength = 400;
 
   const TvCard& FCard;
   TvContact& FContact;
