@@ -272,12 +272,13 @@ void Decode(uint16_t aId, std::span<const uint8_t> data, std::vector<TCellEntry>
 
 void AttachToSST(TCellEntry& aEntry, TSST& aSST) {
   if (aEntry.Ref >= aSST.Count()) FailRecordsInvalid();
-  aEntry.Ref = aSST.EntryAt(aEntry.Ref);
+  const size_t index = aEntry.Ref;
+  aEntry.Ref = aSST.EntryAt(index);
   // The reference count is what a saved copy needs: strings no cell
   // refers to are left out of it. It is not given back when the table
   // goes, which happens only with the workbook or before a new load, when
-  // the strings go too.
-  aSST.AddRef(aEntry.Ref);
+  // the strings go too. The sheet's load applies the counts at its end.
+  aSST.CountRef(index);
 }
 
 }  // namespace CellBytes

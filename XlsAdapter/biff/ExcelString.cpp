@@ -17,8 +17,16 @@ TRTFRunList DecodeRTFRuns(const uint8_t* runs, size_t count) {
   return list;
 }
 
-TExcelString::TExcelString(int aStrLenLength, const TBaseRecord*& aRecord, uint32_t& ofs)
-    : StrLenLength(aStrLenLength == 1 ? 1 : 2) {
+TExcelString::TExcelString(int aStrLenLength, const TBaseRecord*& aRecord, uint32_t& ofs) {
+  Read(aStrLenLength, aRecord, ofs);
+}
+
+void TExcelString::Read(int aStrLenLength, const TBaseRecord*& aRecord, uint32_t& ofs) {
+  StrLenLength = aStrLenLength == 1 ? 1 : 2;
+  NumberRichTextFormats = 0;
+  FarEastDataSize = 0;
+  RichTextFormats.clear();
+  FarEastData.clear();
   uint8_t field[4] = {};
   ReadContinuedBytes(aRecord, ofs, field, StrLenLength);
   StrLen = StrLenLength == 1 ? field[0] : GetU16(field);

@@ -25,6 +25,10 @@ class TExcelString {
   // of the count, 1 or 2. Fails with "Error reading record" when the string
   // runs past the chain.
   TExcelString(int aStrLenLength, const TBaseRecord*& aRecord, uint32_t& ofs);
+  TExcelString() = default;
+  // The same into this object, whose buffers are reused: a table of
+  // thousands of strings is read through one object.
+  void Read(int aStrLenLength, const TBaseRecord*& aRecord, uint32_t& ofs);
 
   int GetCharSize() const { return (OptionFlags & kWide) != 0 ? 2 : 1; }
   bool HasRichText() const { return (OptionFlags & kRichText) != 0; }

@@ -27,8 +27,9 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
   FBuffer.reserve(FBuffer.size() + chainBytes + strings * kEntryHeaderSize);
   FList.reserve(FList.size() + strings);
   FSorted = false;
+  TExcelString text;
   for (uint32_t i = 0; i < count; ++i) {
-    const TExcelString text(2, record, pos);
+    text.Read(2, record, pos);
     const uint32_t entry = UsedSize();
     const uint64_t end = uint64_t{entry} + kEntryHeaderSize + text.TotalSize();
     // Entries are addressed by 32-bit offsets: an arena past 4 GB (a file of
@@ -42,6 +43,7 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
 
 void TSST::Clear() {
   FList.clear();
+  FCounted.clear();
   FSorted = false;
   FSizes.clear();
 }
@@ -51,6 +53,22 @@ uint16_t TSST::RefCount(uint32_t entry) const { return GetU16(GetEntry(entry)); 
 void TSST::AddRef(uint32_t entry) {
   const uint16_t count = RefCount(entry);
   if (count < 0xFFFF) SetU16(FBuffer.data() + entry, count + 1);
+}
+
+void TSST::CountRef(size_t index) {
+  if (FCounted.size() < FList.size()) FCounted.resize(FList.size());
+  ++FCounted[index];
+}
+
+void TSST::ApplyCountedRefs() {
+  for (size_t i = 0; i < FCounted.size(); ++i) {
+    if (FCounted[i] == 0) continue;
+    const uint32_t entry = FList[i];
+    // The same as as many AddRef: a count stops at 0xFFFF.
+    const uint32_t count = std::min<uint32_t>(uint32_t{RefCount(entry)} + FCounted[i], 0xFFFF);
+    SetU16(FBuffer.data() + entry, static_cast<uint16_t>(count));
+  }
+  FCounted.clear();
 }
 
 void TSST::Release(uint32_t entry) {

@@ -49,6 +49,12 @@ class TSST {
   // counts as unreferenced.
   void AddRef(uint32_t entry);
   void Release(uint32_t entry);
+  // The references of the cells of a sheet being loaded, counted by list
+  // position and added to the entries' counts together by
+  // ApplyCountedRefs, in arena order: counted one cell at a time, each
+  // would touch a string's entry far from the last one.
+  void CountRef(size_t index);
+  void ApplyCountedRefs();
 
   std::u16string GetString(uint32_t entry) const;
   TRichString GetRichString(uint32_t entry) const;
@@ -79,6 +85,8 @@ class TSST {
 
   std::vector<uint8_t> FBuffer;
   std::vector<uint32_t> FList;
+  // References counted by CountRef and not yet applied, by list position.
+  std::vector<uint32_t> FCounted;
   bool FSorted = false;
   // Sizes of the entries of the list by arena offset, once sorted.
   std::vector<std::pair<uint32_t, uint32_t>> FSizes;

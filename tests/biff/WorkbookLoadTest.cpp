@@ -327,6 +327,23 @@ TEST(WorkbookLoad, SharedStringsStayInFileOrderAndCountTheirCells) {
   EXPECT_EQ(cells.GetValue(0, 1).Value, TCellVariant(u"apple"));
 }
 
+// A sheet's cells are counted at the end of its load: the counts add up
+// over sheets, and one past 0xFFFF stays there.
+TEST(WorkbookLoad, SharedStringCountsAddUpOverSheetsAndStopAtTheMost) {
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"A").BoundSheet(u"B").Sst({u"many", u"two"}).Eof();
+  s.Bof(kBofWorksheet).LabelSst(0, 0, 15, 1);
+  for (int row = 0; row < 300; ++row) {
+    for (int col = 0; col < 220; ++col) s.LabelSst(row + 1, col, 15, 0);
+  }
+  s.Eof();
+  s.Bof(kBofWorksheet).LabelSst(0, 0, 15, 1).LabelSst(0, 1, 15, 0).Eof();
+  const auto workbook = LoadWorkbook(s.Data());
+  const TSST& sst = workbook->Globals().SST();
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(0)), 0xFFFF) << "66,001 cells";
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(1)), 2);
+}
+
 // The workbook stream is "Workbook", or "Book" when there is none (some
 // writers store BIFF8 records under the BIFF5 name).
 TEST(OpenWorkbook, OpensTheWorkbookStreamOfAContainer) {
