@@ -118,8 +118,8 @@ void TCellList::Finish() {
     std::ranges::stable_sort(FEntries, AddressBefore);
     FInOrder = true;
   }
-  // A table reserved for more cells than came gives the room back.
-  if (FEntries.capacity() - FEntries.size() > FEntries.size() / 4 + 1024) FEntries.shrink_to_fit();
+  // Room reserved for more cells than came costs address space only: its
+  // pages were never touched.
   FRowSpans.clear();
   for (size_t i = 0; i < FEntries.size(); ++i) {
     if (i == 0 || FEntries[i].Row != FEntries[i - 1].Row) {
@@ -130,7 +130,7 @@ void TCellList::Finish() {
 }
 
 void TCellList::Clear() {
-  FEntries.clear();
+  FEntries.release();
   FInOrder = true;
   FRowSpans.clear();
   FRecords.clear();

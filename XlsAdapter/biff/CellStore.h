@@ -19,6 +19,7 @@
 #include "XlsAdapter/biff/RowRecord.h"
 #include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/common/XlsCellValue.h"
+#include "platform/PagedArray.h"
 
 namespace tabulon {
 
@@ -152,7 +153,9 @@ class TCellList {
   // The span of a row in FRowSpans, or none.
   const TRowSpan* FindRow(size_t aRow) const;
 
-  std::vector<TCellEntry> FEntries;
+  // In pages of its own: a full sheet's table grows to megabytes without
+  // being copied, and only the pages that hold cells are touched.
+  TPagedArray<TCellEntry> FEntries;
   bool FInOrder = true;  // each entry's address after the one before
   // The rows that have cells, in order, then an end marker whose First is
   // the number of cells.
