@@ -63,13 +63,19 @@ TPagedBytes& TPagedBytes::operator=(TPagedBytes&& other) noexcept {
 void TPagedBytes::Reserve(size_t size) {
   if (size <= FCapacity) return;
   const size_t capacity = RoundUpToPages(size);
+  // The marks of the old range must not outlive its mapping.
+  if (FData != nullptr) ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
   void* pages = FData == nullptr
                     ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                     : mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE);
-  if (pages == MAP_FAILED) throw std::bad_alloc();
+  if (pages == MAP_FAILED) {
+    if (FData != nullptr) ASAN_POISON_MEMORY_REGION(FData + FSize, FCapacity - FSize);
+    throw std::bad_alloc();
+  }
   if (capacity >= kHugeRegion) madvise(pages, capacity, MADV_HUGEPAGE);
   FData = static_cast<uint8_t*>(pages);
   FCapacity = capacity;
+  ASAN_POISON_MEMORY_REGION(FData + FSize, FCapacity - FSize);
 }
 
 void TPagedBytes::Grow(size_t size) {
@@ -84,7 +90,10 @@ void TPagedBytes::ZeroFrom(size_t from, size_t to) {
 }
 
 void TPagedBytes::Release() {
-  if (FData != nullptr) munmap(FData, FCapacity);
+  if (FData != nullptr) {
+    ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
+    munmap(FData, FCapacity);
+  }
   FData = nullptr;
   FSize = 0;
   FCapacity = 0;

@@ -17,6 +17,11 @@
 #include <cstring>
 #include <type_traits>
 
+// Under AddressSanitizer the bytes past the size are marked unaddressable,
+// so that a read past the end of an array is caught as it would be in a
+// heap block; elsewhere the marks cost nothing.
+#include <sanitizer/asan_interface.h>
+
 namespace tabulon {
 
 // The bytes behind a TPagedArray: a size and a page-rounded capacity.
@@ -36,9 +41,14 @@ class TPagedBytes {
   // system refuses the pages.
   void Resize(size_t size) {
     if (size > FCapacity) Grow(size);
-    // Pages never written are zero already; bytes given up by an earlier
-    // shrink are not.
-    if (size > FSize && FSize < FWritten) ZeroFrom(FSize, size);
+    if (size > FSize) {
+      ASAN_UNPOISON_MEMORY_REGION(FData + FSize, size - FSize);
+      // Pages never written are zero already; bytes given up by an earlier
+      // shrink are not.
+      if (FSize < FWritten) ZeroFrom(FSize, size);
+    } else if (size < FSize) {
+      ASAN_POISON_MEMORY_REGION(FData + size, FSize - size);
+    }
     FSize = size;
     if (size > FWritten) FWritten = size;
   }

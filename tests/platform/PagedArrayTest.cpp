@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace tabulon {
 namespace {
 
@@ -67,6 +69,38 @@ TEST(PagedArray, CopiesAreDeepAndMovesEmptyTheSource) {
   values.push_back(7);
   EXPECT_EQ(values[0], 7u);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer a read past the size is caught as in a heap block,
+// across growing, shrinking, remapping and releasing; a released range
+// keeps no marks for whatever is mapped there next.
+TEST(PagedArray, BytesPastTheSizeAreUnaddressable) {
+  const auto poisoned = [](const void* p) { return __asan_address_is_poisoned(p) != 0; };
+  TPagedArray<char16_t> text;
+  text.resize(5);
+  EXPECT_FALSE(poisoned(text.data() + 4));
+  EXPECT_TRUE(poisoned(text.data() + 5));
+  text.resize(3);
+  EXPECT_TRUE(poisoned(text.data() + 3));
+  text.reserve(size_t{1} << 20);  // remapped, maybe elsewhere
+  EXPECT_FALSE(poisoned(text.data() + 2));
+  EXPECT_TRUE(poisoned(text.data() + 3));
+  EXPECT_DEATH(
+      {
+        volatile char16_t c = text.data()[3];
+        (void)c;
+      },
+      "use-after-poison");
+  char16_t* const old = text.data();
+  const size_t capacity = (size_t{1} << 20) * sizeof(char16_t);
+  text.release();
+  // Mapped again for something else, the range is addressable.
+  void* again = mmap(old, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(again, MAP_FAILED);
+  EXPECT_EQ(__asan_region_is_poisoned(again, capacity), nullptr);
+  munmap(again, capacity);
+}
+#endif
 
 }  // namespace
 }  // namespace tabulon
