@@ -83,6 +83,16 @@ Bytes EmptySharedStrings() {
   return testing::MakeWorkbookFile(s.Data());
 }
 
+// A large table of shared strings, then sheets of one text cell each: the
+// references of each sheet must not cost the whole table again.
+Bytes SheetsOfOneSharedString() {
+  std::vector<std::u16string> strings(50000, u"s");
+  TBiffStream s;
+  s.Bof(testing::kBofGlobals).Sst(strings).Eof();
+  while (s.Data().size() < kStreamSize) s.Bof(testing::kBofWorksheet).LabelSst(0, 0, 15, 7).Eof();
+  return testing::MakeWorkbookFile(s.Data());
+}
+
 void BM_PeakHeapOfHostileInput(benchmark::State& state, Bytes (*make)()) {
   const Bytes file = make();
   size_t peak = 0;
@@ -114,6 +124,8 @@ BENCHMARK_CAPTURE(BM_PeakHeapOfHostileInput, empty_continues, EmptyContinues)
 BENCHMARK_CAPTURE(BM_PeakHeapOfHostileInput, empty_sheets, EmptySheets)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeakHeapOfHostileInput, empty_shared_strings, EmptySharedStrings)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakHeapOfHostileInput, sheets_of_one_shared_string, SheetsOfOneSharedString)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

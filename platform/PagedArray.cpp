@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -25,6 +26,8 @@ size_t RoundUpToPages(size_t bytes) {
 // huge pages where the system offers them, they take one fault per 2 MiB
 // instead of one per page. Advice only: without huge pages nothing changes.
 constexpr size_t kHugeRegion = size_t{4} << 20;
+// Arrays smaller than this are heap blocks (PagedArray.h).
+constexpr size_t kMinPaged = size_t{64} << 10;
 
 }  // namespace
 
@@ -62,15 +65,40 @@ TPagedBytes& TPagedBytes::operator=(TPagedBytes&& other) noexcept {
 
 void TPagedBytes::Reserve(size_t size) {
   if (size <= FCapacity) return;
-  const size_t capacity = RoundUpToPages(size);
-  // The marks of the old range must not outlive its mapping.
-  if (FData != nullptr) ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
-  void* pages = FData == nullptr
-                    ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                    : mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE);
-  if (pages == MAP_FAILED) {
-    if (FData != nullptr) ASAN_POISON_MEMORY_REGION(FData + FSize, FCapacity - FSize);
-    throw std::bad_alloc();
+  if (size < kMinPaged) {
+    MoveToHeap(size);
+  } else {
+    MoveToPages(RoundUpToPages(size));
+  }
+}
+
+void TPagedBytes::MoveToHeap(size_t capacity) {
+  auto* block = static_cast<uint8_t*>(std::malloc(capacity));
+  if (block == nullptr) throw std::bad_alloc();
+  // Never-written bytes read as zero, as in fresh pages.
+  if (FSize > 0) std::memcpy(block, FData, FSize);
+  std::memset(block + FSize, 0, capacity - FSize);
+  FreeBlock();
+  FData = block;
+  FCapacity = capacity;
+  ASAN_POISON_MEMORY_REGION(FData + FSize, FCapacity - FSize);
+}
+
+void TPagedBytes::MoveToPages(size_t capacity) {
+  void* pages = nullptr;
+  if (FData != nullptr && FCapacity >= kMinPaged) {
+    // The marks of the old range must not outlive its mapping.
+    ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
+    pages = mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE);
+    if (pages == MAP_FAILED) {
+      ASAN_POISON_MEMORY_REGION(FData + FSize, FCapacity - FSize);
+      throw std::bad_alloc();
+    }
+  } else {
+    pages = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    if (FSize > 0) std::memcpy(pages, FData, FSize);
+    FreeBlock();
   }
   if (capacity >= kHugeRegion) madvise(pages, capacity, MADV_HUGEPAGE);
   FData = static_cast<uint8_t*>(pages);
@@ -90,14 +118,22 @@ void TPagedBytes::ZeroFrom(size_t from, size_t to) {
 }
 
 void TPagedBytes::Release() {
-  if (FData != nullptr) {
-    ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
+  FreeBlock();
+  FSize = 0;
+  FWritten = 0;
+}
+
+void TPagedBytes::FreeBlock() {
+  if (FData == nullptr) return;
+  // The marks must not outlive the block.
+  ASAN_UNPOISON_MEMORY_REGION(FData, FCapacity);
+  if (FCapacity < kMinPaged) {
+    std::free(FData);
+  } else {
     munmap(FData, FCapacity);
   }
   FData = nullptr;
-  FSize = 0;
   FCapacity = 0;
-  FWritten = 0;
 }
 
 }  // namespace tabulon

@@ -9,7 +9,9 @@
 // remap those pages to a larger range (mremap): nothing is copied, and only
 // the pages that hold elements are ever touched, so an array that grows to
 // N bytes costs about N bytes of memory and one page fault per page,
-// however often it grew.
+// however often it grew. Below 64 KiB an array is an ordinary heap block:
+// a page of its own would make a few bytes cost 4 KiB, and a file of many
+// small tables cost a hundred times its size.
 #pragma once
 
 #include <cstddef>
@@ -62,10 +64,19 @@ class TPagedBytes {
   // Zeroes the bytes from `from` up to `to` that were written before.
   void ZeroFrom(size_t from, size_t to);
 
+  // A new block for `capacity` bytes holding the FSize bytes of the old one,
+  // the rest zero.
+  void MoveToHeap(size_t capacity);
+  void MoveToPages(size_t capacity);
+  // Frees the block, keeping the size and the bytes ever exposed.
+  void FreeBlock();
+
   uint8_t* FData = nullptr;
   size_t FSize = 0;
-  size_t FCapacity = 0;  // bytes mapped, a whole number of pages
-  size_t FWritten = 0;   // the largest size so far: the bytes ever exposed
+  // Bytes of the block: below kMinPaged a heap block, from it on mapped
+  // pages (a whole number of them).
+  size_t FCapacity = 0;
+  size_t FWritten = 0;  // the largest size so far: the bytes ever exposed
 };
 
 template <class T>

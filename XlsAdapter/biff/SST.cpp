@@ -42,8 +42,10 @@ void TSST::Load(const TBaseRecord& aSSTRecord) {
 }
 
 void TSST::Clear() {
+  // Counted references are by list position: they reach their entries
+  // before the list goes.
+  ApplyCountedRefs();
   FList.clear();
-  FCounted.clear();
   FSorted = false;
   FSizes.clear();
 }

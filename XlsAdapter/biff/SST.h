@@ -49,9 +49,10 @@ class TSST {
   // counts as unreferenced.
   void AddRef(uint32_t entry);
   void Release(uint32_t entry);
-  // The references of the cells of a sheet being loaded, counted by list
-  // position and added to the entries' counts together by
-  // ApplyCountedRefs, in arena order: counted one cell at a time, each
+  // The references of the cells of the sheets being loaded, counted by
+  // list position and added to the entries' counts together by
+  // ApplyCountedRefs (at the end of the workbook's load, and before the
+  // list is cleared), in arena order: counted one cell at a time, each
   // would touch a string's entry far from the last one.
   void CountRef(size_t index);
   void ApplyCountedRefs();

@@ -60,7 +60,6 @@ void TWorkSheet::LoadFromStream(TOle2File& DataStream, TRecordHeader& RecordHead
     FileRecord(DataStream, RecordHeader, tabulon::LoadRecord(DataStream, RecordHeader), SST,
                state);
   } while (id != RecordId::Eof);
-  SST.ApplyCountedRefs();
   state.ShrFmlas.Sort();
   FCells.FixFormulas(state.ShrFmlas);
   FCells.FixRows();

@@ -33,7 +33,9 @@ void TWorkbook::LoadFromStream(TOle2File& DataStream) {
     if (declared > 0 && FSheets.size() >= declared) break;
   }
   // The shared strings stay in file order: nothing reads them in sorted
-  // order (only adding strings, when writing, would).
+  // order (only adding strings, when writing, would). The references of
+  // every sheet's cells reach them in one pass.
+  FGlobals->SST().ApplyCountedRefs();
 }
 
 void TWorkbook::LoadSheet(TOle2File& DataStream, TRecordHeader& RecordHeader,

@@ -2,6 +2,10 @@
 // nesting, embedded charts and the refusals between substreams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "XlsAdapter/biff/EscherClientObjects.h"
 #include "XlsAdapter/biff/EscherShapeRecords.h"
 #include "XlsAdapter/biff/TextCellRecords.h"
@@ -342,6 +346,34 @@ TEST(WorkbookLoad, SharedStringCountsAddUpOverSheetsAndStopAtTheMost) {
   const TSST& sst = workbook->Globals().SST();
   EXPECT_EQ(sst.RefCount(sst.EntryAt(0)), 0xFFFF) << "66,001 cells";
   EXPECT_EQ(sst.RefCount(sst.EntryAt(1)), 2);
+}
+
+// The process's resident memory in KiB.
+size_t ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6));
+  }
+  return 0;
+}
+
+// A few bytes a sheet make tens of thousands of sheets: each sheet's cells
+// take memory in proportion to them, not a page of their own (4 KiB a
+// sheet would make this 1 MB file take 80 MB).
+TEST(WorkbookLoad, ManySmallSheetsTakeMemoryInProportion) {
+  constexpr int kSheets = 20000;
+  TBiffStream s;
+  s.Bof(kBofGlobals).Sst({u"x"}).Eof();
+  for (int i = 0; i < kSheets; ++i) s.Bof(kBofWorksheet).Number(0, 0, 15, i).LabelSst(1, 0, 15, 0).Eof();
+  const size_t before = ResidentKiB();
+  const auto workbook = LoadWorkbook(s.Data());
+  const size_t grown = ResidentKiB() - before;
+  EXPECT_LT(grown, size_t{kSheets} * 3) << "KiB for " << s.Data().size() << " bytes";
+  ASSERT_EQ(workbook->SheetCount(), size_t{kSheets});
+  EXPECT_EQ(workbook->GetWorkSheets(kSheets - 1).Cells().CellList().GetValue(0, 0).Value,
+            TCellVariant(double{kSheets - 1}));
+  const TSST& sst = workbook->Globals().SST();
+  EXPECT_EQ(sst.RefCount(sst.EntryAt(0)), kSheets);
 }
 
 // The workbook stream is "Workbook", or "Book" when there is none (some
