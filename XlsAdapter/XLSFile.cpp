@@ -10,6 +10,7 @@
 #include "XlsAdapter/biff/Workbook.h"
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "XlsAdapter/common/XlsErrors.h"
+#include "platform/IntegerClamp.h"
 #include "platform/MemorySource.h"
 
 namespace tabulon {
@@ -261,8 +262,7 @@ void TXLSFile::GetCellDataX2(int32_t aRow, int32_t aColOffset, TXlsCellValue& v,
 
 int32_t TXLSFile::WindowColumn(int32_t aColOffset) const {
   // 0-based offset from the window's first column, to a 1-based column.
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{aColOffset} + FFirstColumn + 1,
-                                                  INT32_MIN, INT32_MAX));
+  return ClampToInt32(int64_t{aColOffset} + FFirstColumn + 1);
 }
 
 // --- Comments ---------------------------------------------------------------------

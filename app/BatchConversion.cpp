@@ -2,6 +2,7 @@
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
+#include "platform/LineBreaks.h"
 
 namespace tabulon {
 namespace {
@@ -33,16 +34,13 @@ std::u16string EscapedItemText(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    if (const size_t length = LineBreakAt(text, i)) {
       out += u"\\n";
-    } else if (c == u'\n') {
-      out += u"\\n";
-    } else if (c == u'\\') {
+      i += length - 1;
+    } else if (text[i] == u'\\') {
       out += u"\\\\";
     } else {
-      out += c;
+      out += text[i];
     }
   }
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchConversion.h"
 #include "cli/Commands.h"
 #include "gridio/CellGrid.h"
 #include "gridio/WindowImport.h"
@@ -13,24 +14,6 @@
 
 namespace tabulon::cli {
 namespace {
-
-// One item on one line: a line break (CR LF, CR or LF) prints as \n and a
-// backslash as \\.
-std::string OneLine(std::u16string_view item) {
-  std::string out;
-  const std::string text = ToUtf8(item);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\\n";
-    } else if (text[i] == '\\') {
-      out += "\\\\";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 void RunColumns(const std::string& fileName, const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
@@ -40,7 +23,9 @@ void RunColumns(const std::string& fileName, const TLocaleSettings& settings) {
   // "10 - Town" comes before "2 - Name".
   std::sort(items.begin(), items.end());
   std::string out;
-  for (const std::u16string& item : items) out += OneLine(item) + '\n';
+  // One item a line, escaped as --pair takes it: a line break (CR LF, CR or
+  // LF) as \n, a backslash as \\.
+  for (const std::u16string& item : items) out += ToUtf8(EscapedItemText(item)) + '\n';
   std::cout << out;
 }
 

@@ -1,9 +1,10 @@
 #include "gridio/PicturePlacement.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "gridio/CellGrid.h"
+#include "platform/IntegerClamp.h"
+#include "platform/Rounding.h"
 
 namespace tabulon {
 
@@ -21,25 +22,6 @@ constexpr int64_t kDxUnits = 1024;
 // A row of 15 twips is one pixel; Dy counts 1/255 of a row here.
 constexpr int64_t kTwipsPerPixel = 15;
 constexpr int64_t kDyUnits = 255;
-
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-// numerator / denominator (denominator > 0) to the nearest integer, halves
-// to the even one; exact, as the sizes are sums of whole units.
-int64_t RoundHalfEven(int64_t numerator, int64_t denominator) {
-  int64_t quotient = numerator / denominator;
-  int64_t remainder = numerator % denominator;
-  if (remainder < 0) {  // floor division
-    remainder += denominator;
-    --quotient;
-  }
-  if (2 * remainder < denominator) return quotient;
-  if (2 * remainder > denominator) return quotient + 1;
-  return quotient % 2 == 0 ? quotient : quotient + 1;
-}
 
 // The grid index of a sheet row or column; 64 bits, as the settings are
 // anybody's.

@@ -1,8 +1,6 @@
 #include "gridio/SheetImport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +13,9 @@
 #include "gridio/PictureBytes.h"
 #include "gridio/PicturePlacement.h"
 #include "platform/FreeNotification.h"
+#include "platform/IntegerClamp.h"
+#include "platform/LineBreaks.h"
+#include "platform/Rounding.h"
 
 namespace tabulon {
 namespace {
@@ -28,42 +29,11 @@ constexpr uint8_t kPrinterSettingsAbsent = 0x04;
 constexpr uint8_t kPortrait = 0x02;
 constexpr uint8_t kNoFill = 1;
 
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-// Nearest integer, halves to the even one (2.5 gives 2, 3.5 gives 4).
-int64_t RoundHalfEven(double x) {
-  const double floor = std::floor(x);
-  const double fraction = x - floor;
-  const auto whole = static_cast<int64_t>(floor);
-  if (fraction < 0.5) return whole;
-  if (fraction > 0.5) return whole + 1;
-  return whole % 2 == 0 ? whole : whole + 1;
-}
-
 bool IsPaletteIndex(int32_t index) { return 1 <= index && index <= 56; }
-
-bool HasLineBreak(std::u16string_view text) {
-  // Both lie at or below CR: most characters cost one comparison.
-  return std::ranges::any_of(text, [](char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); });
-}
 
 // Every line break (CR, LF or CR LF) becomes CR LF.
 void BreaksToCrLf(std::u16string& text) {
-  if (!HasLineBreak(text)) return;
-  std::u16string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out += u"\r\n";
-    } else {
-      out += text[i];
-    }
-  }
-  text = std::move(out);
+  if (HasLineBreak(text)) text = ReplaceLineBreaks(text, u"\r\n");
 }
 
 // A CR goes before every LF, also before one that follows a CR.
@@ -163,13 +133,11 @@ TCellGrid& TSheetImport::Grid() const {
 }
 
 int32_t TSheetImport::RowPixels(int32_t twips) const {
-  const double pixels = static_cast<double>(int64_t{twips} * FZoomPercent) / 1500.0;
-  return ClampToInt32(RoundHalfEven(pixels) + Grid().XYOffset().Y);
+  return ClampToInt32(RoundHalfEven(int64_t{twips} * FZoomPercent, 1500) + Grid().XYOffset().Y);
 }
 
 int32_t TSheetImport::ColPixels(int32_t width) const {
-  const double pixels = static_cast<double>(int64_t{width} * 7 * FZoomPercent) / 25600.0;
-  return ClampToInt32(RoundHalfEven(pixels) + Grid().XYOffset().X);
+  return ClampToInt32(RoundHalfEven(int64_t{width} * 7 * FZoomPercent, 25600) + Grid().XYOffset().X);
 }
 
 void TSheetImport::Run() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/LineBreaks.h"
 #include "vcard/Errors.h"
 
 namespace tabulon {
@@ -30,8 +31,7 @@ void TStringList::SetText(std::u16string_view text) {
       break;
     }
     FLines.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == u'\r' && start < text.size() && text[start] == u'\n') ++start;
+    start = end + LineBreakAt(text, end);
   }
 }
 

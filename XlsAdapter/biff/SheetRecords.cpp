@@ -1,17 +1,15 @@
 #include "XlsAdapter/biff/SheetRecords.h"
 
 #include "XlsAdapter/biff/ExcelString.h"
+#include "platform/Rounding.h"
 
 namespace tabulon {
 
 int32_t TSCLRecord::Zoom() const {
   const uint32_t denominator = GetWord(2);
   if (denominator == 0) return 100;
-  const uint32_t scaled = uint32_t{GetWord(0)} * 100;
-  uint32_t zoom = scaled / denominator;
-  const uint32_t twiceRest = 2 * (scaled % denominator);
-  if (twiceRest > denominator || (twiceRest == denominator && zoom % 2 == 1)) ++zoom;
-  return static_cast<int32_t>(zoom);
+  // At most 65,535 x 100: an int32_t holds it.
+  return static_cast<int32_t>(RoundHalfEven(int64_t{GetWord(0)} * 100, denominator));
 }
 
 std::u16string TPageHeaderFooterRecord::Text() const {

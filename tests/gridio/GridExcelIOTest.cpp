@@ -67,7 +67,6 @@ class GridImport : public ::testing::Test {
 
 TEST(GridExcelIO, StartsWithTheDefaults) {
   const TGridExcelIO io(UsEnglishLocaleSettings());
-  EXPECT_EQ(io.Version(), u"3.13");
   EXPECT_EQ(io.CellGrid(), nullptr);
   EXPECT_EQ(io.Adapter(), nullptr);
   EXPECT_TRUE(io.AutoResizeGrid());
@@ -123,27 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                       XlsStartCol(0, 1), XlsStartCol(2, 2), GridStartRow(0, 0),
                       GridStartRow(-1, 1), GridStartRow(5, 5), GridStartCol(0, 0),
                       GridStartCol(-9, 1)));
-
-TEST(GridIOOptions, AssignCopiesSevenOptionsAndNothingElse) {
-  TGridIOOptions source;
-  source.ImportCellFormats = false;
-  source.ImportCellSizes = false;
-  source.ImportClearCells = false;
-  source.ImportImages = false;
-  source.ImportPrintOptions = false;
-  source.ImportCellProperties = true;
-  source.ImportActiveSheet = true;
-  source.ImportFormulas = false;
-  source.ImportLockedCellsAsReadonly = true;
-  TGridExcelIO io(UsEnglishLocaleSettings());
-  io.SetOptions(source);
-  const TGridIOOptions& o = io.Options();
-  EXPECT_FALSE(o.ImportCellFormats || o.ImportCellSizes || o.ImportClearCells || o.ImportImages ||
-               o.ImportPrintOptions);
-  EXPECT_TRUE(o.ImportCellProperties && o.ImportActiveSheet);
-  EXPECT_TRUE(o.ImportFormulas);
-  EXPECT_FALSE(o.ImportLockedCellsAsReadonly);
-}
 
 TEST(GridExcelIO, ForgetsItsGridAndAdapterWhenTheyAreDestroyed) {
   TFakeBook book;

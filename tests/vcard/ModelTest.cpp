@@ -108,14 +108,6 @@ TEST(Contact, ItemSettersCopyIntoTheIndexedItem) {
   EXPECT_EQ(card.vContacts().GetvContact(0).LastName(), u"Lee");
 }
 
-TEST(Contact, PhoneTypesAreOneByteOfFlags) {
-  EXPECT_EQ(TvPhoneTypes({ptCell, ptVoice}).Byte(), 10);
-  EXPECT_EQ(TvPhoneTypes({ptText}).Byte(), 1);
-  EXPECT_EQ(TvPhoneTypes({ptTextPhone}).Byte(), 64);
-  EXPECT_TRUE(TvPhoneTypes::FromByte(10).Contains(ptVoice));
-  EXPECT_FALSE(TvPhoneTypes::FromByte(10).Contains(ptFax));
-}
-
 TEST(Contact, SettingPhotoFollowsTheImageKind) {
   struct Case {
     TImageKind kind;

@@ -1,0 +1,26 @@
+#include "platform/LineBreaks.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+bool HasLineBreak(std::u16string_view text) {
+  // Both lie at or below CR: most characters cost one comparison.
+  return std::ranges::any_of(text, [](char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); });
+}
+
+std::u16string ReplaceLineBreaks(std::u16string_view text, std::u16string_view replacement) {
+  std::u16string out;
+  out.reserve(text.size() + (replacement.size() > 1 ? text.size() / 8 : 0));
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t length = LineBreakAt(text, i)) {
+      out += replacement;
+      i += length;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+}  // namespace tabulon
