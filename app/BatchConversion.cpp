@@ -1,5 +1,7 @@
 #include "app/BatchConversion.h"
 
+#include <vector>
+
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
 #include "platform/LineBreaks.h"
@@ -28,6 +30,183 @@ int32_t DigitsValue(std::u16string_view digits) {
   return ColumnNumber(digits);
 }
 
+bool SameText(std::u16string_view text, std::u16string_view given) {
+  return text == given || EscapedItemText(text) == given;
+}
+
+std::u16string Decimal(int64_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+// A text of the sheet quoted on one line, as `xls2vcf columns` prints it.
+std::u16string Quoted(std::u16string_view text) { return u"\"" + EscapedItemText(text) + u"\""; }
+
+// A text the user gave, quoted as given but on one line.
+std::u16string QuotedGiven(std::u16string_view text) {
+  std::u16string out = u"\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u"\\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out + u"\"";
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\r' || c == u'\n'; }
+
+std::u16string_view WithoutBlanks(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Lower case for the scripts headers are written in here: Latin (ASCII,
+// Latin-1, Latin Extended-A), Greek and Cyrillic capitals.
+char16_t Folded(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    // Pairs: even capital, odd small, except between 0x139 and 0x148 and
+    // between 0x179 and 0x17E, where the capital is odd.
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((c % 2 == 1) == oddCapitals) return c + 1;
+    return c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
+}
+
+// Two texts that differ only in case or in blanks around them.
+bool NearlySame(std::u16string_view a, std::u16string_view b) {
+  a = WithoutBlanks(a);
+  b = WithoutBlanks(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  }
+  return true;
+}
+
+// "1", "1 and 2", "1, 2 and 3".
+std::u16string Listed(const std::vector<std::u16string>& items) {
+  std::u16string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? u" and " : u", ";
+    out += items[i];
+  }
+  return out;
+}
+
+struct THeadedColumn {
+  int32_t Column;
+  std::u16string Header;
+};
+
+// Every column of the sheet from 1, with its header cell.
+std::vector<THeadedColumn> Headers(const TCellGrid& grid) {
+  std::vector<THeadedColumn> out;
+  for (int32_t c = 1; c < grid.ColCount(); ++c) out.push_back({c, std::u16string(grid.Cells(c, 1))});
+  return out;
+}
+
+std::u16string ColumnNumberCause(const TCellGrid& grid, int32_t column, std::u16string_view given) {
+  const int32_t last = grid.ColCount() - 1;
+  if (column < 1 || column > last) {
+    if (last < 1) return u"The sheet has no column " + std::u16string(given) + u": it has no column at all.";
+    return u"The sheet has no column " + std::u16string(given) + u": its columns are 1 to " + Decimal(last) + u".";
+  }
+  const std::u16string header(grid.Cells(column, 1));
+  if (header.empty()) {
+    return u"Column " + Decimal(column) + u" has no header, and only columns with a header can be paired.";
+  }
+  return u"Column " + Decimal(column) + u" (" + Quoted(header) + u") is already paired.";
+}
+
+std::u16string HeaderCause(const TCellGrid& grid, std::u16string_view given) {
+  const std::vector<THeadedColumn> columns = Headers(grid);
+  std::vector<std::u16string> same, near, blank;
+  std::u16string sameHeader;
+  for (const THeadedColumn& c : columns) {
+    if (c.Header.empty()) continue;
+    if (SameText(c.Header, given)) {
+      same.push_back(Decimal(c.Column));
+      sameHeader = c.Header;
+    } else if (WithoutBlanks(c.Header).empty()) {
+      blank.push_back(Decimal(c.Column));
+    } else if (NearlySame(c.Header, given) || NearlySame(EscapedItemText(c.Header), given)) {
+      near.push_back(u"column " + Decimal(c.Column) + u" " + Quoted(c.Header));
+    }
+  }
+  if (same.size() > 1) {
+    return u"Columns " + Listed(same) + (same.size() == 2 ? u" both have" : u" all have") + u" the header " +
+           QuotedGiven(given) +
+           u": pair one of them by its number.";
+  }
+  if (same.size() == 1) return u"Column " + same[0] + u" (" + Quoted(sameHeader) + u") is already paired.";
+  if (WithoutBlanks(given).empty()) {
+    if (blank.empty()) return u"No column is named: give a column number or a header.";
+    return (blank.size() == 1 ? u"Column " : u"Columns ") + Listed(blank) +
+           (blank.size() == 1 ? u" has" : u" have") + u" a header of blanks only: pair it by its number.";
+  }
+  if (!near.empty()) {
+    return u"No column has the header " + QuotedGiven(given) + u"; the nearest: " + Listed(near) + u".";
+  }
+  return {};
+}
+
+std::u16string NoSuchHeader(std::u16string_view given) {
+  return u"No column has the header " + QuotedGiven(given) + u".";
+}
+
+// A whole item "12 - Phone" whose number names a column of the sheet.
+bool SplitItem(std::u16string_view given, int32_t& column, std::u16string_view& header) {
+  const size_t sep = given.find(u" - ");
+  if (sep == std::u16string_view::npos) return false;
+  const std::u16string_view number = WithoutBlanks(given.substr(0, sep));
+  if (!AllDigits(number)) return false;
+  column = DigitsValue(number);
+  header = given.substr(sep + 3);
+  return column >= 0;
+}
+
+std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given) {
+  if (AllDigits(given)) return ColumnNumberCause(grid, DigitsValue(given), given);
+  int32_t column = -1;
+  std::u16string_view header;
+  if (SplitItem(given, column, header) && column >= 1 && column < grid.ColCount()) {
+    const std::u16string actual(grid.Cells(column, 1));
+    if (!actual.empty() && SameText(actual, header)) return ColumnNumberCause(grid, column, Decimal(column));
+    // Not this column's item: maybe a header that holds " - ".
+    const std::u16string asHeader = HeaderCause(grid, given);
+    if (!asHeader.empty()) return asHeader;
+    if (actual.empty()) return ColumnNumberCause(grid, column, Decimal(column));
+    return u"Column " + Decimal(column) + u"'s item is " + Quoted(Decimal(column) + u" - " + actual) + u", not " +
+           QuotedGiven(given) + u".";
+  }
+  const std::u16string asHeader = HeaderCause(grid, given);
+  return asHeader.empty() ? NoSuchHeader(given) : asHeader;
+}
+
+std::u16string FieldCause(std::u16string_view given) {
+  for (const std::u16string_view name : kCardFieldNames) {
+    if (name == given) return u"The field " + QuotedGiven(given) + u" is already paired.";
+  }
+  for (const std::u16string_view name : kCardFieldNames) {
+    if (NearlySame(name, given)) {
+      return u"No vCard field " + QuotedGiven(given) + u"; the nearest: " + Quoted(name) + u".";
+    }
+  }
+  std::vector<std::u16string> names(kCardFieldNames.begin(), kCardFieldNames.end());
+  return u"No vCard field " + QuotedGiven(given) + u": the fields are " + Listed(names) + u".";
+}
+
 }  // namespace
 
 std::u16string EscapedItemText(std::u16string_view text) {
@@ -54,11 +233,14 @@ int FindColumnItem(const TComboControl& champs, std::u16string_view column) {
     }
     return -1;
   }
+  // Items are unique (each names its own column), so a whole item names
+  // one; it wins over a header that happens to read like another's item.
+  for (int i = 0; i < champs.Count(); ++i) {
+    if (SameText(champs.Item(i), column)) return i;
+  }
   int found = -1;
   for (int i = 0; i < champs.Count(); ++i) {
-    const std::u16string item = champs.Item(i);
-    const std::u16string_view header = HeaderOfItem(item);
-    if (header == column || EscapedItemText(header) == column) {
+    if (SameText(HeaderOfItem(champs.Item(i)), column)) {
       if (found >= 0) return -1;
       found = i;
     }
@@ -66,9 +248,24 @@ int FindColumnItem(const TComboControl& champs, std::u16string_view column) {
   return found;
 }
 
-std::u16string RunConversion(TConverter& converter, TPlainView& view,
-                             const TConversionRequest& request) {
-  const auto lastMessage = [&]() { return view.Messages().back(); };
+std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, const TComboControl& carte,
+                         const TFieldColumn& pair) {
+  std::u16string cause;
+  if (FindItem(carte, pair.Field) < 0) cause = FieldCause(pair.Field);
+  if (FindColumnItem(champs, pair.Column) < 0) {
+    if (!cause.empty()) cause += u' ';
+    cause += ColumnCause(grid, pair.Column);
+  }
+  return cause;
+}
+
+std::u16string RunConversion(TConverter& converter, TPlainView& view, const TConversionRequest& request,
+                             std::u16string* cause) {
+  const auto last = [&](std::u16string pairCause = {}) {
+    if (cause) *cause = !pairCause.empty() ? std::move(pairCause) : view.Causes().back();
+    return view.Messages().back();
+  };
+  if (cause) cause->clear();
   view.ClearMessages();
   view.ChooseFile(request.Book);
   converter.Button1Click();
@@ -76,12 +273,13 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view,
   for (const TFieldColumn& pair : request.Pairs) {
     view.Carte().SetItemIndex(FindItem(view.Carte(), pair.Field));
     view.Champs().SetItemIndex(FindColumnItem(view.Champs(), pair.Column));
+    const std::u16string pairCause = PairCause(converter.XlsGrid(), view.Champs(), view.Carte(), pair);
     converter.Button2Click();
-    if (!view.Messages().empty()) return lastMessage();
+    if (!view.Messages().empty()) return last(pairCause);
   }
   view.SetSauverFileName(request.Out);
   converter.Button3Click();
-  return view.Messages().empty() ? std::u16string() : lastMessage();
+  return view.Messages().empty() ? std::u16string() : last();
 }
 
 }  // namespace tabulon

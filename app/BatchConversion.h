@@ -27,16 +27,27 @@ struct TConversionRequest {
 
 // Runs the request through `converter`, whose view is `view`, and returns
 // the message the window would have shown last: "File successfully saved."
-// when the file was written, else the message that stopped it. An import
-// error is not caught.
+// when the file was written, else the message that stopped it. `cause`,
+// when given, receives that message's cause on one line (empty when there
+// is none): for a pair that cannot be made, which field or column was not
+// found and the nearest there is. An import error is not caught.
 std::u16string RunConversion(TConverter& converter, TPlainView& view,
-                             const TConversionRequest& request);
+                             const TConversionRequest& request, std::u16string* cause = nullptr);
 
 // The index of the Champs item a pair's column names, -1 when none: all
-// digits name the item of that grid column; any other text names the one
-// item whose header text is that text, written as is or escaped as
-// EscapedItemText writes it; a text that several items match names none.
+// digits name the item of that grid column; a whole item ("3 - Phone", as
+// `xls2vcf columns` prints it) names that item; any other text names the
+// one item whose header text is that text. Items and headers are matched
+// as is or escaped as EscapedItemText writes them; a header that several
+// items carry names none.
 int FindColumnItem(const TComboControl& champs, std::u16string_view column);
+
+// Why a pair's field or column names no offered item, on one line; empty
+// when both are offered. `grid` holds the open sheet, so that a column
+// already paired or without a header is told apart from one that is not
+// there.
+std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, const TComboControl& carte,
+                         const TFieldColumn& pair);
 
 // An item's text on one line: each line break (CR LF, CR or LF) as "\n"
 // and each backslash as "\\".

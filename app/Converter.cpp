@@ -1,6 +1,11 @@
 #include "app/Converter.h"
 
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
 #include "app/ComboItems.h"
+#include "app/ConverterCauses.h"
 #include "app/ConverterTexts.h"
 #include "app/RowContact.h"
 #include "gridio/WindowImport.h"
@@ -27,6 +32,21 @@ bool VersionOfItem(int itemIndex, TvCardVersion& version) {
 int CurrentPair(const TPairListControl& list) {
   const int current = list.CurrentPair();
   return current >= 0 && current < list.PairCount() ? current : 0;
+}
+
+// The one name of a file however the path spells it, so that a file
+// written as "a/../out.vcf" is known again as "out.vcf".
+std::string FileKey(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::weakly_canonical(fileName, error);
+  return error ? fileName : path.string();
+}
+
+// Something other than a folder is there.
+bool FileExists(const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(fileName, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 }  // namespace
@@ -73,6 +93,8 @@ void TConverter::Button1Click() {
   // the import writes only the new sheet's used area.
   ResetToStarted();
   ResetWindowXlsGrid(FXlsGrid);
+  FBookOpen = false;
+  FOwnFiles.clear();
   try {
     FXlsIO.XLSImport(fileName);
   } catch (...) {
@@ -80,6 +102,7 @@ void TConverter::Button1Click() {
     ResetWindowXlsGrid(FXlsGrid);
     throw;
   }
+  FBookOpen = true;
   ResetForPairing();
 }
 
@@ -90,7 +113,9 @@ void TConverter::Button2Click() {
   const int fieldIndex = carte.ItemIndex();
   if (columnIndex < 0 || columnIndex >= champs.Count() || fieldIndex < 0 ||
       fieldIndex >= carte.Count()) {
-    FView.ShowMessage(kMsgMissingField);
+    const bool columnChosen = columnIndex >= 0 && columnIndex < champs.Count();
+    const bool fieldChosen = fieldIndex >= 0 && fieldIndex < carte.Count();
+    FView.ShowMessage(kMsgMissingField, MissingSelectionCause(columnChosen, fieldChosen));
     return;
   }
   const std::u16string key = champs.Item(columnIndex);
@@ -151,16 +176,25 @@ void TConverter::SaveContacts() {
     FView.ShowMessage(kMsgNoSaveFile);
     return;
   }
+  if (!MayWrite(fileName)) return;
   FView.Champs().SetItemIndex(-1);
   FView.Carte().SetItemIndex(-1);
   FvCard1.SaveToFile(fileName);
-  FView.ShowMessage(kMsgSaved);
+  FOwnFiles.insert(FileKey(fileName));
+  FView.ShowMessage(kMsgSaved, UnaddressedCause(FPairs));
   ResetForPairing();
 }
 
+bool TConverter::MayWrite(const std::string& fileName) {
+  if (!FileExists(fileName) || FOwnFiles.count(FileKey(fileName)) != 0) return true;
+  return FView.AskYesNo(ReplaceQuestion(FromUtf8(fileName)));
+}
+
+void TConverter::ReplaceAgreed(const std::string& fileName) { FOwnFiles.insert(FileKey(fileName)); }
+
 void TConverter::Button3Click() {
   if (FXlsGrid.RowCount() == 1) {
-    FView.ShowMessage(kMsgGridEmpty);
+    FView.ShowMessage(kMsgGridEmpty, NoContactCause(1, FBookOpen, FPairs));
     return;
   }
   FvCard1.vContacts().Clear();
@@ -172,11 +206,14 @@ void TConverter::Button3Click() {
   // No data row, or none with data: an address book of empty contacts
   // would be no use to anyone.
   if (!anyContact) {
-    FView.ShowMessage(kMsgGridEmpty);
+    FView.ShowMessage(kMsgGridEmpty, NoContactCause(FXlsGrid.RowCount(), FBookOpen, FPairs));
     return;
   }
   try {
     SaveContacts();
+  } catch (const std::exception& e) {
+    // The writer's own words: the path and the system's reason.
+    FView.ShowMessage(kMsgErrorWriting, FromUtf8(e.what()));
   } catch (...) {
     FView.ShowMessage(kMsgErrorWriting);
   }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/ConverterView.h"
@@ -62,6 +63,10 @@ class TConverter {
 
   void SetOnExportProgress(TExportProgress handler) { FOnExportProgress = std::move(handler); }
 
+  // The user agreed, in the save dialog, to replace this file: Export
+  // replaces it without asking again, until another workbook is opened.
+  void ReplaceAgreed(const std::string& fileName);
+
  private:
   // The view and pairs as after start-up (the grid aside).
   void ResetToStarted();
@@ -71,6 +76,11 @@ class TConverter {
   bool BuildContacts();
   // The save steps of the export, under its error guard.
   void SaveContacts();
+  // Whether the export may write `fileName`: a file there that this window
+  // did not write for the workbook now open is replaced only when the user
+  // says so (after opening a second workbook the chosen path stays, and
+  // would otherwise take the new contacts without a word).
+  bool MayWrite(const std::string& fileName);
 
   TConverterView& FView;
   TCellGrid& FXlsGrid;
@@ -78,6 +88,10 @@ class TConverter {
   TFieldPairs FPairs;
   TvCard FvCard1;
   TExportProgress FOnExportProgress;
+  // Whether a workbook was opened into the grid.
+  bool FBookOpen = false;
+  // The files written or agreed to be replaced for the workbook now open.
+  std::set<std::string> FOwnFiles;
 };
 
 }  // namespace tabulon

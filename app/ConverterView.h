@@ -78,8 +78,13 @@ class TConverterView {
   virtual std::string ChoisirFileName() const = 0;
   // The output file chosen with the save-file edit; empty when none.
   virtual std::string SauverFileName() const = 0;
-  // A modal message with an OK button.
-  virtual void ShowMessage(std::u16string_view text) = 0;
+  // A modal message with an OK button. `cause`, when not empty, says why
+  // in words of its own (a missing column, the system's reason a file could
+  // not be written); the message itself is always one of the fixed texts.
+  virtual void ShowMessage(std::u16string_view text, std::u16string_view cause) = 0;
+  void ShowMessage(std::u16string_view text) { ShowMessage(text, {}); }
+  // A modal question with Yes and No buttons: true for Yes.
+  virtual bool AskYesNo(std::u16string_view question) = 0;
 };
 
 }  // namespace tabulon

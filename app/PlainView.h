@@ -88,10 +88,30 @@ class TPlainView : public TConverterView {
   void SetSauverFileName(std::string fileName) { FSauverFileName = std::move(fileName); }
   std::string SauverFileName() const override { return FSauverFileName; }
 
-  // Messages are kept in the order shown.
-  void ShowMessage(std::u16string_view text) override { FMessages.emplace_back(text); }
+  // Messages are kept in the order shown, each with its cause (empty when
+  // it came without one).
+  using TConverterView::ShowMessage;
+  void ShowMessage(std::u16string_view text, std::u16string_view cause) override {
+    FMessages.emplace_back(text);
+    FCauses.emplace_back(cause);
+  }
   const std::vector<std::u16string>& Messages() const { return FMessages; }
-  void ClearMessages() { FMessages.clear(); }
+  const std::vector<std::u16string>& Causes() const { return FCauses; }
+  void ClearMessages() {
+    FMessages.clear();
+    FCauses.clear();
+    FQuestions.clear();
+  }
+
+  // Questions are kept in the order asked and all get the same answer: Yes
+  // unless told otherwise. The command line answers Yes, since its user
+  // named the output file.
+  bool AskYesNo(std::u16string_view question) override {
+    FQuestions.emplace_back(question);
+    return FAnswerYes;
+  }
+  void SetAnswer(bool yes) { FAnswerYes = yes; }
+  const std::vector<std::u16string>& Questions() const { return FQuestions; }
 
  private:
   TPlainCombo FChamps;
@@ -104,6 +124,9 @@ class TPlainView : public TConverterView {
   bool FCancelOpen = false;
   std::string FSauverFileName;
   std::vector<std::u16string> FMessages;
+  std::vector<std::u16string> FCauses;
+  std::vector<std::u16string> FQuestions;
+  bool FAnswerYes = true;
 };
 
 }  // namespace tabulon

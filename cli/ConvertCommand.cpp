@@ -10,6 +10,7 @@
 
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
+#include "app/ImportCause.h"
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
 #include "platform/LocaleSettings.h"
@@ -45,9 +46,25 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   const std::unique_ptr<TWorkbookImport> import = MakeWindowImport(grid, settings);
   TPlainView view;
   TConverter converter(view, grid, *import);
-  const std::u16string message = RunConversion(converter, view, request);
-  if (message != kMsgSaved) throw std::runtime_error(ToUtf8(message));
+  std::u16string cause;
+  std::u16string message;
+  try {
+    message = RunConversion(converter, view, request, &cause);
+  } catch (const std::exception& e) {
+    const std::u16string importCause = ImportErrorCause(e.what(), options.book);
+    if (importCause.empty()) throw;
+    throw std::runtime_error(std::string(e.what()) + '\n' + ToUtf8(importCause));
+  }
+  if (message != kMsgSaved) {
+    throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
+  }
   std::cout << ToUtf8(message) << '\n';
+  // Saved, but with something left out: said after the message, as the
+  // window says it below its own.
+  if (!cause.empty()) {
+    std::cout.flush();
+    std::cerr << ToUtf8(cause) << '\n';
+  }
 }
 
 }  // namespace
@@ -64,8 +81,8 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       ->add_option("--pair", options->pairs,
                    "FIELD=COLUMN, in the order the pairs are added. FIELD: Address, Category, "
                    "Cell Phone, City, Company, Email, FirstName, LastName, Name Prefix, Other "
-                   "Phone, Zip Code. COLUMN: a grid column number, or the header text of one "
-                   "column (as is, or as `xls2vcf columns` prints it)")
+                   "Phone, Zip Code. COLUMN: a grid column number, a column item as `xls2vcf "
+                   "columns` prints it (\"1 - Name\"), or the header text of one column")
       ->allow_extra_args(false);
   convert->callback([options, &settings] { RunConvert(*options, settings); });
 }

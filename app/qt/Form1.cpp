@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include "app/ImportCause.h"
 #include "app/qt/GridView.h"
 #include "app/qt/SaveFileEdit.h"
 #include "app/qt/WindowLook.h"
@@ -124,7 +125,7 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
       FXlsIO(makeImport(FXlsGrid, settings)),
       FDialogs(dialogs) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Tabulon - By Velmont - V 1.05"));
+  setWindowTitle(kWindowCaption);
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
   setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -142,6 +143,11 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   FXlsIO->SetOnProgress([this](int done, int total) { Progress(tr("Opening the workbook..."), done, total); });
   FConverter->SetOnExportProgress(
       [this](int done, int total) { Progress(tr("Writing the contacts..."), done, total); });
+  // The save dialog asks before it names an existing file: that answer
+  // stands for the workbook now open.
+  connect(FSauver, &TSaveFileEdit::FileChosen, this, [this](const QString& fileName) {
+    if (QFileInfo::exists(fileName)) FConverter->ReplaceAgreed(fileName.toStdString());
+  });
   connect(FButton1, &QPushButton::clicked, this, [this] { Run(&TConverter::Button1Click); });
   connect(FButton2, &QPushButton::clicked, this, [this] { Run(&TConverter::Button2Click); });
   connect(FButton4, &QPushButton::clicked, this, [this] { Run(&TConverter::Button4Click); });
@@ -289,12 +295,24 @@ bool TForm1::ChoisirExecute() {
 
 std::string TForm1::SauverFileName() const { return FSauver->FileName().toStdString(); }
 
-void TForm1::ShowMessage(std::u16string_view text) {
+void TForm1::ShowMessage(std::u16string_view text, std::u16string_view cause) {
   if (FProgress) FProgress->hide();
   WithInput([&] {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ToQString(text), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
+    // The cause shows below the message, which stays the fixed text.
+    if (!cause.empty()) box.setInformativeText(ToQString(cause));
     box.exec();
+  });
+}
+
+bool TForm1::AskYesNo(std::u16string_view question) {
+  if (FProgress) FProgress->hide();
+  return WithInput([&] {
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, ToQString(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    // Enter alone does not replace a file.
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
   });
 }
 
@@ -307,10 +325,12 @@ void TForm1::Run(void (TConverter::*handler)()) {
   FLastProgressPaint = 0;
   qApp->installEventFilter(this);
   QString error;
+  QString cause;
   try {
     ((*FConverter).*handler)();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
+    if (handler == &TConverter::Button1Click) cause = ToQString(ImportErrorCause(e.what(), FChosenFile));
   }
   qApp->removeEventFilter(this);
   FInputShut = false;
@@ -319,11 +339,12 @@ void TForm1::Run(void (TConverter::*handler)()) {
     FProgress = nullptr;
   }
   FBusy = false;
-  if (!error.isNull()) ShowError(error);
+  if (!error.isNull()) ShowError(error, cause);
 }
 
-void TForm1::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, this);
+void TForm1::ShowError(const QString& message, const QString& cause) {
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, this);
+  if (!cause.isEmpty()) box.setInformativeText(cause);
   box.exec();
 }
 
@@ -334,6 +355,7 @@ void TForm1::Progress(const QString& what, int done, int total) {
   if (!FProgress) {
     FProgress = new QProgressDialog(this);
     FProgress->setObjectName(QStringLiteral("Progress"));
+    FProgress->setWindowTitle(kApplicationTitle);
     FProgress->setCancelButton(nullptr);
     FProgress->setMinimumDuration(400);
     FProgress->setAutoClose(false);

@@ -73,15 +73,17 @@ class TForm1 : public QWidget, private TConverterView {
   bool ChoisirExecute() override;
   std::string ChoisirFileName() const override { return FChosenFile; }
   std::string SauverFileName() const override;
-  void ShowMessage(std::u16string_view text) override;
+  void ShowMessage(std::u16string_view text, std::u16string_view cause) override;
+  bool AskYesNo(std::u16string_view question) override;
 
   void BuildControls();
   void SetTabOrder();
   // Runs one handler: never while another runs, with user input shut out,
   // and with the one top-level handler for what it raises.
   void Run(void (TConverter::*handler)());
-  // The top-level error handler: the error's own message in a message box.
-  void ShowError(const QString& message);
+  // The top-level error handler: the error's own message in a message box,
+  // with its cause, when known, below it.
+  void ShowError(const QString& message, const QString& cause);
   // Shows how far the work got and lets the window repaint, at most every
   // few hundredths of a second.
   void Progress(const QString& what, int done, int total);

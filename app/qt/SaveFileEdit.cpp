@@ -21,7 +21,9 @@ void TSaveFileEdit::resizeEvent(QResizeEvent*) {
 
 void TSaveFileEdit::Browse() {
   const QString chosen = FDialogs.SaveCard(window(), FEdit->text());
-  if (!chosen.isEmpty()) FEdit->setText(chosen);
+  if (chosen.isEmpty()) return;
+  FEdit->setText(chosen);
+  emit FileChosen(chosen);
 }
 
 }  // namespace tabulon

@@ -20,6 +20,11 @@ class TSaveFileEdit : public QWidget {
   QLineEdit* Edit() const { return FEdit; }
   QToolButton* BrowseButton() const { return FBrowse; }
 
+ signals:
+  // The user chose a file in the save dialog (which asked before naming an
+  // existing one).
+  void FileChosen(const QString& fileName);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

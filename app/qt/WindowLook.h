@@ -6,6 +6,14 @@
 
 namespace tabulon {
 
+// The title of the program's message boxes and dialogs. The main window's
+// caption is its own and carries nothing more: the application's display
+// name stays unset, since the platform would append it to every title.
+inline const QString kApplicationTitle = QStringLiteral("Tabulon");
+
+// The main window's caption, exactly as the title bar shows it.
+inline const QString kWindowCaption = QStringLiteral("Tabulon - By Velmont - V 1.05");
+
 // The style the program activates at start-up.
 inline const QString kStyleName = QStringLiteral("Ombra 6");
 

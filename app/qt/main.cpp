@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tabulon"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
+  // No display name: X11 and Wayland would show the caption as
+  // "caption — Tabulon". The boxes are titled kApplicationTitle instead.
   QApplication::setDesktopFileName(QStringLiteral("tabulon"));
   const QString styleError = tabulon::SetUpLook();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tabulon.svg")));
-  if (!styleError.isEmpty()) QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), styleError);
+  if (!styleError.isEmpty()) QMessageBox::critical(nullptr, tabulon::kApplicationTitle, styleError);
 
   tabulon::TSystemFileDialogs dialogs;
   tabulon::TForm1 form(settings, dialogs, tabulon::MakeWindowImport);

@@ -8,6 +8,7 @@
 #include "app/ConverterTexts.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
+#include "platform/TextEncoding.h"
 #include "tests/support/TempFolder.h"
 
 namespace tabulon {
@@ -32,7 +33,10 @@ TEST(FindColumnItemTest, NamesAnItemByNumberOrByItsOneHeader) {
       {u"9", -1},          {u"99999999999999", -1},
       {u"Name", 0},        {u"Tel", -1},        // two columns carry it
       {u"Two\r\nlines", 2}, {u"Two\\nlines", 2}, {u"a\\b", 4}, {u"a\\\\b", 4},
-      {u"x - y", 5},       {u"name", -1},       {u"", -1},    {u"1 - Name", -1},
+      {u"x - y", 5},       {u"name", -1},       {u"", -1},
+      // whole items, as `xls2vcf columns` prints them
+      {u"1 - Name", 0},    {u"10 - Tel", 1},    {u"2 - Tel", 3},  {u"12 - Two\\nlines", 2},
+      {u"4 - x - y", 5},   {u"3 - a\\\\b", 4}, {u"5 - 7", 6},    {u"3 - Tel", -1},  {u"1 - name", -1},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(FindColumnItem(champs, c.Column), c.Item) << std::string(c.Column.begin(), c.Column.end());
@@ -82,6 +86,55 @@ TEST_F(BatchConversionTest, StopsAtTheFirstMessage) {
     EXPECT_EQ(Run(pairs), message);
     EXPECT_FALSE(std::filesystem::exists(FRequest.Out));
   }
+}
+
+// Why a pair cannot be made, for each way a field or a column can be missed.
+TEST_F(BatchConversionTest, SaysWhichFieldOrColumnWasNotFoundAndTheNearest) {
+  FImport.AddBook("book.xls",
+                  test::TFakeSheet({{u"Name", u"Mobile", u"Mobile", u"", u"Nom ", u" ", u"Two\nlines"},
+                                    {u"Smith", u"06", u"07", u"x", u"Jean", u"y", u"z"}}));
+  struct TCase {
+    std::vector<TFieldColumn> Pairs;
+    std::u16string_view Cause;
+  };
+  const TCase cases[] = {
+      {{{u"Surname", u"1"}},
+       u"No vCard field \"Surname\": the fields are Address, Category, Cell Phone, City, Company, Email, "
+       u"FirstName, LastName, Name Prefix, Other Phone and Zip Code."},
+      {{{u"lastname ", u"1"}}, u"No vCard field \"lastname \"; the nearest: \"LastName\"."},
+      {{{u"LastName", u"1"}, {u"LastName", u"2"}}, u"The field \"LastName\" is already paired."},
+      {{{u"LastName", u"Mobile"}},
+       u"Columns 2 and 3 both have the header \"Mobile\": pair one of them by its number."},
+      {{{u"LastName", u"4"}}, u"Column 4 has no header, and only columns with a header can be paired."},
+      {{{u"LastName", u"9"}}, u"The sheet has no column 9: its columns are 1 to 7."},
+      {{{u"LastName", u"name"}}, u"No column has the header \"name\"; the nearest: column 1 \"Name\"."},
+      {{{u"LastName", u"NOM"}}, u"No column has the header \"NOM\"; the nearest: column 5 \"Nom \"."},
+      {{{u"LastName", u"two\\nLINES"}},
+       u"No column has the header \"two\\nLINES\"; the nearest: column 7 \"Two\\nlines\"."},
+      {{{u"LastName", u""}}, u"Column 6 has a header of blanks only: pair it by its number."},
+      {{{u"LastName", u"1"}, {u"FirstName", u"Name"}}, u"Column 1 (\"Name\") is already paired."},
+      {{{u"LastName", u"1 - Name"}, {u"FirstName", u"1 - Name"}}, u"Column 1 (\"Name\") is already paired."},
+      {{{u"LastName", u"2 - Name"}}, u"Column 2's item is \"2 - Mobile\", not \"2 - Name\"."},
+      {{{u"LastName", u"Phone"}}, u"No column has the header \"Phone\"."},
+      {{{u"Surname", u"Phone"}},
+       u"No vCard field \"Surname\": the fields are Address, Category, Cell Phone, City, Company, Email, "
+       u"FirstName, LastName, Name Prefix, Other Phone and Zip Code. No column has the header \"Phone\"."},
+  };
+  for (const TCase& c : cases) {
+    std::u16string cause = u"unset";
+    FRequest = {"book.xls", (FDir / "out.vcf").string(), 1, c.Pairs};
+    EXPECT_EQ(RunConversion(FLogic, FView, FRequest, &cause), kMsgMissingField);
+    EXPECT_EQ(cause, c.Cause) << ToUtf8(c.Pairs.back().Field) << "=" << ToUtf8(c.Pairs.back().Column);
+  }
+  // The items `columns` prints pair as the numbers do.
+  std::u16string cause = u"unset";
+  FRequest = {"book.xls", (FDir / "out.vcf").string(), 1,
+              {{u"FirstName", u"1 - Name"}, {u"Cell Phone", u"3 - Mobile"}, {u"Email", u"7 - Two\\nlines"}}};
+  EXPECT_EQ(RunConversion(FLogic, FView, FRequest, &cause), kMsgSaved);
+  EXPECT_EQ(cause, u"");
+  const TvContact& c = FLogic.vCard1().vContacts().GetvContact(0);
+  EXPECT_EQ(c.LastName(), u"Smith");
+  EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneNumber(), u"07");
 }
 
 }  // namespace

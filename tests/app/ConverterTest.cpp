@@ -3,6 +3,8 @@
 // every message, and the contacts an export writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/ComboItems.h"
@@ -183,13 +185,17 @@ TEST_F(ConverterTest, AddWithoutBothSelectionsSaysMissingField) {
   Open("people.xls");
   struct TCase {
     int Column, Field;
+    std::u16string_view Cause;
   };
-  for (const TCase c : {TCase{-1, -1}, TCase{0, -1}, TCase{-1, 0}}) {
+  for (const TCase c : {TCase{-1, -1, u"Neither a column nor a vCard field is chosen."},
+                        TCase{0, -1, u"No vCard field is chosen."},
+                        TCase{-1, 0, u"No column of the sheet is chosen."}}) {
     FView.ClearMessages();
     FView.Champs().SetItemIndex(c.Column);
     FView.Carte().SetItemIndex(c.Field);
     FLogic.Button2Click();
     EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgMissingField)});
+    EXPECT_EQ(FView.Causes(), std::vector<std::u16string>{std::u16string(c.Cause)});
     EXPECT_TRUE(FView.VT().Enabled());
     EXPECT_EQ(FView.Memo2().PairCount(), 0);
     EXPECT_TRUE(FLogic.Pairs()[0].Free());
@@ -524,6 +530,137 @@ TEST_F(ConverterTest, EverySkippedRowSaysGridEmptyAndWritesNoFile) {
   EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgGridEmpty)});
   EXPECT_FALSE(std::filesystem::exists(OutFile()));
   EXPECT_EQ(FView.Memo2().PairCount(), 2);
+}
+
+// --- Export: the causes given with its messages ----------------------------------
+
+TEST_F(ConverterTest, ExportMessagesCarryTheirCause) {
+  struct TCase {
+    const char* Label;
+    std::vector<std::vector<std::u16string>> Rows;  // none: no workbook opened
+    std::vector<std::pair<int32_t, std::u16string_view>> Pairs;
+    std::u16string_view Message;
+    std::u16string_view Cause;
+  };
+  const TCase cases[] = {
+      {"no workbook", {}, {}, kMsgGridEmpty, u"No workbook is open."},
+      {"empty sheet", {{}}, {}, kMsgGridEmpty, u"The workbook's first sheet is empty."},
+      {"header only", {{u"Name", u"Town"}}, {{1, u"LastName"}}, kMsgGridEmpty,
+       u"The sheet has a header row and no data row."},
+      {"one empty row", {{u"Name"}, {u" "}}, {{1, u"LastName"}}, kMsgGridEmpty,
+       u"The one data row has no text in a paired column."},
+      {"city alone", {{u"Name", u"Town"}, {u"", u"Paris"}, {u"", u"Lyon"}}, {{2, u"City"}}, kMsgGridEmpty,
+       u"None of the 2 data rows has text in a paired column. City was written nowhere: it goes into an "
+       u"address, and no column is paired with Address."},
+      {"saved", {{u"Name", u"Town"}, {u"Ann", u"Paris"}}, {{1, u"LastName"}}, kMsgSaved, u""},
+      {"saved without its city",
+       {{u"Name", u"Town", u"Zip"}, {u"Ann", u"Paris", u"75001"}},
+       {{1, u"LastName"}, {2, u"City"}, {3, u"Zip Code"}},
+       kMsgSaved,
+       u"Zip Code and City were written nowhere: they go into an address, and no column is paired with "
+       u"Address."},
+  };
+  for (const TCase& c : cases) {
+    if (c.Rows.empty()) {
+      FLogic.Button3Click();
+    } else {
+      OpenSheet(TFakeSheet(c.Rows.front().empty() ? std::vector<std::vector<std::u16string>>{} : c.Rows));
+      for (const auto& [column, field] : c.Pairs) Pair(column, field);
+      Export();
+    }
+    ASSERT_EQ(FView.Messages().size(), 1u) << c.Label;
+    EXPECT_EQ(FView.Messages()[0], c.Message) << c.Label;
+    EXPECT_EQ(FView.Causes()[0], c.Cause) << c.Label;
+    FView.ClearMessages();
+  }
+}
+
+TEST_F(ConverterTest, ErrorWritingFileSaysTheSystemsReasonAndThePath) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  const std::string out = (FDir / "missing-folder" / "out.vcf").string();
+  FView.SetSauverFileName(out);
+  FLogic.Button3Click();
+  ASSERT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgErrorWriting)});
+  const std::string cause = ToUtf8(FView.Causes()[0]);
+  EXPECT_NE(cause.find(out), std::string::npos) << cause;
+  EXPECT_NE(cause.find(std::strerror(ENOENT)), std::string::npos) << cause;
+  EXPECT_EQ(cause.find('\n'), std::string::npos) << cause;
+}
+
+// --- Export: replacing a file ---------------------------------------------------
+
+class ReplaceTest : public ConverterTest {
+ protected:
+  ReplaceTest() { FImport.AddBook("other.xls", TFakeSheet({{u"Name"}, {u"Other"}})); }
+  // Opens the workbook, pairs its names and exports them to out.vcf.
+  void ExportNames(const std::string& book) {
+    Open(book);
+    Pair(1, u"LastName");
+    Export();
+  }
+  std::u16string Question() const { return u"The file \"" + FromUtf8(OutFile()) + u"\" already exists.\nDo you want to replace it?"; }
+};
+
+TEST_F(ReplaceTest, AnotherWorkbooksFileIsReplacedOnlyAfterAYes) {
+  ExportNames("people.xls");
+  EXPECT_TRUE(FView.Questions().empty());
+  // Exported again from the same workbook: this window wrote the file.
+  Pair(1, u"LastName");
+  Export();
+  EXPECT_TRUE(FView.Questions().empty());
+  const std::string people = test::Slurp(OutFile());
+  ASSERT_NE(people.find("Smith"), std::string::npos);
+
+  // A second workbook keeps the path; "No" leaves file and window as they were.
+  FView.ClearMessages();
+  FView.SetAnswer(false);
+  Open("other.xls");
+  Pair(1, u"LastName");
+  FView.Champs().SetItemIndex(-1);
+  FView.Carte().SetItemIndex(FindItem(FView.Carte(), u"Email"));
+  Export();
+  EXPECT_EQ(FView.Questions(), std::vector<std::u16string>{Question()});
+  EXPECT_TRUE(FView.Messages().empty());
+  EXPECT_EQ(test::Slurp(OutFile()), people);
+  EXPECT_EQ(FView.Memo2().PairCount(), 1);
+  EXPECT_EQ(FView.Carte().ItemIndex(), FindItem(FView.Carte(), u"Email"));
+  EXPECT_FALSE(FView.VT().Enabled());
+
+  // "Yes" replaces it, and from then on this workbook owns the file.
+  FView.SetAnswer(true);
+  Export();
+  EXPECT_EQ(FView.Questions().size(), 2u);
+  EXPECT_EQ(LastMessage(), kMsgSaved);
+  EXPECT_NE(test::Slurp(OutFile()).find("Other"), std::string::npos);
+  Pair(1, u"LastName");
+  Export();
+  EXPECT_EQ(FView.Questions().size(), 2u);
+}
+
+TEST_F(ReplaceTest, AFileThatAppearedMeanwhileIsAskedAbout) {
+  Open("people.xls");
+  Pair(1, u"LastName");
+  File("out.vcf", "someone else's cards");
+  FView.SetAnswer(false);
+  Export();
+  EXPECT_EQ(FView.Questions(), std::vector<std::u16string>{Question()});
+  EXPECT_EQ(test::Slurp(OutFile()), "someone else's cards");
+}
+
+TEST_F(ReplaceTest, AgreementInTheSaveDialogHoldsForTheWorkbookNowOpen) {
+  File("out.vcf", "old cards");
+  FView.SetAnswer(false);
+  // Agreed while no workbook, or another one, was open: asked again.
+  FLogic.ReplaceAgreed(OutFile());
+  ExportNames("people.xls");
+  EXPECT_EQ(FView.Questions().size(), 1u);
+  EXPECT_EQ(test::Slurp(OutFile()), "old cards");
+  // Agreed for this workbook, even spelt another way: replaced at once.
+  FLogic.ReplaceAgreed((FDir / "." / "out.vcf").string());
+  Export();
+  EXPECT_EQ(FView.Questions().size(), 1u);
+  EXPECT_EQ(LastMessage(), kMsgSaved);
 }
 
 }  // namespace

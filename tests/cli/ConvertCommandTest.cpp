@@ -2,12 +2,15 @@
 // prints, how it exits, and the file it writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 // TempFolder.h first: RunXls2vcf.h declares tabulon::testing, which would
 // hide ::testing from it.
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/support/CompoundBuilder.h"
 
 namespace tabulon {
 namespace {
@@ -48,40 +51,99 @@ TEST_F(ConvertCommandTest, WritesOneContactPerRowWithData) {
   EXPECT_NE(card.find("01 40 00 00 01"), std::string::npos) << card;
 }
 
-TEST_F(ConvertCommandTest, WindowMessagesExitOne) {
+// Each stop prints the window's message, then the cause on a line of its own.
+TEST_F(ConvertCommandTest, WindowMessagesExitOneAndSayWhy) {
   struct TCase {
     std::vector<std::string> Args;
-    const char* Message;
+    const char* Err;
   };
   const TCase cases[] = {
-      {{"--pair", "Surname=1"}, "Missing Field !\n"},
-      {{"--pair", "LastName=Nom"}, "Missing Field !\n"},
-      {{"--pair", "LastName=13"}, "Missing Field !\n"},
-      {{"--pair", "LastName=1", "--pair", "FirstName=1"}, "Missing Field !\n"},
+      {{"--pair", "Surname=1"},
+       "Missing Field !\nNo vCard field \"Surname\": the fields are Address, Category, Cell Phone, City, "
+       "Company, Email, FirstName, LastName, Name Prefix, Other Phone and Zip Code.\n"},
+      {{"--pair", "Lastname=1"}, "Missing Field !\nNo vCard field \"Lastname\"; the nearest: \"LastName\".\n"},
+      {{"--pair", "LastName=Nom"}, "Missing Field !\nNo column has the header \"Nom\".\n"},
+      {{"--pair", "LastName=name "},
+       "Missing Field !\nNo column has the header \"name \"; the nearest: column 1 \"Name\".\n"},
+      {{"--pair", "LastName=tel\\nwork"},
+       "Missing Field !\nNo column has the header \"tel\\nwork\"; the nearest: column 11 \"Tel\\nWork\".\n"},
+      {{"--pair", "LastName=13"}, "Missing Field !\nThe sheet has no column 13: its columns are 1 to 12.\n"},
+      {{"--pair", "LastName=1", "--pair", "FirstName=1"},
+       "Missing Field !\nColumn 1 (\"Name\") is already paired.\n"},
+      {{"--pair", "LastName=2 - Name"}, "Missing Field !\nColumn 2's item is \"2 - First\", not \"2 - Name\".\n"},
       {{}, "No fields added : Nothing to export !\n"},
+      {{"--pair", "City=Town", "--pair", "Zip Code=6"},
+       "Grid empty : Nothing to export !\nNone of the 7 data rows has text in a paired column. Zip Code and City "
+       "were written nowhere: they go into an address, and no column is paired with Address.\n"},
   };
   for (const TCase& c : cases) {
     const TCliOutcome run = Convert(c.Args);
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Err, c.Message);
+    EXPECT_EQ(run.Err, c.Err);
     EXPECT_EQ(run.Out, "");
     EXPECT_FALSE(std::filesystem::exists(Out()));
   }
-  const TCliOutcome unwritable =
-      RunXls2vcf({"convert", Contacts(), "-o", (FDir / "no" / "out.vcf").string(), "--pair", "Email=4"});
+  const std::string unwritablePath = (FDir / "no" / "out.vcf").string();
+  const TCliOutcome unwritable = RunXls2vcf({"convert", Contacts(), "-o", unwritablePath, "--pair", "Email=4"});
   EXPECT_EQ(unwritable.Exit, 1);
-  EXPECT_EQ(unwritable.Err, "Error writing file\n");
+  EXPECT_EQ(unwritable.Err, "Error writing file\nCannot create file \"" + unwritablePath + "\". " +
+                                std::strerror(ENOENT) + "\n");
   const TCliOutcome noFile = RunXls2vcf({"convert", Contacts(), "-o", "", "--pair", "Email=4"});
+  EXPECT_EQ(noFile.Exit, 1);
   EXPECT_EQ(noFile.Err, "Invalide folder to save to.\n");
 }
 
-TEST_F(ConvertCommandTest, AnUnreadableWorkbookExitsOneWithItsMessage) {
-  const std::string bad = File("bad.xls", "not a workbook at all");
-  const TCliOutcome run = RunXls2vcf({"convert", bad, "-o", Out(), "--pair", "Email=1"});
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_FALSE(run.Err.empty());
-  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
-  EXPECT_FALSE(std::filesystem::exists(Out()));
+TEST_F(ConvertCommandTest, PairsTakeTheItemsColumnsPrints) {
+  const TCliOutcome run =
+      Convert({"--pair", "FirstName=1 - Name", "--pair", "Other Phone=11 - Tel\\nWork", "--pair", "Email=4 - Mail"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Err, "");
+  const std::string card = test::Slurp(Out());
+  EXPECT_NE(card.find("N:Smith;"), std::string::npos) << card;
+  EXPECT_NE(card.find("01 40 00 00 01"), std::string::npos) << card;
+  EXPECT_NE(card.find("zoe@example.org"), std::string::npos) << card;
+}
+
+// What an export leaves out is said, and the export still succeeds.
+TEST_F(ConvertCommandTest, ACityWithoutAnAddressIsSaidAfterSuccess) {
+  const TCliOutcome run = Convert({"--pair", "LastName=1", "--pair", "City=Town"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Err, "City was written nowhere: it goes into an address, and no column is paired with Address.\n");
+  EXPECT_EQ(test::Slurp(Out()).find("Paris"), std::string::npos);
+}
+
+// The command line was told where to write: an existing file is replaced.
+TEST_F(ConvertCommandTest, ReplacesTheFileItWasToldToWrite) {
+  File("out.vcf", "old cards");
+  const TCliOutcome run = Convert({"--pair", "LastName=1"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(test::Slurp(Out()).find("BEGIN:VCARD"), std::string::npos);
+}
+
+TEST_F(ConvertCommandTest, AFileThatIsNoWorkbookIsSaidWhatItIs) {
+  const testing::TCompoundImage other = testing::TCompoundBuilder().AddStream(u"WordDocument", {1, 2, 3}).Build();
+  const std::string compound = File("letter.xls", std::string(other.Data.begin(), other.Data.end()));
+  struct TCase {
+    std::string Path;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {File("notes.xls", "Name,Phone\n"), "it is not a compound document, as every Excel 97-2003 workbook is"},
+      {File("empty.xls", ""), "it is empty"},
+      {File("book.xlsx", std::string("PK\x03\x04", 4) + "rest of a zip"),
+       "it is a ZIP archive (as .xlsx and .ods workbooks are), not an Excel 97-2003 workbook"},
+      {compound,
+       "it is a compound document without a readable \"Workbook\" or \"Book\" stream (a document of another "
+       "program, or a damaged one)"},
+  };
+  for (const TCase& c : cases) {
+    const TCliOutcome run = RunXls2vcf({"convert", c.Path, "-o", Out(), "--pair", "Email=1"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "The file \"\" is invalid\n" + c.Path + ": " + c.Reason + ".\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+  }
 }
 
 TEST_F(ConvertCommandTest, UsageErrorsExitTwo) {

@@ -3,6 +3,7 @@
 // messages, never a hang (a FIFO without a writer included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +38,15 @@ TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
       const TCliOutcome o = RunXls2vcf(args, "C", kSeconds);
       ASSERT_NE(o.Exit, kTimedOut) << command[0] << " hangs on a " << file.Name;
       EXPECT_EQ(o.Exit, 1) << command[0] << " " << file.Name;
-      EXPECT_EQ(o.Err, file.Message + "\n") << command[0] << " " << file.Name;
+      if (command[0] == "convert" && file.Message == kInvalidFileMessage) {
+        // convert says why on a second line (ConvertCommandTest).
+        EXPECT_EQ(o.Err.substr(0, file.Message.size() + 1 + file.Path.size() + 2),
+                  file.Message + "\n" + file.Path + ": ")
+            << file.Name;
+        EXPECT_EQ(std::count(o.Err.begin(), o.Err.end(), '\n'), 2) << o.Err;
+      } else {
+        EXPECT_EQ(o.Err, file.Message + "\n") << command[0] << " " << file.Name;
+      }
       EXPECT_EQ(o.Out, "") << command[0] << " " << file.Name;
     }
   }

@@ -83,6 +83,13 @@ TEST_F(FormImportTest, OpeningAFileThatIsNoWorkbookShowsTheSystemsMessage) {
     QTest::mouseClick(Control("Button1"), Qt::LeftButton);
     EXPECT_EQ(messages.Texts, QStringList{QString::fromStdString(file.Message)}) << file.Name;
     EXPECT_EQ(messages.Icons, QList<QMessageBox::Icon>{QMessageBox::Critical}) << file.Name;
+    // What the file is shows below the message that cannot name it.
+    const QString cause = messages.Details.value(0);
+    if (file.Message == test::kInvalidFileMessage) {
+      EXPECT_TRUE(cause.startsWith(QString::fromStdString(file.Path + ": it is "))) << cause.toStdString();
+    } else {
+      EXPECT_EQ(cause, QString()) << file.Name;
+    }
     EXPECT_EQ(FForm->XlsGrid().RowCount(), 1) << file.Name;
     EXPECT_EQ(Control<QLineEdit>("Edit1")->text(), QString::fromStdString(file.Path)) << file.Name;
     EXPECT_EQ(Control<QComboBox>("Champs")->count(), 0) << file.Name;

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/BatchConversion.h"
@@ -406,6 +408,79 @@ TEST_F(FormTest, ExportMessagesComeInMessageBoxes) {
   Click("Button3");
   EXPECT_EQ(messages.Texts, (QStringList{"Grid empty : Nothing to export !", "No fields added : Nothing to export !",
                                          "Invalide folder to save to."}));
+}
+
+TEST_F(FormTest, MessageBoxesAreTitledTabulonAndShowTheCauseBelowTheMessage) {
+  test::TMessageCatcher messages;
+  Click("Button3");
+  OpenBook(Book());
+  Pair("1 - Name", "LastName");
+  const std::string unwritable = (FDir / "no-folder" / "out.vcf").string();
+  FDialogs.SaveAnswer = QString::fromStdString(unwritable);
+  QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
+  Click("Button3");
+  FDialogs.SaveAnswer = QString::fromStdString((FDir / "out.vcf").string());
+  QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
+  Click("Button3");
+  ASSERT_EQ(messages.Texts,
+            (QStringList{"Grid empty : Nothing to export !", "Error writing file", "File successfully saved."}));
+  EXPECT_EQ(messages.Details.value(0), QStringLiteral("No workbook is open."));
+  EXPECT_TRUE(messages.Details.value(1).contains(QString::fromStdString(unwritable))) << messages.Details.value(1).toStdString();
+  EXPECT_TRUE(messages.Details.value(1).contains(QString::fromLocal8Bit(std::strerror(ENOENT))));
+  EXPECT_EQ(messages.Details.value(2), QString());
+  EXPECT_EQ(messages.Titles, (QStringList{"Tabulon", "Tabulon", "Tabulon"}));
+}
+
+TEST_F(FormTest, ExportAsksBeforeReplacingAFileWrittenForAnotherWorkbook) {
+  const std::string other = (FDir / "other.xls").string();
+  FImport->AddBook(other, TFakeSheet({{u"Name"}, {u"Somebody Else"}}));
+  const std::string out = (FDir / "out.vcf").string();
+  OpenBook(Book());
+  Pair("1 - Name", "LastName");
+  FDialogs.SaveAnswer = QString::fromStdString(out);
+  QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
+  {
+    test::TMessageCatcher messages;
+    Click("Button3");
+    EXPECT_EQ(messages.Texts, QStringList{"File successfully saved."});
+  }
+  const std::string first = test::Slurp(out);
+  const QString question =
+      QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?").arg(QString::fromStdString(out));
+
+  // The path stays for the second workbook: No keeps the file and the pairs.
+  OpenBook(other);
+  Pair("1 - Name", "LastName");
+  {
+    test::TMessageCatcher messages;
+    messages.Answer = QMessageBox::No;
+    Click("Button3");
+    EXPECT_EQ(messages.Texts, QStringList{question});
+    EXPECT_EQ(messages.Icons.value(0), QMessageBox::Question);
+    EXPECT_EQ(messages.Defaults.value(0), QMessageBox::No);
+    EXPECT_EQ(messages.Titles.value(0), QStringLiteral("Tabulon"));
+  }
+  EXPECT_EQ(test::Slurp(out), first);
+  EXPECT_EQ(Control<QTableWidget>("Memo2")->rowCount(), 1);
+  {
+    test::TMessageCatcher messages;
+    messages.Answer = QMessageBox::Yes;
+    Click("Button3");
+    EXPECT_EQ(messages.Texts, (QStringList{question, "File successfully saved."}));
+  }
+  EXPECT_NE(test::Slurp(out).find("Somebody Else"), std::string::npos);
+
+  // Chosen again in the save dialog, which asked itself: no second question.
+  OpenBook(Book());
+  Pair("1 - Name", "LastName");
+  QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
+  {
+    test::TMessageCatcher messages;
+    messages.Answer = QMessageBox::No;
+    Click("Button3");
+    EXPECT_EQ(messages.Texts, QStringList{"File successfully saved."});
+  }
+  EXPECT_NE(test::Slurp(out).find("Person 1"), std::string::npos);
 }
 
 TEST_F(FormTest, AnImportErrorShowsItsOwnMessageAndTheWindowGoesOn) {

@@ -3,6 +3,7 @@
 // vCard texts compared without the time they were written.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -33,22 +34,34 @@ class TStubDialogs : public TFileDialogs {
   int SaveCount = 0;
 };
 
-// While it lives, every message box that opens is read and closed with OK.
+// While it lives, every message box that opens is read and closed: with
+// the button `Answer` names when the box has it (a question), else with OK.
 class TMessageCatcher {
  public:
   TMessageCatcher() {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         Texts << box->text();
+        Details << box->informativeText();
+        Titles << box->windowTitle();
         Icons << box->icon();
-        box->accept();
+        Defaults << (box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton);
+        if (QAbstractButton* button = box->button(Answer)) {
+          button->click();
+        } else {
+          box->accept();
+        }
       }
     });
     FTimer.start(5);
   }
 
+  QMessageBox::StandardButton Answer = QMessageBox::Ok;
   QStringList Texts;
+  QStringList Details;  // the informative text below the message
+  QStringList Titles;
   QList<QMessageBox::Icon> Icons;
+  QList<QMessageBox::StandardButton> Defaults;
 
  private:
   QTimer FTimer;

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
+  // As `tabulon` starts: named, without a display name.
+  QApplication::setApplicationName(QStringLiteral("tabulon"));
   if (!tabulon::SetUpLook().isEmpty()) return 1;
   return RUN_ALL_TESTS();
 }

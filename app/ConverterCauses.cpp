@@ -1,0 +1,63 @@
+#include "app/ConverterCauses.h"
+
+#include "app/ConverterTexts.h"
+
+namespace tabulon {
+namespace {
+
+std::u16string Decimal(int64_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+bool AnyPaired(const TFieldPairs& pairs) {
+  for (int32_t i = 0; i < TFieldPairs::kEntryCount; ++i) {
+    if (!pairs[i].Free()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::u16string MissingSelectionCause(bool columnChosen, bool fieldChosen) {
+  if (!columnChosen && !fieldChosen) return u"Neither a column nor a vCard field is chosen.";
+  if (!columnChosen) return u"No column of the sheet is chosen.";
+  if (!fieldChosen) return u"No vCard field is chosen.";
+  return {};
+}
+
+std::u16string NoContactCause(int32_t rowCount, bool bookOpen, const TFieldPairs& pairs) {
+  if (rowCount <= 1) {
+    return bookOpen ? u"The workbook's first sheet is empty." : u"No workbook is open.";
+  }
+  if (rowCount == 2) return u"The sheet has a header row and no data row.";
+  std::u16string cause = rowCount == 3 ? std::u16string(u"The one data row has no text in a paired column.")
+                                        : u"None of the " + Decimal(rowCount - 2) +
+                                              u" data rows has text in a paired column.";
+  if (AnyPaired(pairs)) {
+    const std::u16string unaddressed = UnaddressedCause(pairs);
+    if (!unaddressed.empty()) cause += u" " + unaddressed;
+  }
+  return cause;
+}
+
+std::u16string UnaddressedCause(const TFieldPairs& pairs) {
+  if (pairs.HasField(kFieldAddress)) return {};
+  const bool zip = pairs.HasField(kFieldZipCode);
+  const bool city = pairs.HasField(kFieldCity);
+  if (zip && city) {
+    return u"Zip Code and City were written nowhere: they go into an address, and no column is paired "
+           u"with Address.";
+  }
+  if (zip || city) {
+    return std::u16string(zip ? kFieldZipCode : kFieldCity) +
+           u" was written nowhere: it goes into an address, and no column is paired with Address.";
+  }
+  return {};
+}
+
+std::u16string ReplaceQuestion(std::u16string_view fileName) {
+  return u"The file \"" + std::u16string(fileName) + u"\" already exists.\nDo you want to replace it?";
+}
+
+}  // namespace tabulon
