@@ -1,18 +1,16 @@
 #include "tests/support/MacPictureBook.h"
 
-#include "tests/support/EscherBuilder.h"
-
 namespace tabulon::testing {
 
 Bytes MacStoredPict() { return StoredMetafile(PictBytes(), true); }
 
-TBiffStream MacPictureBook() {
+TBiffStream MacPictureBook(const Bytes& wmf) {
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Mac");
   s.Record(0x00EB,
            DggContainer({Bse({.Type = kBlipWmf, .Image = MacStoredPict(), .RecordType = kBlipPict}),
                          Bse({.Type = kBlipEmf, .Image = MacStoredPict(), .RecordType = kBlipPict}),
-                         Bse(kBlipWmf, StoredMetafile(WmfBytes(), false))}));
+                         Bse(kBlipWmf, StoredMetafile(wmf, false))}));
   s.Eof().Bof(kBofWorksheet);
   const Bytes tree = DgContainer(
       {PictureShape(1025, {PictureProperty(1), NameProperty(u"Logo")}, {.Col1 = 1, .Row1 = 1, .Col2 = 2, .Row2 = 2}),
