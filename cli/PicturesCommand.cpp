@@ -1,7 +1,8 @@
 // xls2vcf pictures: lists the pictures of one sheet as the grid import
 // reads them through the access layer, one line each, and with --extract
 // writes each picture's file as the import makes it (a metafile inflated,
-// a WMF behind its placeable header). A picture that cannot be read gets
+// a WMF behind its placeable header, an image of a kind the import cannot
+// read as stored, in a .bin file). A picture that cannot be read gets
 // its message on its line; the others are still listed and written. Like
 // the import, it reads no more of a sheet's pictures than
 // kMaxSheetPictureBytes.
@@ -45,6 +46,7 @@ const char* Extension(TCellPictureKind kind) {
     case pkBitmap: return ".bmp";
     case pkEmf: return ".emf";
     case pkWmf: return ".wmf";
+    case pkUnknown: break;
   }
   return ".bin";
 }
@@ -135,7 +137,7 @@ void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings) {
   cmd->add_option("--sheet", *sheet, "the sheet to list, counted from 1 (default 1)");
   cmd->add_option("--extract", *extract,
                   "write each picture to DIR as picture-N.png, .jpg, .bmp, .emf or .wmf, as the "
-                  "import makes it");
+                  "import makes it (.bin: an image of another kind, as stored)");
   cmd->callback([fileName, sheet, extract, &settings] {
     RunPictures(*fileName, *sheet, *extract, settings);
   });

@@ -110,12 +110,14 @@ struct TRowStyle {
   bool operator==(const TRowStyle&) const = default;
 };
 
-enum TCellPictureKind : uint8_t { pkJpeg, pkPng, pkBitmap, pkEmf, pkWmf };
+// pkUnknown: an image of a kind the grid cannot draw (a QuickDraw PICT,
+// a TIFF); it holds its place, and the window frames it as a placeholder.
+enum TCellPictureKind : uint8_t { pkJpeg, pkPng, pkBitmap, pkEmf, pkWmf, pkUnknown };
 
 // A picture shown in a cell (and the merged block it heads), stretched to
 // Width x Height pixels. Bytes is a whole image file of its kind, as an
 // image loader takes it (a bitmap with its file header, a WMF with its
-// placeable header).
+// placeable header); for pkUnknown the image as the workbook stores it.
 struct TCellPicture {
   std::vector<uint8_t> Bytes;
   TCellPictureKind Kind = pkPng;

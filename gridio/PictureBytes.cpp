@@ -56,7 +56,7 @@ TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes ki
     case xli_Unknown:
       break;
   }
-  FailPicture(PictureMessages::NotHandled);
+  return {Copy(bytes), pkUnknown};
 }
 
 size_t PictureFileSizeBound(std::span<const uint8_t> bytes, TXlsImgTypes kind) {

@@ -6,7 +6,9 @@
 //   signatures;
 // - a bitmap is kept as it is, once its 14-byte file header ("BM") points
 //   at the pixels where its DIB header says they begin;
-// - a metafile (EMF, WMF) becomes a file of its own (gridio/MetafileBlip.h).
+// - a metafile (EMF, WMF) becomes a file of its own (gridio/MetafileBlip.h);
+// - an image of another kind (xli_Unknown) is kept as it is, as pkUnknown:
+//   nothing reads it, and its cell shows that a picture is there.
 // Every failure raises EExcelException with a text of
 // gridio/PictureMessages.h.
 #pragma once
@@ -27,7 +29,7 @@ struct TPictureFile {
 };
 
 // The cell picture's bytes and kind from the bytes and kind that the
-// access layer's GetPicture yields. xli_Unknown fails with "Not handled".
+// access layer's GetPicture yields.
 TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind);
 
 // The most bytes PictureFileFromBlip makes of these bytes, whether it

@@ -5,8 +5,6 @@
 namespace tabulon {
 
 namespace PictureMessages {
-// A kind the grid cannot show (xli_Unknown).
-inline constexpr char NotHandled[] = "Not handled";
 inline constexpr char NotPng[] = "The picture is not a PNG image";
 inline constexpr char NotJpeg[] = "The picture is not a JPEG image";
 inline constexpr char BadBitmap[] = "The picture is not a valid bitmap";

@@ -34,6 +34,20 @@ uint64_t MaskSize(uint32_t aHeaderSize, uint32_t aCompression) {
   return aCompression == 3 ? 12 : aCompression == 6 ? 16 : 0;
 }
 
+// Whether an image record of this type ([MS-ODRAW] msofbtBlip*) holds an
+// image of this kind.
+bool RecordHoldsKind(uint16_t aRecordType, TXlsImgTypes aKind) {
+  switch (aKind) {
+    case xli_Emf: return aRecordType == 0xF01A;
+    case xli_Wmf: return aRecordType == 0xF01B;
+    case xli_Jpeg: return aRecordType == 0xF01D || aRecordType == 0xF02A;  // RGB or CMYK
+    case xli_Png: return aRecordType == 0xF01E;
+    case xli_Bmp: return aRecordType == 0xF01F;
+    case xli_Unknown: break;
+  }
+  return true;
+}
+
 [[noreturn]] void FailPicture() { FailEscher(EscherMessages::ProcessingError); }
 
 }  // namespace
@@ -49,17 +63,19 @@ TXlsImgTypes BlipKind(uint8_t aWinBlipType) {
   }
 }
 
-std::optional<size_t> BlipImageOffset(std::span<const uint8_t> aBseData) {
+std::optional<TBlipImage> LocateBlipImage(std::span<const uint8_t> aBseData) {
   if (aBseData.size() < TEscherBSERecord::kFixedSize) return std::nullopt;
-  const TXlsImgTypes kind = BlipKind(aBseData[0]);
   const size_t blip = TEscherBSERecord::kFixedSize + aBseData[kNameLengthOffset];
   if (blip + 8 > aBseData.size()) return std::nullopt;
   const uint16_t instance = GetU16(aBseData.data() + blip) >> 4;
+  const uint16_t recordType = GetU16(aBseData.data() + blip + 2);
+  TXlsImgTypes kind = BlipKind(aBseData[0]);
+  if (!RecordHoldsKind(recordType, kind)) kind = xli_Unknown;
   const size_t identifiers = (instance & 1) != 0 ? 2 * kIdentifierSize : kIdentifierSize;
   const size_t image = blip + 8 + identifiers + (HasTagByte(kind) ? 1 : 0);
   const size_t needed = image + (IsMetafile(kind) ? kMetafileHeaderSize : 0);
   if (needed > aBseData.size()) return std::nullopt;
-  return image;
+  return TBlipImage{kind, image};
 }
 
 std::optional<uint32_t> DibPixelOffset(std::span<const uint8_t> aDib) {
@@ -84,10 +100,10 @@ std::optional<uint32_t> DibPixelOffset(std::span<const uint8_t> aDib) {
 
 TXlsImgTypes ReadBlipImage(const TEscherBSERecord& aBse, std::vector<uint8_t>& aStream) {
   const std::span<const uint8_t> data(aBse.Data());
-  const std::optional<size_t> start = BlipImageOffset(data);
-  if (!start) FailPicture();
-  const TXlsImgTypes kind = BlipKind(aBse.WinBlipType());
-  const std::span<const uint8_t> image = data.subspan(*start);
+  const std::optional<TBlipImage> blip = LocateBlipImage(data);
+  if (!blip) FailPicture();
+  const TXlsImgTypes kind = blip->Kind;
+  const std::span<const uint8_t> image = data.subspan(blip->Offset);
   if (kind == xli_Bmp) {
     // A .bmp file is the DIB behind a file header that gives the file's
     // size and where its pixels start.

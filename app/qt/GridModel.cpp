@@ -17,7 +17,7 @@ const char* ImageFormat(TCellPictureKind kind) {
     case pkJpeg: return "JPEG";
     case pkPng: return "PNG";
     case pkBitmap: return "BMP";
-    default: return nullptr;  // metafiles: drawn from SVG
+    default: return nullptr;  // metafiles: drawn from SVG; unknown kinds: none
   }
 }
 
@@ -102,6 +102,8 @@ QPixmap TGridModel::Draw(const TCellPicture& picture) const {
     if (!image.loadFromData(bytes, length, format)) return Placeholder(size);
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
+  // An image of a kind nothing here reads shows that a picture is there.
+  if (picture.Kind == pkUnknown) return Placeholder(size);
   // The metafile readers run in a child process (app/metafile/): an empty
   // answer is a metafile they could not draw.
   const std::string svg = FMetafiles.Convert(picture.Bytes, picture.Kind);

@@ -96,6 +96,62 @@ TEST(EscherPictures, ImageBytesByKind) {
   }
 }
 
+// The kind is the one the BSE names only when its image record holds that
+// kind; any other image is unknown, and its bytes are the record's data
+// after its identifiers, as stored (a tag byte included). Excel for Mac
+// names a Windows metafile and stores a QuickDraw PICT.
+TEST(EscherPictures, AnImageRecordOfAnotherKindThanItsBseNamesIsUnknown) {
+  const Bytes pict = StoredMetafile(PictBytes(), true);
+  const Bytes wmf = StoredMetafile(WmfBytes(), false);
+  const Bytes emf = StoredMetafile(EmfBytes(), false);
+  // What follows the identifier of an image record with a tag byte.
+  const auto tagged = [](const Bytes& image) { return Concat({Bytes{0xFF}, image}); };
+  const struct {
+    const char* Label;
+    TBseFields Fields;
+    TXlsImgTypes Kind;
+    Bytes Expected;
+  } cases[] = {
+      {"PICT under a BSE naming EMF", {.Type = kBlipEmf, .Image = pict, .RecordType = kBlipPict},
+       xli_Unknown, pict},
+      {"PICT under a BSE naming WMF", {.Type = kBlipWmf, .Image = pict, .RecordType = kBlipPict},
+       xli_Unknown, pict},
+      {"PICT with a name and a second identifier under a BSE naming WMF",
+       {.Type = kBlipWmf, .Image = pict, .NameLength = 5, .SecondIdentifier = true,
+        .RecordType = kBlipPict},
+       xli_Unknown, pict},
+      // Too short for a metafile's header, which it does not have.
+      {"PICT of 10 bytes under a BSE naming EMF",
+       {.Type = kBlipEmf, .Image = Bytes(10, 0x50), .RecordType = kBlipPict}, xli_Unknown,
+       Bytes(10, 0x50)},
+      {"WMF under a BSE naming EMF", {.Type = kBlipEmf, .Image = wmf, .RecordType = kBlipWmf},
+       xli_Unknown, wmf},
+      {"EMF under a BSE naming WMF", {.Type = kBlipWmf, .Image = emf, .RecordType = kBlipEmf},
+       xli_Unknown, emf},
+      {"JPEG under a BSE naming PNG", {.Type = kBlipPng, .Image = JpegImage(), .RecordType = kBlipJpeg},
+       xli_Unknown, tagged(JpegImage())},
+      {"PNG under a BSE naming JPEG", {.Type = kBlipJpeg, .Image = PngImage(), .RecordType = kBlipPng},
+       xli_Unknown, tagged(PngImage())},
+      {"DIB under a BSE naming PNG", {.Type = kBlipPng, .Image = DibImage(24), .RecordType = kBlipDib},
+       xli_Unknown, tagged(DibImage(24))},
+      {"TIFF under a BSE naming DIB", {.Type = kBlipDib, .Image = Bytes(12, 0x49), .RecordType = kBlipTiff},
+       xli_Unknown, tagged(Bytes(12, 0x49))},
+      {"PNG under a BSE naming EMF", {.Type = kBlipEmf, .Image = PngImage(), .RecordType = kBlipPng},
+       xli_Unknown, tagged(PngImage())},
+      // The kinds that match.
+      {"CMYK JPEG under a BSE naming JPEG",
+       {.Type = kBlipJpeg, .Image = JpegImage(), .RecordType = kBlipCmykJpeg}, xli_Jpeg, JpegImage()},
+      {"WMF under a BSE naming WMF", {.Type = kBlipWmf, .Image = wmf, .RecordType = kBlipWmf}, xli_Wmf,
+       wmf},
+      {"PICT under a BSE naming PICT", {.Type = kBlipPict, .Image = pict}, xli_Unknown, pict},
+  };
+  for (const auto& c : cases) {
+    const auto [kind, bytes] = ReadOnlyPicture(Bse(c.Fields));
+    EXPECT_EQ(kind, c.Kind) << c.Label;
+    EXPECT_EQ(bytes, c.Expected) << c.Label;
+  }
+}
+
 TEST(EscherPictures, UnreadableImagesFailTheirPicture) {
   const Bytes png = Bse(kBlipPng, PngImage());
   // BSE data starts after its 8-byte header.

@@ -10,6 +10,7 @@
 #include "tests/cli/TempWorkbook.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/EscherBuilder.h"
+#include "tests/support/MacPictureBook.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -94,6 +95,27 @@ TEST_F(PicturesCommand, ListsEveryPictureWithTheMessageOfThoseThatCannotBeRead) 
   EXPECT_EQ(Slurp(FDir / "new" / "picture-3.bmp").substr(0, 2), "BM");
   EXPECT_FALSE(std::filesystem::exists(FDir / "new" / "picture-4.jpg"));
   EXPECT_FALSE(std::filesystem::exists(FDir / "new" / "picture-5.png"));
+}
+
+// Excel for Mac names a Windows metafile and stores a QuickDraw PICT: the
+// picture is listed as unknown and written as stored to a .bin file,
+// never as a metafile behind a header made for it.
+TEST_F(PicturesCommand, APictSavedOnAMacIsUnknownAndExtractedAsStored) {
+  const TTempWorkbook book(testing::MacPictureBook());
+  const TCliOutcome o = RunXls2vcf({"pictures", book.Path(), "--extract", FDir.string()});
+  ASSERT_EQ(o.Exit, 0) << o.Err;
+  const std::string pict = Text(testing::MacStoredPict());
+  const size_t wmfSize = 22 + testing::WmfBytes().size();
+  EXPECT_EQ(o.Out, "1\txli_Unknown\t2,2,3,3\t0,0,0,0\t\"Logo\"\t" + std::to_string(pict.size()) + "\n" +
+                       "2\txli_Unknown\t5,2,6,3\t0,0,0,0\t\"\"\t" + std::to_string(pict.size()) + "\n" +
+                       "3\txli_Wmf\t2,5,3,6\t0,0,0,0\t\"Map\"\t" + std::to_string(wmfSize) + "\n");
+  EXPECT_EQ(Slurp(FDir / "picture-1.bin"), pict);
+  EXPECT_EQ(Slurp(FDir / "picture-2.bin"), pict);
+  const std::string wmf = Slurp(FDir / "picture-3.wmf");
+  EXPECT_EQ(wmf.substr(0, 4), "\xD7\xCD\xC6\x9A");
+  EXPECT_EQ(wmf.substr(22), Text(testing::WmfBytes()));
+  for (const char* name : {"picture-1.wmf", "picture-1.emf", "picture-2.wmf", "picture-2.emf"})
+    EXPECT_FALSE(std::filesystem::exists(FDir / name)) << name;
 }
 
 TEST_F(PicturesCommand, ReadsNoMoreOfASheetsPicturesThanTheImport) {

@@ -263,7 +263,8 @@ void CheckStream(const Bytes& stream) {
 }
 
 // A workbook whose drawing group stores an image of every kind (one with a
-// name, one with a second identifier), over an MSODRAWINGGROUP record with
+// name, one with a second identifier, and a PICT under an entry naming WMF
+// as Excel for Mac stores it), over an MSODRAWINGGROUP record with
 // a CONTINUE record and a second MSODRAWINGGROUP record, and whose sheet's
 // drawing holds pictures, a note with its text, a group with a picture, an
 // embedded chart whose EOF record carries the drawing on, and a solver.
@@ -272,7 +273,8 @@ Bytes DrawingStream() {
   const Bytes group = DggContainer(
       {Bse(kBlipPng, PngImage()), Bse({.Type = kBlipJpeg, .Image = JpegImage(), .NameLength = 4}),
        Bse({.Type = kBlipDib, .Image = DibImage(8), .SecondIdentifier = true}),
-       Bse(kBlipEmf, StoredMetafile(EmfBytes(), true)), Bse(kBlipWmf, StoredMetafile(WmfBytes(), false))});
+       Bse(kBlipEmf, StoredMetafile(EmfBytes(), true)), Bse(kBlipWmf, StoredMetafile(WmfBytes(), false)),
+       Bse({.Type = kBlipWmf, .Image = StoredMetafile(PictBytes(), true), .RecordType = kBlipPict})});
   const std::vector<Bytes> groupPieces = Cut(group, {group.size() / 3, 2 * group.size() / 3});
   const Bytes solver = EscherContainer(
       0xF005, {EscherAtom(0xF012, TByteWriter().U32(1).U32(1025).U32(1026).U32(1027).U32(0).U32(0).Take())});
@@ -282,7 +284,8 @@ Bytes DrawingStream() {
        PictureShape(1027, {}, {.Col1 = 0, .Row1 = 10, .Col2 = 5, .Row2 = 20}),
        GroupShape(1028, {.Col1 = 6, .Row1 = 8, .Col2 = 9, .Row2 = 12},
                   {PictureShape(1029, {PictureProperty(3)}, {}), PictureShape(1030, {PictureProperty(4)}, {})}),
-       PictureShape(1031, {PictureProperty(5), FillPictureProperty(2)}, {.Dx1 = 700, .Row1 = 30})},
+       PictureShape(1031, {PictureProperty(5), FillPictureProperty(2)}, {.Dx1 = 700, .Row1 = 30}),
+       PictureShape(1032, {PictureProperty(6)}, {.Col1 = 2, .Row1 = 32, .Col2 = 4, .Row2 = 36})},
       {solver});
   TBiffStream s;
   s.Bof(kBofGlobals).BoundSheet(u"Pictures");
@@ -320,7 +323,7 @@ void CheckDrawings(const Bytes& stream) {
   testing::TOpenedStream opened(stream);
   const testing::TStreamDrawings drawings = testing::LoadStreamDrawings(opened.File());
   if (!drawings.Group || drawings.Sheets.size() != 1 || !drawings.Sheets[0] ||
-      drawings.Sheets[0]->DrawingCount() != 4) {
+      drawings.Sheets[0]->DrawingCount() != 5) {
     throw EExcelException("the drawing seed lost its drawings");
   }
   CheckStream(stream);

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the picture fuzz targets: for
 // fuzz_picture_bytes, pictures as the workbook stores them (compressed
-// and stored EMF and WMF behind their metafile header, PNG, JPEG, bitmap),
+// and stored EMF and WMF behind their metafile header, PNG, JPEG, bitmap,
+// a PICT of unknown kind as Excel for Mac stores it),
 // each behind the byte that names its kind; for fuzz_metafile_child, the
 // real metafiles of tests/fixtures/metafiles behind the byte that names
 // WMF (0) or EMF (1).
@@ -18,6 +19,7 @@
 
 #include "gridio/PictureBytes.h"
 #include "tests/support/EscherBuilder.h"
+#include "tests/support/MacPictureBook.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     WritePicture(bytes, "png", xli_Png, testing::PngImage());
     WritePicture(bytes, "jpeg", xli_Jpeg, testing::JpegImage());
     WritePicture(bytes, "bitmap", xli_Bmp, BitmapFile());
+    WritePicture(bytes, "pict-unknown", xli_Unknown, testing::MacStoredPict());
 
     const std::filesystem::path child = seeds / "fuzz_metafile_child";
     for (const char* name : {"shapes", "text"}) {

@@ -11,6 +11,7 @@
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/PictureMessages.h"
 #include "tests/support/EscherBuilder.h"
+#include "tests/support/MacPictureBook.h"
 
 namespace tabulon {
 namespace {
@@ -78,7 +79,9 @@ std::vector<TRasterCase> RasterCases() {
       {"bitmap_palette_past_the_end", xli_Bmp,
        BitmapFile(Bytes(palette8.begin(), palette8.begin() + 40 + 512), 14 + 40 + 1024),
        PictureMessages::BadBitmap},
-      {"unknown_kind", xli_Unknown, testing::PngImage(), PictureMessages::NotHandled},
+      // Nothing reads it: kept as stored, whatever it holds.
+      {"unknown_kind", xli_Unknown, testing::MacStoredPict(), "", pkUnknown},
+      {"unknown_kind_empty", xli_Unknown, {}, "", pkUnknown},
   };
 }
 

@@ -22,7 +22,7 @@ namespace {
 bool IsPictureMessage(const std::string& message) {
   using namespace PictureMessages;
   static const std::set<std::string> messages = {
-      NotHandled,      NotPng,          NotJpeg,          BadBitmap,       ShortMetafileHeader,
+      NotPng,          NotJpeg,         BadBitmap,        ShortMetafileHeader,
       EmptyMetafile,   DamagedMetafile, MetafileOverflow, MetafileTooLarge};
   return messages.contains(message);
 }

@@ -18,6 +18,7 @@
 #include "gridio/WindowImport.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/EscherBuilder.h"
+#include "tests/support/MacPictureBook.h"
 #include "tests/support/MemoryTemplateStore.h"
 #include "tests/support/TestFiles.h"
 
@@ -80,7 +81,7 @@ TPictureAnchor A(int32_t col1, int32_t dx1, int32_t row1, int32_t dy1, int32_t c
 
 // The first bytes of a file of each kind: PNG and JPEG signatures, a
 // bitmap's "BM", an EMF's header record (type 1), a WMF's placeable header
-// key.
+// key; an image of unknown kind is kept as stored, whatever it holds.
 Bytes FileStart(TCellPictureKind kind) {
   switch (kind) {
     case pkPng: return {0x89, 'P', 'N', 'G'};
@@ -88,6 +89,7 @@ Bytes FileStart(TCellPictureKind kind) {
     case pkBitmap: return {'B', 'M'};
     case pkEmf: return {1, 0, 0, 0};
     case pkWmf: return {0xD7, 0xCD, 0xC6, 0x9A};
+    case pkUnknown: break;
   }
   return {};
 }
@@ -117,6 +119,7 @@ class PictureImportTest : public ::testing::TestWithParam<TPictureCase> {
     Store.Add("wmf.xls", PictureBook({Bse(kBlipWmf, StoredMetafile(WmfBytes(), false))},
                                      {Picture(1025, 1, kB2C3)}));
     Store.Add("pict.xls", PictureBook({Bse(kBlipPict, PngImage())}, {Picture(1025, 1, kB2C3)}));
+    Store.Add("mac.xls", MacPictureBook());
     // A damaged picture and a shape with a picture and a picture fill:
     // both dropped, the PNG after them still shown.
     Store.Add("odd-then-good.xls",
@@ -237,9 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {Shown(xli_Emf, A(2, 0, 2, 0, 3, 0, 3, 0), 2, 2, 2, 2, pkEmf, 80, 17)}, 5, 5},
         TPictureCase{"Wmf", "mem:wmf.xls",
                      {Shown(xli_Wmf, A(2, 0, 2, 0, 3, 0, 3, 0), 2, 2, 2, 2, pkWmf, 80, 17)}, 5, 5},
-        // A kind the grid cannot show: "Not handled", dropped.
-        TPictureCase{"Pict", "mem:pict.xls", {Dropped(xli_Unknown, A(2, 0, 2, 0, 3, 0, 3, 0))}, 1, 1,
-                     {{2, 2}}},
+        // A kind the grid cannot draw holds its place, for the window's
+        // placeholder.
+        TPictureCase{"Pict", "mem:pict.xls",
+                     {Shown(xli_Unknown, A(2, 0, 2, 0, 3, 0, 3, 0), 2, 2, 2, 2, pkUnknown, 80, 17)}, 5, 5},
+        // Saved on a Mac: a PICT under entries naming WMF and EMF is of
+        // unknown kind, never a metafile; the true WMF after them is one.
+        TPictureCase{"MacPictUnderMetafileNames", "mem:mac.xls",
+                     {Shown(xli_Unknown, A(2, 0, 2, 0, 3, 0, 3, 0), 2, 2, 2, 2, pkUnknown, 80, 17),
+                      Shown(xli_Unknown, A(5, 0, 2, 0, 6, 0, 3, 0), 5, 2, 2, 2, pkUnknown, 80, 17),
+                      Shown(xli_Wmf, A(2, 0, 5, 0, 3, 0, 6, 0), 2, 5, 2, 2, pkWmf, 80, 17)},
+                     8,
+                     8},
         TPictureCase{"OddPicturesAreDroppedAndTheImportGoesOn", "mem:odd-then-good.xls",
                      {Dropped(xli_Jpeg, A(1, 0, 21, 0, 2, 0, 22, 0)),
                       Dropped(xli_Unknown, A(1, 0, 31, 0, 2, 0, 32, 0)),

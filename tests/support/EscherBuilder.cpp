@@ -22,6 +22,7 @@ TBlipRecordKind BlipRecordKind(uint8_t type) {
     case kBlipJpeg: return {0xF01D, 0x46A, true};
     case kBlipPng: return {0xF01E, 0x6E0, true};
     case kBlipDib: return {0xF01F, 0x7A8, true};
+    case kBlipCmykJpeg: return {0xF02A, 0x6E2, true};
     default: return {0xF029, 0x6E4, true};  // TIFF
   }
 }
@@ -53,7 +54,8 @@ Bytes EscherContainer(uint16_t id, const std::vector<Bytes>& children, uint16_t 
 }
 
 Bytes Bse(const TBseFields& fields) {
-  const TBlipRecordKind kind = BlipRecordKind(fields.Type);
+  const uint8_t recordType = fields.RecordType != 0 ? fields.RecordType : fields.Type;
+  const TBlipRecordKind kind = BlipRecordKind(recordType);
   TByteWriter blipData;
   blipData.Raw(Identifier(0x11));
   if (fields.SecondIdentifier) blipData.Raw(Identifier(0x22));
@@ -61,7 +63,8 @@ Bytes Bse(const TBseFields& fields) {
   blipData.Raw(fields.Image);
   const Bytes blip = EscherAtom(kind.Id, blipData.Data(),
                                 static_cast<uint16_t>(kind.Instance + (fields.SecondIdentifier ? 1 : 0)));
-  const Bytes data = TByteWriter().U8(fields.Type).U8(fields.Type).Raw(Identifier(0x11))
+  // Byte 1, the type for Macintosh, names the kind the record holds.
+  const Bytes data = TByteWriter().U8(fields.Type).U8(recordType).Raw(Identifier(0x11))
                          .U16(0x00FF).U32(static_cast<uint32_t>(blip.size())).U32(1).U32(0)
                          .U8(0).U8(fields.NameLength).U8(0).U8(0)
                          .Fill(fields.NameLength, 'n').Raw(blip).Take();
@@ -125,6 +128,16 @@ Bytes EmfBytes() {
 Bytes WmfBytes() {
   return TByteWriter().U16(1).U16(9).U16(0x0300).U32(12).U16(0).U32(3).U16(0)
       .U32(3).U16(0x0000).Take();  // META_EOF
+}
+
+Bytes PictBytes() {
+  // Big-endian, as QuickDraw writes it.
+  return TByteWriter().Raw({0x00, 0x2A})                     // size (low 16 bits)
+      .Raw({0x00, 0x00, 0x00, 0x00, 0x00, 0x32, 0x00, 0x64})  // frame 0,0 to 50,100
+      .Raw({0x00, 0x11, 0x02, 0xFF})                           // version 2
+      .Raw({0x0C, 0x00, 0xFF, 0xFE, 0x00, 0x00}).Fill(20)      // header
+      .Raw({0x00, 0xFF})                                       // end
+      .Take();
 }
 
 Bytes Opt(const std::vector<TOptProperty>& properties) {

@@ -27,15 +27,21 @@ inline constexpr uint8_t kBlipPict = 4;
 inline constexpr uint8_t kBlipJpeg = 5;
 inline constexpr uint8_t kBlipPng = 6;
 inline constexpr uint8_t kBlipDib = 7;
+inline constexpr uint8_t kBlipTiff = 0x11;
+inline constexpr uint8_t kBlipCmykJpeg = 0x12;
 
-// A BSE record holding `image` (for a metafile: its 34-byte header and its
-// data), with a name of `nameLength` bytes before the image record, and a
-// second 16-byte identifier in that record when `secondIdentifier`.
+// A BSE record holding `image` (for a metafile or a PICT: its 34-byte
+// header and its data), with a name of `nameLength` bytes before the image
+// record, and a second 16-byte identifier in that record when
+// `secondIdentifier`. The image record is of the kind `Type` names, or of
+// the kind `RecordType` names when that is set (as Excel for Mac stores a
+// PICT under a BSE naming a Windows metafile).
 struct TBseFields {
   uint8_t Type = kBlipPng;
   Bytes Image;
   uint8_t NameLength = 0;
   bool SecondIdentifier = false;
+  uint8_t RecordType = 0;
 };
 Bytes Bse(const TBseFields& fields);
 inline Bytes Bse(uint8_t type, const Bytes& image) { return Bse({.Type = type, .Image = image}); }
@@ -51,9 +57,11 @@ Bytes DibImage(uint16_t bitCount, uint32_t colorsUsed = 0, uint32_t compression 
 // The same pixels behind a 12-byte BITMAPCOREHEADER.
 Bytes CoreDibImage(uint16_t bitCount);
 Bytes StoredMetafile(const Bytes& metafile, bool compress);
-// A small EMF and a WMF (header and end record).
+// A small EMF and a WMF (header and end record); a QuickDraw PICT
+// (version 2: size, frame, version and header opcodes, end).
 Bytes EmfBytes();
 Bytes WmfBytes();
+Bytes PictBytes();
 
 // A shape property: id, flags (image reference, complex) and value; a
 // complex property's data follows the entries (its value is then its size

@@ -16,6 +16,7 @@
 
 #include "platform/MemorySource.h"
 #include "tests/support/EscherBuilder.h"
+#include "tests/support/MacPictureBook.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
 #include "tests/support/MemoryTemplateStore.h"
@@ -373,6 +374,35 @@ TEST(XLSFile, BeginSheetIndexesTheSheetsPicturesByRow) {
   EXPECT_EQ(MessageOf([&] { file->GetPicture(-1, 0, nullptr, kind, anchor); }), "Index out of range");
   file->SetActiveSheet(1);
   EXPECT_EQ(file->GetPicturesCount(3), 0);
+}
+
+// Excel for Mac names a Windows metafile and stores a QuickDraw PICT: the
+// picture is of unknown kind and its bytes are the PICT as stored, with no
+// metafile's header made for it; a WMF stored as it should be keeps its
+// kind.
+TEST(XLSFile, APictSavedOnAMacUnderAMetafilesNameIsUnknown) {
+  const std::unique_ptr<TXLSFile> file = Load(MakeWorkbookFile(testing::MacPictureBook().Data()));
+  file->SetActiveSheet(1);
+  ASSERT_EQ(file->GetPicturesCount(-1), 3);
+  const struct {
+    TXlsImgTypes Kind;
+    Bytes Stored;
+    TPictureAnchor Anchor;
+  } expected[] = {
+      {xli_Unknown, testing::MacStoredPict(), {.Col1 = 2, .Row1 = 2, .Col2 = 3, .Row2 = 3}},
+      {xli_Unknown, testing::MacStoredPict(), {.Col1 = 5, .Row1 = 2, .Col2 = 6, .Row2 = 3}},
+      {xli_Wmf, testing::StoredMetafile(testing::WmfBytes(), false), {.Col1 = 2, .Row1 = 5, .Col2 = 3, .Row2 = 6}},
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    std::vector<uint8_t> bytes;
+    TXlsImgTypes kind = xli_Png;
+    TPictureAnchor anchor;
+    file->GetPicture(-1, i, &bytes, kind, anchor);
+    EXPECT_EQ(kind, expected[i].Kind) << "picture " << i;
+    EXPECT_EQ(bytes, expected[i].Stored) << "picture " << i;
+    EXPECT_EQ(anchor, expected[i].Anchor) << "picture " << i;
+  }
+  EXPECT_EQ(file->GetPictureName(-1, 0), u"Logo");
 }
 
 TEST(XLSFile, ANotesTextIsTheTextOfItsBox) {

@@ -18,6 +18,8 @@
 #include "tests/support/NotWorkbookFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/cli/TempWorkbook.h"
+#include "tests/support/MacPictureBook.h"
 
 namespace tabulon {
 namespace {
@@ -94,6 +96,31 @@ TEST_F(FormImportTest, OpeningAFileThatIsNoWorkbookShowsTheSystemsMessage) {
     EXPECT_EQ(Control<QLineEdit>("Edit1")->text(), QString::fromStdString(file.Path)) << file.Name;
     EXPECT_EQ(Control<QComboBox>("Champs")->count(), 0) << file.Name;
   }
+}
+
+// A PICT that Excel for Mac stored under a metafile's name: the window
+// frames its place as a placeholder, and draws the true WMF beside it.
+TEST_F(FormImportTest, APictSavedOnAMacShowsAPlaceholder) {
+  Start(UsEnglishLocaleSettings());
+  // A WMF the metafile readers draw: the fixture's, without its placeable
+  // header, as the store keeps it.
+  const std::string wmfFile = test::Slurp(std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/metafiles/shapes.wmf");
+  const testing::TTempWorkbook book(testing::MacPictureBook(testing::Bytes(wmfFile.begin() + 22, wmfFile.end())));
+  FDialogs.OpenAnswer = QString::fromStdString(book.Path());
+  QTest::mouseClick(Control("Button1"), Qt::LeftButton);
+  TCellGrid& grid = FForm->XlsGrid();
+  ASSERT_NE(grid.CellPicture(2, 2), nullptr);
+  EXPECT_EQ(grid.CellPicture(2, 2)->Kind, pkUnknown);
+  // What the window shows where it cannot draw a picture of this size.
+  grid.SetCellPicture(7, 7, TCellPicture{std::vector<uint8_t>(200, 0x5A), pkPng, 80, 17});
+  const TGridModel& model = FForm->GridView().Model();
+  const QImage placeholder = model.Picture(7, 7).toImage();
+  ASSERT_EQ(placeholder.size(), QSize(80, 17));
+  EXPECT_EQ(model.Picture(2, 2).toImage(), placeholder);
+  EXPECT_EQ(model.Picture(5, 2).toImage(), placeholder);
+  const QPixmap wmf = model.Picture(2, 5);
+  EXPECT_EQ(wmf.size(), QSize(80, 17));
+  EXPECT_NE(wmf.toImage().convertToFormat(placeholder.format()), placeholder);
 }
 
 TEST_F(FormImportTest, DatesShowInTheUsersLocale) {

@@ -277,10 +277,14 @@ TEST_F(FormTest, MetafilePicturesAreDrawnAndUnreadableOnesLeaveAPlaceholder) {
   table.SetCellPicture(2, 0, TCellPicture{FileBytes(folder + "shapes.wmf"), pkWmf, 40, 20});
   table.SetCellPicture(3, 0, TCellPicture{std::vector<uint8_t>(200, 0x5A), pkEmf, 40, 20});
   table.SetCellPicture(4, 0, TCellPicture{std::vector<uint8_t>(200, 0x5A), pkPng, 40, 20});
+  // An image of unknown kind is never handed to the metafile readers, even
+  // when its bytes are a metafile they would draw.
+  table.SetCellPicture(5, 0, TCellPicture{FileBytes(folder + "shapes.wmf"), pkUnknown, 40, 20});
   const TGridModel& model = FForm->GridView().Model();
   const QImage placeholder = model.Picture(3, 0).toImage();
   ASSERT_EQ(placeholder.size(), QSize(40, 20));
   EXPECT_EQ(model.Picture(4, 0).toImage(), placeholder);
+  EXPECT_EQ(model.Picture(5, 0).toImage(), placeholder);
   for (const int col : {1, 2}) {
     const QPixmap drawn = model.Picture(col, 0);
     EXPECT_EQ(drawn.size(), QSize(40, 20)) << col;
