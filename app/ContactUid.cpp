@@ -1,5 +1,6 @@
 #include "app/ContactUid.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ComboItems.h"
@@ -15,6 +16,18 @@ void AppendPart(std::string& name, std::string_view bytes) {
   name += std::to_string(bytes.size());
   name += ':';
   name += bytes;
+}
+
+// The slot of `uuid` in a table of open addressing with linear probing: the
+// one holding it, or the free one where it goes. The table is never full.
+template <class TSlots>
+size_t FindSlot(const TSlots& slots, const TUuid& uuid) {
+  uint64_t hash;  // the bytes of a SHA-1 are as good a hash as any
+  std::memcpy(&hash, uuid.data(), sizeof hash);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots[i].Count == 0 || slots[i].Uuid == uuid) return i;
+  }
 }
 
 class TNameParts {
@@ -52,37 +65,52 @@ class TNameParts {
 
 }  // namespace
 
-void ContactUidName(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, std::string& name) {
-  name.clear();
+TContactUids::TContactUids(int32_t rows) {
+  size_t size = 64;
+  // Half full at most; the hint is the grid's row count, at most 65,536.
+  while (size < 2 * static_cast<size_t>(std::max(rows, 0))) size *= 2;
+  FSlots.resize(size);
+}
+
+void TContactUids::Grow() {
+  std::vector<TSlot> old(FSlots.size() * 2);
+  old.swap(FSlots);
+  for (const TSlot& slot : old) {
+    if (slot.Count != 0) FSlots[FindSlot(FSlots, slot.Uuid)] = slot;
+  }
+}
+
+uint32_t TContactUids::CountRow(const TUuid& uuid) {
+  if (2 * (FUsed + 1) > FSlots.size()) Grow();
+  TSlot& slot = FSlots[FindSlot(FSlots, uuid)];
+  if (slot.Count == 0) {
+    slot.Uuid = uuid;
+    ++FUsed;
+  }
+  return slot.Count++;
+}
+
+std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
+                                  TvCardVersion version) {
+  FName.clear();
   const TNameParts parts(grid, row, pairs);
-  std::string text;
   for (const std::u16string_view part :
        {parts.Cell(kFieldFirstName), parts.Cell(kFieldLastName), parts.Cell(kFieldNamePrefix),
         parts.Cell(kFieldCompany), parts.Cell(kFieldEmail), parts.FirstPhone()}) {
-    text.clear();
-    AppendNfcUtf8(text, part);
-    AppendPart(name, text);
+    FPart.clear();
+    AppendNfcUtf8(FPart, part);
+    AppendPart(FName, FPart);
   }
-}
-
-size_t TContactUids::TUuidHash::operator()(const TUuid& uuid) const {
-  // The bytes of a SHA-1 are as good a hash as any.
-  size_t hash;
-  std::memcpy(&hash, uuid.data(), sizeof hash);
-  return hash;
-}
-
-std::u16string TContactUids::Next(std::string_view name, TvCardVersion version) {
-  TUuid uuid = NameBasedUuid(kContactUidNamespace, name);
-  const uint32_t repeat = FSeen[uuid]++;
+  TUuid uuid = FUuids.Make(FName);
+  const uint32_t repeat = CountRow(uuid);
   if (repeat > 0) {
-    FName.assign(name);
     AppendPart(FName, std::to_string(repeat));
-    uuid = NameBasedUuid(kContactUidNamespace, FName);
+    uuid = FUuids.Make(FName);
   }
-  const std::string text = UuidText(uuid);
-  std::u16string id = version == vv40 ? u"urn:uuid:" : u"";
-  id.append(text.begin(), text.end());
+  std::u16string id;
+  id.reserve(45);
+  if (version == vv40) id = u"urn:uuid:";
+  AppendUuidText(id, uuid);
   return id;
 }
 

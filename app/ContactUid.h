@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
@@ -32,24 +32,33 @@ namespace tabulon {
 inline constexpr TUuid kContactUidNamespace = {0xdd, 0x72, 0x8a, 0xfa, 0x4a, 0xb3, 0x59, 0xd4,
                                                0x97, 0xd6, 0x51, 0x1d, 0x7b, 0x85, 0x2e, 0x53};
 
-// The name a row's UID is made from, into `name` (emptied first).
-void ContactUidName(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, std::string& name);
-
 // The UIDs of one export, in row order.
 class TContactUids {
  public:
-  // The UID of the next contact, whose row gave `name`, as the contact's
-  // ID in `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a
-  // URI), the bare UUID in lower case otherwise.
-  std::u16string Next(std::string_view name, TvCardVersion version);
+  // `rows`: about how many contacts the export makes (a hint).
+  explicit TContactUids(int32_t rows = 0);
+
+  // The UID of the contact of the grid's `row`, as the contact's ID in
+  // `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a URI), the
+  // bare UUID in lower case otherwise.
+  std::u16string Next(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
+                      TvCardVersion version);
 
  private:
-  struct TUuidHash {
-    size_t operator()(const TUuid& uuid) const;
+  // How many rows gave a plain UUID so far, in a table of open addressing:
+  // one probe for most rows where a map would take a node and a bucket.
+  struct TSlot {
+    TUuid Uuid;
+    uint32_t Count = 0;  // 0: free
   };
-  // How many rows gave each plain UUID so far.
-  std::unordered_map<TUuid, uint32_t, TUuidHash> FSeen;
-  std::string FName;
+  uint32_t CountRow(const TUuid& uuid);
+  void Grow();
+
+  TNameUuids FUuids{kContactUidNamespace};
+  std::vector<TSlot> FSlots;
+  size_t FUsed = 0;
+  std::string FName;  // the name of the row, reused from row to row
+  std::string FPart;
 };
 
 }  // namespace tabulon
