@@ -18,15 +18,18 @@ void AppendPart(std::string& name, std::string_view bytes) {
   name += bytes;
 }
 
-// The slot of `uuid` in a table of open addressing with linear probing: the
+uint64_t KeyOf(const TUuid& uuid) {
+  uint64_t key;  // the bytes of a SHA-1 are as good a hash as any
+  std::memcpy(&key, uuid.data(), sizeof key);
+  return key == 0 ? 1 : key;
+}
+
+// The slot of `key` in a table of open addressing with linear probing: the
 // one holding it, or the free one where it goes. The table is never full.
-template <class TSlots>
-size_t FindSlot(const TSlots& slots, const TUuid& uuid) {
-  uint64_t hash;  // the bytes of a SHA-1 are as good a hash as any
-  std::memcpy(&hash, uuid.data(), sizeof hash);
+size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
   const size_t mask = slots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots[i].Count == 0 || slots[i].Uuid == uuid) return i;
+  for (size_t i = key & mask;; i = (i + 1) & mask) {
+    if (slots[i] == 0 || slots[i] == key) return i;
   }
 }
 
@@ -73,21 +76,23 @@ TContactUids::TContactUids(int32_t rows) {
 }
 
 void TContactUids::Grow() {
-  std::vector<TSlot> old(FSlots.size() * 2);
+  std::vector<uint64_t> old(FSlots.size() * 2);
   old.swap(FSlots);
-  for (const TSlot& slot : old) {
-    if (slot.Count != 0) FSlots[FindSlot(FSlots, slot.Uuid)] = slot;
+  for (const uint64_t key : old) {
+    if (key != 0) FSlots[FindSlot(FSlots, key)] = key;
   }
 }
 
 uint32_t TContactUids::CountRow(const TUuid& uuid) {
   if (2 * (FUsed + 1) > FSlots.size()) Grow();
-  TSlot& slot = FSlots[FindSlot(FSlots, uuid)];
-  if (slot.Count == 0) {
-    slot.Uuid = uuid;
+  const uint64_t key = KeyOf(uuid);
+  uint64_t& slot = FSlots[FindSlot(FSlots, key)];
+  if (slot == 0) {
+    slot = key;
     ++FUsed;
+    return 0;
   }
-  return slot.Count++;
+  return ++FRepeats[key];
 }
 
 std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,

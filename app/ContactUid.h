@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/FieldPairs.h"
@@ -45,18 +46,19 @@ class TContactUids {
                       TvCardVersion version);
 
  private:
-  // How many rows gave a plain UUID so far, in a table of open addressing:
-  // one probe for most rows where a map would take a node and a bucket.
-  struct TSlot {
-    TUuid Uuid;
-    uint32_t Count = 0;  // 0: free
-  };
+  // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks
+  // a free slot), in a table of open addressing: one probe for most rows
+  // where a map would take a node and a bucket. Two different UUIDs that
+  // share 64 bits (about one sheet in 10^10) only make the later one's
+  // row count as a repeat, which still gives it a UID of its own.
   uint32_t CountRow(const TUuid& uuid);
   void Grow();
 
   TNameUuids FUuids{kContactUidNamespace};
-  std::vector<TSlot> FSlots;
+  std::vector<uint64_t> FSlots;
   size_t FUsed = 0;
+  // How often each UUID met more than once was met, by its 64 bits.
+  std::unordered_map<uint64_t, uint32_t> FRepeats;
   std::string FName;  // the name of the row, reused from row to row
   std::string FPart;
 };
