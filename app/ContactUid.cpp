@@ -33,42 +33,28 @@ size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
   }
 }
 
-class TNameParts {
- public:
-  TNameParts(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs)
-      : FGrid(grid), FRow(row), FPairs(pairs) {}
-
-  // The trimmed cell of the first pair with this field; empty when none.
-  std::u16string_view Cell(std::u16string_view field) const {
-    for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-      if (FPairs[j].Field == field) return TrimmedText(CellText(j));
-    }
-    return {};
+// The first used entry with this field; -1 when none.
+int32_t EntryOf(const TFieldPairs& pairs, std::u16string_view field) {
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == field) return j;
   }
-  // The first phone the contact gets.
-  std::u16string_view FirstPhone() const {
-    for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-      const std::u16string_view field = FPairs[j].Field;
-      if (field != kFieldCellPhone && field != kFieldOtherPhone) continue;
-      const std::u16string_view phone = TrimmedText(CellText(j));
-      if (!phone.empty()) return phone;
-    }
-    return {};
-  }
-
- private:
-  std::u16string_view CellText(int32_t entry) const {
-    return FGrid.Cells(ColumnNumber(FPairs[entry].Column), FRow);
-  }
-
-  const TCellGrid& FGrid;
-  int32_t FRow;
-  const TFieldPairs& FPairs;
-};
+  return -1;
+}
 
 }  // namespace
 
-TContactUids::TContactUids(int32_t rows) {
+TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows) {
+  const std::u16string_view named[] = {kFieldFirstName, kFieldLastName, kFieldNamePrefix, kFieldCompany,
+                                       kFieldEmail};
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const int32_t entry = EntryOf(pairs, named[i]);
+    FColumns[i] = entry < 0 ? -1 : ColumnNumber(pairs[entry].Column);
+  }
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == kFieldCellPhone || pairs[j].Field == kFieldOtherPhone) {
+      FPhoneColumns.push_back(ColumnNumber(pairs[j].Column));
+    }
+  }
   size_t size = 64;
   // Half full at most; the hint is the grid's row count, at most 65,536.
   while (size < 2 * static_cast<size_t>(std::max(rows, 0))) size *= 2;
@@ -95,17 +81,25 @@ uint32_t TContactUids::CountRow(const TUuid& uuid) {
   return ++FRepeats[key];
 }
 
-std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
-                                  TvCardVersion version) {
+std::u16string_view TContactUids::Cell(const TCellGrid& grid, int32_t col, int32_t row) {
+  return col < 0 ? std::u16string_view() : TrimmedText(grid.Cells(col, row));
+}
+
+void TContactUids::AppendNamePart(std::u16string_view text) {
+  FPart.clear();
+  AppendNfcUtf8(FPart, text);
+  AppendPart(FName, FPart);
+}
+
+std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {
   FName.clear();
-  const TNameParts parts(grid, row, pairs);
-  for (const std::u16string_view part :
-       {parts.Cell(kFieldFirstName), parts.Cell(kFieldLastName), parts.Cell(kFieldNamePrefix),
-        parts.Cell(kFieldCompany), parts.Cell(kFieldEmail), parts.FirstPhone()}) {
-    FPart.clear();
-    AppendNfcUtf8(FPart, part);
-    AppendPart(FName, FPart);
+  for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
+  std::u16string_view phone;
+  for (const int32_t col : FPhoneColumns) {
+    phone = Cell(grid, col, row);
+    if (!phone.empty()) break;
   }
+  AppendNamePart(phone);
   TUuid uuid = FUuids.Make(FName);
   const uint32_t repeat = CountRow(uuid);
   if (repeat > 0) {

@@ -14,6 +14,7 @@
 // the first keeps the plain name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,14 +37,14 @@ inline constexpr TUuid kContactUidNamespace = {0xdd, 0x72, 0x8a, 0xfa, 0x4a, 0xb
 // The UIDs of one export, in row order.
 class TContactUids {
  public:
-  // `rows`: about how many contacts the export makes (a hint).
-  explicit TContactUids(int32_t rows = 0);
+  // For an export with these pairs (read once, here); `rows`: about how
+  // many contacts the export makes (a hint).
+  explicit TContactUids(const TFieldPairs& pairs, int32_t rows = 0);
 
   // The UID of the contact of the grid's `row`, as the contact's ID in
   // `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a URI), the
   // bare UUID in lower case otherwise.
-  std::u16string Next(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
-                      TvCardVersion version);
+  std::u16string Next(const TCellGrid& grid, int32_t row, TvCardVersion version);
 
  private:
   // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks
@@ -53,6 +54,13 @@ class TContactUids {
   // row count as a repeat, which still gives it a UID of its own.
   uint32_t CountRow(const TUuid& uuid);
   void Grow();
+  static std::u16string_view Cell(const TCellGrid& grid, int32_t col, int32_t row);
+  void AppendNamePart(std::u16string_view text);
+
+  // The columns of FirstName, LastName, Name Prefix, Company and Email (-1:
+  // not paired), and those of the phones in pair order.
+  std::array<int32_t, 5> FColumns{};
+  std::vector<int32_t> FPhoneColumns;
 
   TNameUuids FUuids{kContactUidNamespace};
   std::vector<uint64_t> FSlots;

@@ -22,17 +22,17 @@ TEST(ContactUidsTest, EveryRowGetsItsOwnUidWhateverTheSizeHint) {
   TFieldPairs pairs;
   pairs.Add(u"FirstName", u"1");
   const auto uids = [&](int32_t hint) {
-    TContactUids maker(hint);
+    TContactUids maker(pairs, hint);
     std::vector<std::u16string> all;
-    for (int32_t r = 2; r < grid.RowCount(); ++r) all.push_back(maker.Next(grid, r, pairs, vv30));
+    for (int32_t r = 2; r < grid.RowCount(); ++r) all.push_back(maker.Next(grid, r, vv30));
     return all;
   };
   const std::vector<std::u16string> grown = uids(0);
   EXPECT_EQ(std::set<std::u16string>(grown.begin(), grown.end()).size(), grown.size());
   EXPECT_EQ(uids(kPeople + 2), grown);
   // The first row keeps the UID it has alone.
-  TContactUids alone;
-  EXPECT_EQ(alone.Next(grid, kPeople + 2, pairs, vv30), grown[0]);
+  TContactUids alone(pairs);
+  EXPECT_EQ(alone.Next(grid, kPeople + 2, vv30), grown[0]);
 }
 
 }  // namespace
