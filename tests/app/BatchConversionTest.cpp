@@ -10,6 +10,7 @@
 #include "tests/app/FakeImport.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/TempFolder.h"
+#include "vcard/Card.h"
 
 namespace tabulon {
 namespace {
@@ -68,7 +69,10 @@ class BatchConversionTest : public test::TempFolder {
 TEST_F(BatchConversionTest, WritesTheFileThroughTheHandlers) {
   EXPECT_EQ(Run({{u"LastName", u"Name"}, {u"Cell Phone", u"3"}}, 2), kMsgSaved);
   EXPECT_TRUE(std::filesystem::exists(FRequest.Out));
-  const TvContact& c = FLogic.vCard1().vContacts().GetvContact(0);
+  TvCard back;
+  back.LoadFromFile(FRequest.Out);
+  ASSERT_EQ(back.vContacts().Count(), 1);
+  const TvContact& c = back.vContacts().GetvContact(0);
   EXPECT_EQ(c.vCardVersion(), vv40);
   EXPECT_EQ(c.FirstName(), u"Smith");
   EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneNumber(), u"07");
@@ -132,7 +136,10 @@ TEST_F(BatchConversionTest, SaysWhichFieldOrColumnWasNotFoundAndTheNearest) {
               {{u"FirstName", u"1 - Name"}, {u"Cell Phone", u"3 - Mobile"}, {u"Email", u"7 - Two\\nlines"}}};
   EXPECT_EQ(RunConversion(FLogic, FView, FRequest, &cause), kMsgSaved);
   EXPECT_EQ(cause, u"");
-  const TvContact& c = FLogic.vCard1().vContacts().GetvContact(0);
+  TvCard back;
+  back.LoadFromFile(FRequest.Out);
+  ASSERT_EQ(back.vContacts().Count(), 1);
+  const TvContact& c = back.vContacts().GetvContact(0);
   EXPECT_EQ(c.LastName(), u"Smith");
   EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneNumber(), u"07");
 }

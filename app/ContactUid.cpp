@@ -1,0 +1,127 @@
+#include "app/ContactUid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/ComboItems.h"
+#include "app/ConverterTexts.h"
+#include "app/RowContact.h"
+#include "platform/UnicodeNormal.h"
+
+namespace tabulon {
+namespace {
+
+// One text of the name: its length in bytes, ":" and its bytes.
+void AppendPart(std::string& name, std::string_view bytes) {
+  name += std::to_string(bytes.size());
+  name += ':';
+  name += bytes;
+}
+
+uint64_t KeyOf(const TUuid& uuid) {
+  uint64_t key;  // the bytes of a SHA-1 are as good a hash as any
+  std::memcpy(&key, uuid.data(), sizeof key);
+  return key == 0 ? 1 : key;
+}
+
+// The slot of `key` in a table of open addressing with linear probing: the
+// one holding it, or the free one where it goes. The table is never full.
+size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
+  const size_t mask = slots.size() - 1;
+  for (size_t i = key & mask;; i = (i + 1) & mask) {
+    if (slots[i] == 0 || slots[i] == key) return i;
+  }
+}
+
+// The first used entry with this field; -1 when none.
+int32_t EntryOf(const TFieldPairs& pairs, std::u16string_view field) {
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == field) return j;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows) {
+  const std::u16string_view named[] = {kFieldFirstName, kFieldLastName, kFieldNamePrefix, kFieldCompany,
+                                       kFieldEmail};
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const int32_t entry = EntryOf(pairs, named[i]);
+    FColumns[i] = entry < 0 ? -1 : ColumnNumber(pairs[entry].Column);
+  }
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == kFieldCellPhone || pairs[j].Field == kFieldOtherPhone) {
+      FPhoneColumns.push_back(ColumnNumber(pairs[j].Column));
+    }
+  }
+  size_t size = 64;
+  // Half full at most; the hint is the grid's row count, at most 65,536.
+  while (size < 2 * static_cast<size_t>(std::max(rows, 0))) size *= 2;
+  FSlots.resize(size);
+}
+
+void TContactUids::Grow() {
+  std::vector<uint64_t> old(FSlots.size() * 2);
+  old.swap(FSlots);
+  for (const uint64_t key : old) {
+    if (key != 0) FSlots[FindSlot(FSlots, key)] = key;
+  }
+}
+
+uint32_t TContactUids::CountRow(const TUuid& uuid) {
+  if (2 * (FUsed + 1) > FSlots.size()) Grow();
+  const uint64_t key = KeyOf(uuid);
+  uint64_t& slot = FSlots[FindSlot(FSlots, key)];
+  if (slot == 0) {
+    slot = key;
+    ++FUsed;
+    return 0;
+  }
+  return ++FRepeats[key];
+}
+
+std::u16string_view TContactUids::Cell(const TCellGrid& grid, int32_t col, int32_t row) {
+  return col < 0 ? std::u16string_view() : TrimmedText(grid.Cells(col, row));
+}
+
+void TContactUids::AppendNamePart(std::u16string_view text) {
+  FPart.clear();
+  AppendNfcUtf8(FPart, text);
+  AppendPart(FName, FPart);
+}
+
+void TContactUids::Start(const TCellGrid& grid, int32_t row) {
+  FName.clear();
+  for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
+  std::u16string_view phone;
+  for (const int32_t col : FPhoneColumns) {
+    phone = Cell(grid, col, row);
+    if (!phone.empty()) break;
+  }
+  AppendNamePart(phone);
+  FUuid = FUuids.Make(FName);
+  // The UUID's slot is a cache miss in a table of a megabyte: it is fetched
+  // while the caller does other work before Finish.
+  __builtin_prefetch(&FSlots[KeyOf(FUuid) & (FSlots.size() - 1)]);
+}
+
+std::u16string TContactUids::Finish(TvCardVersion version) {
+  const uint32_t repeat = CountRow(FUuid);
+  if (repeat > 0) {
+    AppendPart(FName, std::to_string(repeat));
+    FUuid = FUuids.Make(FName);
+  }
+  std::u16string id;
+  id.reserve(45);
+  if (version == vv40) id = u"urn:uuid:";
+  AppendUuidText(id, FUuid);
+  return id;
+}
+
+std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {
+  Start(grid, row);
+  return Finish(version);
+}
+
+}  // namespace tabulon
