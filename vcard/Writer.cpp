@@ -312,48 +312,94 @@ class ContactWriter {
   // The current line made anew after its end (name, the charset and
   // encoding parameters, the other parameters, the value as
   // quoted-printable UTF-8 with soft line breaks), then moved into place.
-  // Characters are never split by a soft line break; a blank or tab that
-  // begins the value, a line or ends the value is encoded, as readers trim
-  // them.
   void EncodeQuotedPrintable() {
     const size_t end = FOut.size();
     FOut += kQuotedPrintableParams;
     for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
-    size_t column = (FNameEnd - FLineStart) + (FOut.size() - end);
-    for (size_t i = FValueStart; i < end;) {
-      size_t units = 0;
+    TQPLine line{(FNameEnd - FLineStart) + (FOut.size() - end), FOut.size()};
+    for (size_t i = FValueStart, units = 0; i < end; i += units) {
       uint8_t bytes[4];
       const size_t count = Utf8Bytes(CharacterAt(FOut, i, end, units), bytes);
-      const bool atValueEdge = i == FValueStart || i + units == end;
-      auto literal = [&](uint8_t b) {
-        if (b == ' ' || b == '\t') return !atValueEdge && column != 0;
-        return b >= 33 && b <= 126 && b != '=';
-      };
-      auto length = [&] {
-        size_t n = 0;
-        for (size_t k = 0; k < count; ++k) n += literal(bytes[k]) ? 1 : 3;
-        return n;
-      };
-      size_t n = length();
-      if (column + n > kMaxLineOctets) {
-        FOut += u"=\r\n";
-        column = 0;
-        n = length();
-      }
-      for (size_t k = 0; k < count; ++k) {
-        if (literal(bytes[k])) {
-          FOut += static_cast<char16_t>(bytes[k]);
-        } else {
-          static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-          FOut += u'=';
-          FOut += kHex[bytes[k] >> 4];
-          FOut += kHex[bytes[k] & 15];
-        }
-      }
-      column += n;
-      i += units;
+      AppendQuotedPrintable(bytes, count, i == FValueStart || i + units == end, line);
     }
     FOut.erase(FNameEnd, end - FNameEnd);
+  }
+
+  // The physical line being written in quoted-printable: its length so
+  // far, and where its part of the value begins.
+  struct TQPLine {
+    size_t Column;
+    size_t ValueStart;
+  };
+
+  // One character's bytes. Printable ASCII but "=" is written as it is,
+  // every other byte as "=" and two hex digits; a blank or tab too where
+  // readers would trim it (at either end of the value or of a line). A
+  // character that would take the line past 75 characters goes on the
+  // next line, after a soft line break: a character is never split.
+  void AppendQuotedPrintable(const uint8_t* bytes, size_t count, bool atValueEdge, TQPLine& line) {
+    auto literal = [&](uint8_t b) {
+      if (b == ' ' || b == '\t') return !atValueEdge && line.Column != 0;
+      return b >= 33 && b <= 126 && b != '=';
+    };
+    auto width = [&] {
+      size_t n = 0;
+      for (size_t k = 0; k < count; ++k) n += literal(bytes[k]) ? 1 : 3;
+      return n;
+    };
+    if (line.Column + width() > kMaxLineOctets) SoftLineBreak(line);
+    const size_t n = width();
+    for (size_t k = 0; k < count; ++k) {
+      if (literal(bytes[k]))
+        FOut += static_cast<char16_t>(bytes[k]);
+      else
+        AppendHexByte(bytes[k]);
+    }
+    line.Column += n;
+  }
+
+  void AppendHexByte(uint8_t byte) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    FOut += u'=';
+    FOut += kHex[byte >> 4];
+    FOut += kHex[byte & 15];
+  }
+
+  // "=" CR LF. GNOME's contact library reads a soft line break only after
+  // an encoded byte (=XX) or at the start of a component: a character
+  // written as it is before the break is encoded instead, or, with no room
+  // left for that, carried over to the next line. A backslash and the
+  // character it escapes are carried whole: readers unescape what they see
+  // as it is. ";" stays as it is: it separates the components.
+  void SoftLineBreak(TQPLine& line) {
+    constexpr size_t kMaxCarried = 8;
+    char16_t carried[kMaxCarried];
+    size_t count = 0;
+    for (;;) {
+      const size_t size = FOut.size();
+      if (size <= line.ValueStart) break;                                 // no value on this line
+      if (size >= line.ValueStart + 3 && FOut[size - 3] == u'=') break;  // ends in =XX
+      const char16_t last = FOut[size - 1];
+      if (last == u';') break;
+      const bool escape = last == u'\\' || (size >= line.ValueStart + 2 && FOut[size - 2] == u'\\');
+      if (!escape && line.Column + 2 <= kMaxLineOctets) {
+        FOut.pop_back();
+        AppendHexByte(static_cast<uint8_t>(last));
+        line.Column += 2;
+        break;
+      }
+      if (count == kMaxCarried) break;
+      carried[count++] = last;
+      FOut.pop_back();
+      --line.Column;
+    }
+    FOut += u"=\r\n";
+    line.Column = 0;
+    line.ValueStart = FOut.size();
+    while (count > 0) {
+      const auto byte = static_cast<uint8_t>(carried[--count]);
+      AppendQuotedPrintable(&byte, 1, false, line);
+    }
   }
 
   // 3.0 and 4.0: a line longer than 75 octets of UTF-8 is made anew after

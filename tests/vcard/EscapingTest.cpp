@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                      a.SetStreet(u"Église; Bât\\, 2");
                      a.SetCity(u"a=b");
                    },
-                   {uR"(;;=C3=89glise\; B=C3=A2t\\, 2;a=3Db;;;)", uR"(;;Église\; Bât\\\, 2;a=b;;;)",
+                   {uR"(;;=C3=89glise\; B=C3=A2=74\\, 2;a=3Db;;;)", uR"(;;Église\; Bât\\\, 2;a=b;;;)",
                     uR"(;;Église\; Bât\\\, 2;a=b;;;)", uR"(;;Église\; Bât\\\, 2;a=b;;;)"}},
         // The other properties are written as they always were.
         EscapeCase{"Phone", u"TEL", [](TvContact& c, const auto& text) { c.PhoneNumbers().Add().SetPhoneNumber(text); },

@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"GEO:48.8566;2.3522\r\n"
                    u"SORT-STRING:Ann M. Lee\r\n"
                    // Quoted-printable UTF-8, lines of 76 characters at most
-                   // with their soft line breaks.
-                   u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;PREF;WORK:PB 1;3b;Rue de l'=\r\n"
+                   // with their soft line breaks, each after an encoded byte.
+                   u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;PREF;WORK:PB 1;3b;Rue de l=27=\r\n"
                    u"=C3=89glise;Orl=C3=A9ans;Centre;45000;France\r\n"
                    u"LABEL;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Ann Lee=0D=0AOrl=C3=A9ans=0D=\r\n"
                    u"=0A\r\n"
@@ -478,12 +478,12 @@ TEST(Writer, WindowContactsAsFileBytes) {
             "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=CE=A0=CE=B1=CF=80=CE=B1=CE=B4=\r\n"
             "=CF=8C=CF=80=CE=BF=CF=85=CE=BB=CE=BF=CF=82;=CE=9D=CE=AF=CE=BA=CE=BF=CF=82;;=\r\n"
             ";\r\n"
-            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=CE=9D=CE=AF=CE=BA=CE=BF=CF=82 =\r\n"
-            "=CE=A0=CE=B1=CF=80=CE=B1=CE=B4=CF=8C=CF=80=CE=BF=CF=85=CE=BB=CE=BF=CF=82\r\n"
+            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=CE=9D=CE=AF=CE=BA=CE=BF=CF=82=\r\n"
+            "=20=CE=A0=CE=B1=CF=80=CE=B1=CE=B4=CF=8C=CF=80=CE=BF=CF=85=CE=BB=CE=BF=CF=82\r\n"
             "REV:2020-12-26T20:39:28Z\r\n"
             "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=CE=9F=CE=B4=CF=8C=CF=82=\r\n"
-            "=20=CE=91=CE=B8=CE=B7=CE=BD=CE=AC=CF=82 1;=CE=91=CE=B8=CE=AE=CE=BD=CE=B1;;1=\r\n"
-            "05 51;\r\n"
+            "=20=CE=91=CE=B8=CE=B7=CE=BD=CE=AC=CF=82 1;=CE=91=CE=B8=CE=AE=CE=BD=CE=B1;;=\r\n"
+            "105 51;\r\n"
             "TEL;CELL:\r\n"
             "EMAIL;INTERNET;HOME:nikos@example.gr\r\n"
             "END:VCARD\r\n");
@@ -530,8 +530,8 @@ INSTANTIATE_TEST_SUITE_P(
                     u"ADR;HOME:;;12 Main St;Paris;;45000;"},
         // Every component as UTF-8 bytes, the city's too.
         AddressCase{"AccentsIn21", vv21, u"Église", u"Orléans",
-                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=C3=89glise;Orl=C3=A9ans=\r\n"
-                    u";;45000;"},
+                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=C3=89glise;Orl=C3=A9=61=\r\n"
+                    u"ns;;45000;"},
         AddressCase{"EuroIn21", vv21, u"5 €", u"",
                     u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;5 =E2=82=AC;;;45000;"},
         AddressCase{"LineBreakIn21", vv21, u"a\r\nb\nc", u"",

@@ -33,8 +33,9 @@ import vobject
 
 VERSIONS = {"2.1": "vv21", "3.0": "vv30", "4.0": "vv40"}
 FIELDS = ["family", "given", "prefix", "fn", "org", "title", "phone", "email", "street", "city", "code"]
-# Written quoted-printable: line breaks are carried; every other field is
-# written on its line as it is, a line break as a blank.
+# Addresses carry their line breaks (escaped in 3.0 and 4.0,
+# quoted-printable in 2.1); every other field is written on one line, a
+# line break as a blank.
 ENCODED = {"street", "city", "code"}
 
 # Cell texts: each row of the sheet puts one of them into every column.
@@ -98,13 +99,29 @@ def one_line(text):
     return text.replace("\r\n", " ").replace("\r", " ").replace("\n", " ")
 
 
+def lf_breaks(text):
+    """A value that keeps its line breaks reads back with each one as LF."""
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+BLANKS = "".join(chr(c) for c in range(33))
+
+
+def formatted_name(contact):
+    """Prefix, given, middle and family name and suffix, each trimmed,
+    empty ones left out, joined by one blank."""
+    parts = [contact.get(k, "").strip(BLANKS)
+             for k in ("NamePrefix", "FirstName", "MiddleName", "LastName", "NameSuffix")]
+    return " ".join(p for p in parts if p)
+
+
 def expected_fields(contact):
     """What every reader should give: the values as written."""
     fields = {
         "family": contact["LastName"],
         "given": contact["FirstName"],
         "prefix": contact["NamePrefix"],
-        "fn": contact["FirstName"] + " " + contact["LastName"],
+        "fn": formatted_name(contact),
         "org": contact["Company"],
         "title": contact["JobTitle"],
         "phone": contact["PhoneNumbers"][0]["PhoneNumber"],
@@ -113,7 +130,7 @@ def expected_fields(contact):
         "city": contact["Addresses"][0]["City"],
         "code": contact["Addresses"][0]["PostCode"],
     }
-    return {k: v if k in ENCODED else one_line(v) for k, v in fields.items()}
+    return {k: lf_breaks(v) if k in ENCODED else one_line(v) for k, v in fields.items()}
 
 
 # ---- the readers: each gives, per contact, a dict of FIELDS ----
@@ -207,23 +224,6 @@ def escape_sequence(value, letters):
     return any(value[i] == "\\" and value[i + 1] in letters for i in range(len(value) - 1))
 
 
-def after_soft_break_in_21(case):
-    """True when, in the 2.1 address line, a backslash of this component is
-    written after a quoted-printable soft line break: the writer breaks a
-    component after 76 of its bytes (the escapes counted), so a backslash
-    past them, or any in a component after a long one, is."""
-    def written(field):
-        text = case.contact[field].replace("\\", "\\\\").replace(";", "\\;")
-        return text.encode("utf-8")
-    fields = ["street", "city", "code"]
-    if case.field not in fields:
-        return False
-    earlier = fields[:fields.index(case.field)]
-    if any(len(written(f)) > 76 for f in earlier):
-        return "\\" in case.value
-    return b"\\" in written(case.field)[77:]
-
-
 class Fault:
     """What a reader is known to do to some values: the reader, the versions
     and fields where it shows, the values it shows on (`shows(case)`), and,
@@ -248,17 +248,17 @@ class Fault:
 
 KNOWN_FAULTS = [
     # KDE's KContacts
-    Fault("KDE", ALL_VERSIONS, ALL_FIELDS, lambda c: escape_sequence(c.value, "nN"),
+    Fault("KDE", ALL_VERSIONS, ALL_FIELDS,
+          lambda c: escape_sequence(c.value, "nN")
+          and not (c.version == "2.1" and c.field in RAW_FIELDS and not c.value.isascii()),
           "a backslash followed by N or n reads as a line break, even where the backslash is "
-          "escaped (\\\\N); in a phone number the line break is then dropped"),
+          "escaped (\\\\N); in a phone number the line break is then dropped (not in a 2.1 TEL or "
+          "EMAIL written quoted-printable)"),
     Fault("KDE", {"3.0"}, TEXT_FIELDS, lambda c: ";" in c.value,
           "keeps the backslash of an escaped ';' (\\;) in a 3.0 FN or TITLE",
           gives=lambda v: v.replace(";", "\\;")),
     Fault("KDE", {"2.1"}, TEXT_FIELDS, lambda c: "\\\\" in c.value,
           "reads 2.1 FN and TITLE with 3.0 escapes: two backslashes read as one"),
-    Fault("KDE", {"2.1"}, ADDRESS, after_soft_break_in_21,
-          "after a quoted-printable soft line break of a 2.1 address, an escaped backslash "
-          "(\\\\) reads as two backslashes"),
     Fault("KDE", ALL_VERSIONS, {"phone"}, lambda c: c.value != " ".join(c.value.split()),
           "simplifies the white space of a phone number (tabs, runs of blanks)",
           gives=lambda v: " ".join(v.split())),
@@ -275,9 +275,6 @@ KNOWN_FAULTS = [
           "cuts a 4.0 FN or TITLE at its first ';', trimmed (RFC 6350 leaves ';' in text "
           "unescaped)",
           gives=lambda v: v[:v.index(";")].strip()),
-    Fault("Evolution", {"2.1"}, ADDRESS, lambda c: len(c.value.encode("utf-8")) > 76,
-          "keeps the quoted-printable soft line breaks (=, CR LF) of a long 2.1 address",
-          matches=lambda got, v: got.replace("=\r\n", "") == v),
     Fault("Evolution", ALL_VERSIONS, RAW_FIELDS, lambda c: ";" in c.value,
           "cuts a TEL or EMAIL, which the writer writes as it is, at its first ';'",
           gives=lambda v: v[:v.index(";")]),
@@ -307,6 +304,8 @@ def check(version, reader, contacts, expected, report):
     if len(contacts) != len(expected):
         report.mismatch(f"{reader} {version}: {len(contacts)} contacts read, {len(expected)} written")
     for index, (got, want) in enumerate(zip(contacts, expected)):
+        # A line break is one, whether it reads back as CR LF or LF.
+        got = {k: lf_breaks(v) if k in ENCODED and isinstance(v, str) else v for k, v in got.items()}
         for field in FIELDS:
             report.checked += 1
             case = Case(reader, version, field, want)
