@@ -320,21 +320,6 @@ class VCardReader {
     return UnescapeLines(value, kEscaped);
   }
 
-  // Every backslash-n becomes a line break.
-  static std::u16string ReplaceEscapedBreaks(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
-        out += u'\r';
-        ++i;
-      } else {
-        out += text[i];
-      }
-    }
-    return out;
-  }
-
   void ReadEmail(std::u16string_view line) {
     const std::u16string params = LineParams(line);
     TvEmail& email = FContact->Emails().Add();
@@ -371,7 +356,7 @@ class VCardReader {
       const size_t label = AsciiUpper(unquoted).find(u"LABEL");
       if (label != npos)
         address.MailingLabel().SetText(
-            ReplaceEscapedBreaks(std::u16string_view(unquoted).substr(std::min(label + 6, unquoted.size()))));
+            UnescapeLines(std::u16string_view(unquoted).substr(std::min(label + 6, unquoted.size())), u"\\"));
     }
     using Setter = void (TvAddress::*)(std::u16string);
     static constexpr Setter kSetters[] = {&TvAddress::SetPOBox,  &TvAddress::SetNumber,

@@ -51,14 +51,15 @@ std::u16string ParamValue(std::u16string_view text) {
 }
 
 // The lines of a list, each followed by the two characters backslash and
-// n; a line break inside a line is written the same way.
+// n; a line break inside a line is written the same way, and a backslash
+// of the text is doubled, so that the text's own "\n" stays text.
 std::u16string EscapedLines(const TStringList& list) {
   std::u16string out;
   for (const auto& line : list.Lines()) {
     TStringList parts;
     parts.SetText(line);
     if (parts.Count() == 0) parts.Add(u"");
-    for (const auto& part : parts.Lines()) out += part + u"\\n";
+    for (const auto& part : parts.Lines()) out += EscapeText(part, u"\\") + u"\\n";
   }
   return out;
 }
