@@ -109,11 +109,14 @@ class VCardReader {
 
   // A line that begins with a blank or a tab goes on the line before it,
   // without that one character (RFC 2425, RFC 6350): folded lines, and the
-  // base64 lines of a photo.
+  // base64 lines of a photo. An indented BEGIN:VCARD or END:VCARD still
+  // begins or ends a card.
   static void Unfold(TFileStringList& lines, std::u16string& line) {
     while (!lines.Eof()) {
       const std::u16string& next = lines.NextLine();
       if (next.empty() || (next[0] != u' ' && next[0] != u'\t')) return;
+      const std::u16string compact = RemoveSpaces(AsciiUpper(Trim(next)));
+      if (StartsWith(compact, u"BEGIN:VCARD") || StartsWith(compact, u"END:VCARD")) return;
       line.append(next, 1);
       std::u16string skipped;
       lines.ReadLn(skipped);

@@ -387,6 +387,16 @@ TEST(Reader, CardsBeginAndEnd) {
   EXPECT_EQ(card.vContacts().GetvContact(0).LastName(), u"");
 }
 
+// Indented lines go on the line before them, but an indented END or
+// BEGIN still ends or begins a card.
+TEST(Reader, IndentedCardBoundariesAreNotFolds) {
+  TvCard card;
+  test::ReadText(card, "BEGIN:VCARD\r\nFN:Ann\r\n END:VCARD\r\n BEGIN:VCARD\r\nFN:Bob\r\n  Lee\r\nEND:VCARD\r\n");
+  ASSERT_EQ(card.vContacts().Count(), 2);
+  EXPECT_EQ(card.vContacts().GetvContact(0).FullName(), u"Ann");
+  EXPECT_EQ(card.vContacts().GetvContact(1).FullName(), u"Bob Lee");
+}
+
 TEST(Reader, LabelNeverLandsOnAnEarlierContact) {
   TvCard card;
   test::ReadText(card, Join({"BEGIN:VCARD", "ADR:;;a;;;;", "END:VCARD", "BEGIN:VCARD",
