@@ -218,6 +218,9 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"PRODID:")) FContact->SetProdID(std::u16string(line.substr(7)));
+    // A 2.1 product identifier outside ASCII comes quoted-printable.
+    if (StartsWith(upper, u"PRODID;") && line.find(u':') != npos)
+      FContact->SetProdID(std::u16string(line.substr(line.find(u':') + 1)));
   }
 
   // The components are split before they are decoded: the writer escapes

@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         ReadCase{"IdentifierWithParameters", Lines({"UID;VALUE=TEXT:urn:uuid:1234"}),
                  [](const TvCard& card) { EXPECT_EQ(Only(card).ID(), u"1234"); }},
+        ReadCase{"QuotedPrintableProdId", Lines({"PRODID;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:-//Soci=C3=A9t=C3=A9//FR"}),
+                 [](const TvCard& card) { EXPECT_EQ(Only(card).ProdID(), u"-//Société//FR"); }},
         // 4.0 carries a picture as a data: URI, folded like any value.
         ReadCase{"PhotoAsDataUri",
                  Lines({"VERSION:4.0", "PHOTO:data:image/jpeg;base64,", " " + kJpegBase64.substr(0, 50),
