@@ -29,9 +29,12 @@ each file is split into its cards, and `khard list` prints every field but
 the name prefix (which the formatted name holds). Radicale (3.0 and 4.0)
 runs on 127.0.0.1 on a free port with its storage in the work folder;
 each contact is PUT alone into an address book collection, must be created
-(201), and is read back with GET and parsed with python3-vobject, the
-library Radicale itself is built on. The server is stopped at the end,
-whatever happens.
+(201), and is read back with GET, as the server serves it to its clients:
+by python3-vobject, the library Radicale itself is built on ("Radicale"),
+and by KDE's and GNOME's readers ("Radicale+KDE", "Radicale+Evolution"),
+whose address books are CardDAV clients and honour the parameters the
+server keeps (a charset label on text it has decoded reads as mojibake).
+The server is stopped at the end, whatever happens.
 
 Where a reader departs from what was written, KNOWN_FAULTS says so; such a
 field must read wrong, and a known fault that no longer shows fails the
@@ -401,6 +404,10 @@ class Radicale:
         self.log.seek(0)
         return self.log.read().decode("utf-8", "replace").strip()
 
+    def last_log_line(self):
+        lines = self.output().splitlines()
+        return lines[-1] if lines else ""
+
     def request(self, method, path, body=None, headers=None):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
         try:
@@ -434,8 +441,9 @@ class Radicale:
         self.log.close()
 
 
-def read_radicale(server, name, version, cards, report):
-    """PUTs each card alone, then GETs each back; None for a card refused."""
+def store_in_radicale(server, name, version, cards, report):
+    """PUTs each card alone, then GETs each back: the cards as the server
+    hands them to its clients, None for a card refused."""
     book = server.make_address_book(f"{name}-{version}")
     stored = []
     for index, card in enumerate(cards):
@@ -445,22 +453,36 @@ def read_radicale(server, name, version, cards, report):
                                          "If-None-Match": "*"})
         if status != 201:
             report.mismatch(f"Radicale {version} {name} contact {index + 1}: PUT gave {status} "
-                            f"{answer.decode('utf-8', 'replace').strip()!r}; server said: "
-                            f"{server.output()[-500:]}")
+                            f"{answer.decode('utf-8', 'replace').strip()!r}; the server's log: "
+                            f"{server.last_log_line()}")
         stored.append(path if status == 201 else None)
-    read = []
+    served = []
     for index, path in enumerate(stored):
-        if path is None:
-            read.append(None)
-            continue
-        status, answer = server.request("GET", path)
-        if status != 200:
+        status, answer = server.request("GET", path) if path else (None, b"")
+        if path and status != 200:
             report.mismatch(f"Radicale {version} {name} contact {index + 1}: GET gave {status}")
-            read.append(None)
-            continue
-        got = list(vobject.readComponents(answer.decode("utf-8")))
-        read.append(vobject_contact(got[0]) if len(got) == 1 else None)
-    return read
+        served.append(answer.decode("utf-8") if status == 200 else None)
+    return served
+
+
+def read_served(served, workdir, name, version, programs):
+    """What the clients of the server read of the cards it served: python3-
+    vobject, on which Radicale is built, card by card; KDE's and GNOME's
+    readers (KAddressBook and Evolution are CardDAV clients) from one file
+    of every card served."""
+    by_vobject = []
+    for text in served:
+        cards = list(vobject.readComponents(text)) if text is not None else []
+        by_vobject.append(vobject_contact(cards[0]) if len(cards) == 1 else None)
+    readers = {"Radicale": by_vobject}
+    path = os.path.join(workdir, f"radicale-{name}-{version}.vcf")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("".join(text for text in served if text is not None))
+    for client, program in programs.items():
+        contacts = iter(read_dump(program, path))
+        readers[f"Radicale+{client}"] = [next(contacts, None) if text is not None else None
+                                         for text in served]
+    return readers
 
 
 # ---- what each reader is known to get wrong ----
@@ -599,8 +621,11 @@ def main():
                 cards, uids = written[name, version]
                 want = [dict(c, uid=uid) for c, uid in zip(expected[name], uids)]
                 record("khard", version, name, by_khard[name], want)
-                record("Radicale", version, name,
-                       read_radicale(server, name, version, cards, report), want)
+                served = store_in_radicale(server, name, version, cards, report)
+                for reader, contacts in read_served(served, workdir, name, version,
+                                                    {"KDE": kcontacts_dump,
+                                                     "Evolution": eds_dump}).items():
+                    record(reader, version, name, contacts, want)
     finally:
         server.stop()
 
