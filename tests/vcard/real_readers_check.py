@@ -367,6 +367,25 @@ class Radicale:
         self.folder = os.path.join(workdir, "radicale")
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
+        self.log = open(os.path.join(self.folder, "log"), "w+b")
+        self.process = None
+        # The login of a server without authentication: any user, no password.
+        self.auth = "Basic " + base64.b64encode(f"{self.USER}:".encode()).decode()
+        # Another program may take the free port before the server does:
+        # then it stops at once, and starts again on another.
+        for _ in range(3):
+            self.start()
+            try:
+                if self.listening():
+                    return
+            except BaseException:
+                self.stop()
+                raise
+        output = self.output()
+        self.stop()
+        raise RuntimeError(f"Radicale stopped ({self.process.returncode}): {output}")
+
+    def start(self):
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             self.port = s.getsockname()[1]
@@ -378,24 +397,21 @@ class Radicale:
                     f"[storage]\nfilesystem_folder = {self.folder}/collections\n"
                     "[web]\ntype = none\n"
                     "[logging]\nlevel = warning\n")
-        self.log = open(os.path.join(self.folder, "log"), "w+b")
         # The server goes with this process, should it be killed.
         self.process = subprocess.Popen(
             [sys.executable, "-m", "radicale", "--config", config],
             stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             preexec_fn=lambda: ctypes.CDLL(None).prctl(1, signal.SIGTERM))
-        self.wait_until_listening()
-        # The login of a server without authentication: any user, no password.
-        self.auth = "Basic " + base64.b64encode(f"{self.USER}:".encode()).decode()
 
-    def wait_until_listening(self):
+    def listening(self):
+        """True once the server accepts connections, False if it stopped."""
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise RuntimeError(f"Radicale stopped ({self.process.returncode}): {self.output()}")
+                return False
             try:
                 with socket.create_connection(("127.0.0.1", self.port), timeout=1):
-                    return
+                    return True
             except OSError:
                 time.sleep(0.1)
         raise RuntimeError(f"Radicale did not listen on port {self.port}: {self.output()}")
@@ -431,7 +447,7 @@ class Radicale:
         return path
 
     def stop(self):
-        if self.process.poll() is None:
+        if self.process is not None and self.process.poll() is None:
             self.process.terminate()
             try:
                 self.process.wait(timeout=10)
