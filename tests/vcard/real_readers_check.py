@@ -189,12 +189,13 @@ def check_uids(name, version, cards, report):
             continue
         if version == "4.0" and not uid.startswith("urn:uuid:"):
             report.mismatch(f"{where}: 4.0 UID {uid!r} is not a urn:uuid:")
+        uid = bare_uid(uid)
         try:
-            if uuid.UUID(bare_uid(uid)).version != 5 or bare_uid(uid) != str(uuid.UUID(bare_uid(uid))):
+            if uuid.UUID(uid).version != 5 or uid != str(uuid.UUID(uid)):
                 report.mismatch(f"{where}: UID {uid!r} is not a version 5 UUID in lower case")
         except ValueError:
             report.mismatch(f"{where}: UID {uid!r} is not a UUID")
-        uids.append(bare_uid(uid))
+        uids.append(uid)
     seen = {}
     for index, uid in enumerate(uids):
         if uid is not None and uid in seen:
