@@ -2,7 +2,7 @@
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
-#include "app/RowContact.h"
+#include "app/ContactExport.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
@@ -122,29 +122,6 @@ void TConverter::Button4Click() {
   AddSorted(FView.Carte(), value);
 }
 
-bool TConverter::BuildContacts() {
-  TvContactsCollection& contacts = FvCard1.vContacts();
-  const int32_t rowCount = FXlsGrid.RowCount();
-  const int total = rowCount > 2 ? rowCount - 2 : 0;
-  TvCardVersion version = vv30;
-  const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
-  bool any = false;
-  // The selection moves row by row; the view hears of it once, at the end.
-  TCellGridUpdate update(FXlsGrid);
-  for (int32_t r = 2; r < rowCount; ++r) {
-    FXlsGrid.SelectRows(r, 1);
-    const int32_t row = FXlsGrid.GetSelectedRow(0);
-    if (RowHasContactData(FXlsGrid, row, FPairs)) {
-      TvContact& contact = contacts.Add();
-      if (hasVersion) contact.SetvCardVersion(version);
-      FillContactFromRow(FXlsGrid, row, FPairs, contact);
-      any = true;
-    }
-    if (FOnExportProgress) FOnExportProgress(r - 1, total);
-  }
-  return any;
-}
-
 void TConverter::SaveContacts() {
   const std::string fileName = FView.SauverFileName();
   if (fileName.empty()) {
@@ -153,7 +130,11 @@ void TConverter::SaveContacts() {
   }
   FView.Champs().SetItemIndex(-1);
   FView.Carte().SetItemIndex(-1);
-  FvCard1.SaveToFile(fileName);
+  TvCardVersion version = vv30;
+  const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
+  TvCardFileWriter out(FvCard1, fileName);
+  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress);
+  out.Commit();
   FView.ShowMessage(kMsgSaved);
   ResetForPairing();
 }
@@ -163,15 +144,15 @@ void TConverter::Button3Click() {
     FView.ShowMessage(kMsgGridEmpty);
     return;
   }
-  FvCard1.vContacts().Clear();
-  const bool anyContact = BuildContacts();
+  // Checked before any contact is made: each contact is written as soon as
+  // it is made, so none may be made for an export that stops here.
   if (FView.Memo2().PairCount() == 0) {
     FView.ShowMessage(kMsgNoFieldsAdded);
     return;
   }
   // No data row, or none with data: an address book of empty contacts
   // would be no use to anyone.
-  if (!anyContact) {
+  if (!AnyRowHasContactData(FXlsGrid, FPairs)) {
     FView.ShowMessage(kMsgGridEmpty);
     return;
   }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ContactExport.h"
 #include "app/ConverterView.h"
 #include "app/FieldPairs.h"
 #include "app/WorkbookImport.h"
@@ -25,9 +26,6 @@
 #include "vcard/Card.h"
 
 namespace tabulon {
-
-// Told during an export after each data row: rows done, rows in all.
-using TExportProgress = std::function<void(int done, int total)>;
 
 class TConverter {
  public:
@@ -47,7 +45,8 @@ class TConverter {
   void Button2Click();
   // Remove: gives the current pair's column and field back to the lists.
   void Button4Click();
-  // Export: one contact per data row with data, written to the chosen file.
+  // Export: one contact per data row with data, written to the chosen file
+  // as it is made; none is kept (vCard1 holds none afterwards).
   void Button3Click();
 
   // Fills Champs with the columns whose header cell is not empty.
@@ -58,6 +57,7 @@ class TConverter {
   TCellGrid& XlsGrid() { return FXlsGrid; }
   TWorkbookImport& XlsIO() { return FXlsIO; }
   const TFieldPairs& Pairs() const { return FPairs; }
+  // The address book whose PRODID the export writes.
   TvCard& vCard1() { return FvCard1; }
 
   void SetOnExportProgress(TExportProgress handler) { FOnExportProgress = std::move(handler); }
@@ -67,9 +67,8 @@ class TConverter {
   void ResetToStarted();
   // Returns the window to Workbook loaded over the grid it holds.
   void ResetForPairing();
-  // Builds the contacts of the data rows; false when no row gave one.
-  bool BuildContacts();
-  // The save steps of the export, under its error guard.
+  // The save steps of the export, under its error guard: the contacts are
+  // made and written row by row.
   void SaveContacts();
 
   TConverterView& FView;

@@ -27,27 +27,64 @@ bool TakesEffect(std::u16string_view field, bool hasAddress) {
 
 void AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                 std::u16string_view street, TvContact& contact) {
+  std::u16string postCode;
+  std::u16string city;
+  for (int32_t k = 0; k < TFieldPairs::kEntryCount; ++k) {
+    if (pairs[k].Field == kFieldZipCode) postCode = ContactValue(CellOf(grid, row, pairs[k]));
+  }
+  for (int32_t k = 0; k < TFieldPairs::kEntryCount; ++k) {
+    if (pairs[k].Field == kFieldCity) city = ContactValue(CellOf(grid, row, pairs[k]));
+  }
+  std::u16string streetValue = ContactValue(street);
+  if (streetValue.empty() && postCode.empty() && city.empty()) return;
   TvAddress& address = contact.Addresses().Add();
   address.SetAddressType(ftHome);
-  address.SetStreet(std::u16string(street));
-  for (int32_t k = 0; k < TFieldPairs::kEntryCount; ++k) {
-    if (pairs[k].Field == kFieldZipCode) address.SetPostCode(std::u16string(CellOf(grid, row, pairs[k])));
-  }
-  for (int32_t k = 0; k < TFieldPairs::kEntryCount; ++k) {
-    if (pairs[k].Field == kFieldCity) address.SetCity(std::u16string(CellOf(grid, row, pairs[k])));
-  }
+  address.SetStreet(std::move(streetValue));
+  address.SetPostCode(std::move(postCode));
+  address.SetCity(std::move(city));
 }
 
-void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view number) {
+void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell) {
+  std::u16string number = ContactValue(cell);
+  if (number.empty()) return;
   TvPhone& phone = contact.PhoneNumbers().Add();
   phone.SetPhoneType(TvPhoneTypes{type});
-  phone.SetPhoneNumber(std::u16string(number));
+  phone.SetPhoneNumber(std::move(number));
+}
+
+void AddEmail(TvContact& contact, std::u16string_view cell) {
+  std::u16string address = ContactValue(cell);
+  if (address.empty()) return;
+  TvEmail& email = contact.Emails().Add();
+  email.SetEmailType(ftHome);
+  email.SetEmailAddress(std::move(address));
 }
 
 }  // namespace
 
 bool IsBlankText(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), IsWhiteSpace);
+}
+
+std::u16string_view TrimmedText(std::u16string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::u16string ContactValue(std::u16string_view cell) {
+  const std::u16string_view text = TrimmedText(cell);
+  std::u16string value;
+  value.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r') {
+      value += text[i];
+    } else {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      value += u'\n';
+    }
+  }
+  return value;
 }
 
 bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs) {
@@ -68,11 +105,11 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     const std::u16string_view field = entry.Field;
     const std::u16string_view cell = CellOf(grid, row, entry);
     if (field == kFieldNamePrefix) {
-      contact.SetNamePrefix(std::u16string(cell));
+      contact.SetNamePrefix(ContactValue(cell));
     } else if (field == kFieldLastName) {
-      contact.SetFirstName(std::u16string(cell));
+      contact.SetFirstName(ContactValue(cell));
     } else if (field == kFieldFirstName) {
-      contact.SetLastName(std::u16string(cell));
+      contact.SetLastName(ContactValue(cell));
     } else if (field == kFieldCellPhone) {
       AddPhone(contact, ptCell, cell);
     } else if (field == kFieldOtherPhone) {
@@ -80,13 +117,11 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (field == kFieldAddress) {
       AddAddress(grid, row, pairs, cell, contact);
     } else if (field == kFieldCategory) {
-      contact.SetJobTitle(std::u16string(cell));
+      contact.SetJobTitle(ContactValue(cell));
     } else if (field == kFieldCompany) {
-      contact.SetCompany(std::u16string(cell));
+      contact.SetCompany(ContactValue(cell));
     } else if (field == kFieldEmail) {
-      TvEmail& email = contact.Emails().Add();
-      email.SetEmailType(ftHome);
-      email.SetEmailAddress(std::u16string(cell));
+      AddEmail(contact, cell);
     }
     // "Zip Code" and "City" take effect only inside an "Address" entry.
   }

@@ -18,14 +18,22 @@ namespace tabulon {
 // sheet's end) become no contact.
 bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs);
 
-// Writes the row's paired cells into `contact`, the entries in order. The
-// column paired with "LastName" fills FirstName and the one paired with
-// "FirstName" fills LastName; "Category" fills JobTitle; phones, e-mails
-// and addresses are added in entry order, also for an empty cell.
+// Writes the row's paired cells into `contact`, the entries in order, each
+// as ContactValue gives it. The column paired with "LastName" fills
+// FirstName and the one paired with "FirstName" fills LastName; "Category"
+// fills JobTitle; phones, e-mails and addresses are added in entry order.
+// A phone or e-mail whose cell is blank adds nothing; an address is added
+// when its street, zip code or city is not blank (a city with no street is
+// still where the person lives).
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact);
 
 // Whether the text holds nothing but white space.
 bool IsBlankText(std::u16string_view text);
+// The text without the white space at its ends.
+std::u16string_view TrimmedText(std::u16string_view text);
+// A cell's text as a contact value: trimmed, each line break (CR LF, CR or
+// LF) one LF; the writer decides how a property shows a line break.
+std::u16string ContactValue(std::u16string_view cell);
 
 }  // namespace tabulon

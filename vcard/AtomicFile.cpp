@@ -166,47 +166,83 @@ void WriteInPlace(const std::string& fileName, std::string_view bytes) {
 
 }  // namespace
 
+struct TAtomicFile::TState {
+  std::string FileName;
+  // A device, pipe or socket: the whole content, written at Commit.
+  bool InPlace = false;
+  TStringSink Whole;
+  // A file: the temporary file and the blocks written to it.
+  fs::path Target;
+  std::unique_ptr<TempFile> Temp;
+  std::unique_ptr<TFileBlocks> Blocks;
+  bool Committed = false;
+};
+
+TAtomicFile::TAtomicFile(const std::string& fileName) : FState(std::make_unique<TState>()) {
+  TState& s = *FState;
+  s.FileName = fileName;
+  if (fileName.empty()) ThrowCreateError(fileName, ENOENT);
+  // Through every link, as the system follows them (/dev/stdout included).
+  struct stat found{};
+  if (stat(fileName.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode)) {
+    s.InPlace = true;
+    return;
+  }
+  s.Target = FollowLinks(fileName);
+
+  struct stat old{};
+  const bool exists = stat(s.Target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) ThrowCreateError(fileName, EISDIR);
+  // Replacing a file one may not write would bypass its protection.
+  if (exists && access(s.Target.c_str(), W_OK) != 0) ThrowCreateError(fileName, errno);
+
+  s.Temp = std::make_unique<TempFile>(s.Target);
+  if (!s.Temp->Opened()) ThrowCreateError(fileName, errno);
+
+  if (exists) {
+    // Keeping the owner needs privileges; without them the file becomes
+    // ours. Before the mode: a change of owner clears set-id bits.
+    const int ignored = fchown(s.Temp->Fd(), old.st_uid, old.st_gid);
+    (void)ignored;
+  }
+  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (fchmod(s.Temp->Fd(), mode) != 0) ThrowCreateError(fileName, errno);
+  s.Blocks = std::make_unique<TFileBlocks>(s.Temp->Fd());
+}
+
+TAtomicFile::~TAtomicFile() = default;
+
+void TAtomicFile::Append(std::string_view bytes) {
+  if (FState->InPlace) {
+    FState->Whole.Append(bytes);
+  } else {
+    FState->Blocks->Append(bytes);
+  }
+}
+
+void TAtomicFile::Commit() {
+  TState& s = *FState;
+  if (s.Committed) return;
+  s.Committed = true;
+  if (s.InPlace) {
+    WriteInPlace(s.FileName, s.Whole.Bytes());
+    return;
+  }
+  if (!s.Blocks->Finish() || fsync(s.Temp->Fd()) != 0) ThrowWriteError(s.FileName, errno);
+  if (!s.Temp->Close()) ThrowWriteError(s.FileName, errno);
+  if (rename(s.Temp->Path().c_str(), s.Target.c_str()) != 0) ThrowCreateError(s.FileName, errno);
+  s.Temp->Keep();
+  SyncFolder(s.Target);
+}
+
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {
   SaveFileAtomically(fileName, [bytes](TByteSink& sink) { sink.Append(bytes); });
 }
 
 void SaveFileAtomically(const std::string& fileName, const TFileContent& content) {
-  if (fileName.empty()) ThrowCreateError(fileName, ENOENT);
-  // Through every link, as the system follows them (/dev/stdout included).
-  struct stat found{};
-  if (stat(fileName.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode)) {
-    TStringSink whole;
-    content(whole);
-    WriteInPlace(fileName, whole.Bytes());
-    return;
-  }
-  const fs::path target = FollowLinks(fileName);
-
-  struct stat old{};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) ThrowCreateError(fileName, EISDIR);
-  // Replacing a file one may not write would bypass its protection.
-  if (exists && access(target.c_str(), W_OK) != 0) ThrowCreateError(fileName, errno);
-
-  TempFile temp(target);
-  if (!temp.Opened()) ThrowCreateError(fileName, errno);
-
-  if (exists) {
-    // Keeping the owner needs privileges; without them the file becomes
-    // ours. Before the mode: a change of owner clears set-id bits.
-    const int ignored = fchown(temp.Fd(), old.st_uid, old.st_gid);
-    (void)ignored;
-  }
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(temp.Fd(), mode) != 0) ThrowCreateError(fileName, errno);
-
-  TFileBlocks blocks(temp.Fd());
-  content(blocks);
-  if (!blocks.Finish() || fsync(temp.Fd()) != 0) ThrowWriteError(fileName, errno);
-  if (!temp.Close()) ThrowWriteError(fileName, errno);
-  if (rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCreateError(fileName, errno);
-  temp.Keep();
-  SyncFolder(target);
+  TAtomicFile file(fileName);
+  content(file);
+  file.Commit();
 }
 
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,31 @@ class TByteSink {
 
 // Produces a file's content into the sink it is given.
 using TFileContent = std::function<void(TByteSink&)>;
+
+// A file being replaced: the bytes appended go to a new file beside the
+// target, which takes the target's place at Commit. Destroyed without a
+// Commit (a failure on the way), it leaves the old file as it was and no
+// temporary file behind. The rules on links, permission bits and devices
+// are those of SaveFileAtomically below.
+class TAtomicFile final : public TByteSink {
+ public:
+  // Creates the temporary file; EvFileError when it can't be created (a
+  // missing folder, a folder one may not write, a target that is a folder
+  // or a file one may not write).
+  explicit TAtomicFile(const std::string& fileName);
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+  void Append(std::string_view bytes) override;
+  // Puts every byte on disk and the file in the target's place; EvFileError
+  // when writing failed, the old file kept. Once only.
+  void Commit();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 // Writes `bytes` as the content of `fileName`. A symbolic link is followed
 // (the file it points to is replaced, the link stays); a replaced file

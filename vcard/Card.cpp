@@ -9,6 +9,7 @@
 #include "platform/PagedArray.h"
 #include "platform/TextEncoding.h"
 #include "vcard/AtomicFile.h"
+#include "vcard/CardFileWriter.h"
 #include "vcard/Errors.h"
 #include "vcard/Reader.h"
 #include "vcard/Writer.h"
@@ -39,18 +40,6 @@ TPagedArray<char> CardBytes(TvCard& card) {
   return bytes;
 }
 
-// The same bytes handed to `sink` contact by contact, through one buffer
-// that is reused: the file is written while the contacts are encoded.
-void WriteCardBytes(TvCard& card, TByteSink& sink) {
-  std::string bytes;
-  for (TvContact& contact : card.vContacts()) {
-    bytes.clear();
-    AppendUtf8(bytes, ContactToString(card, contact));
-    bytes.append("\r\n", 2);
-    sink.Append(bytes);
-  }
-}
-
 }  // namespace
 
 void TvCard::LoadFromFile(const std::string& fileName) {
@@ -78,7 +67,9 @@ void TvCard::InsertFromFile(const std::string& fileName) {
 void TvCard::InsertFromStream(std::istream& stream) { ReadVCard(*this, ReadAll(stream)); }
 
 void TvCard::SaveToFile(const std::string& fileName) {
-  SaveFileAtomically(fileName, [this](TByteSink& sink) { WriteCardBytes(*this, sink); });
+  TvCardFileWriter writer(*this, fileName);
+  for (TvContact& contact : FvContacts) writer.Write(contact);
+  writer.Commit();
 }
 
 void TvCard::SaveToFile(const std::string& fileName, TvContact& contact) {

@@ -9,6 +9,7 @@
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
 #include "tests/support/TempFolder.h"
+#include "vcard/Card.h"
 
 namespace tabulon {
 namespace {
@@ -64,7 +65,10 @@ class BatchConversionTest : public test::TempFolder {
 TEST_F(BatchConversionTest, WritesTheFileThroughTheHandlers) {
   EXPECT_EQ(Run({{u"LastName", u"Name"}, {u"Cell Phone", u"3"}}, 2), kMsgSaved);
   EXPECT_TRUE(std::filesystem::exists(FRequest.Out));
-  const TvContact& c = FLogic.vCard1().vContacts().GetvContact(0);
+  TvCard back;
+  back.LoadFromFile(FRequest.Out);
+  ASSERT_EQ(back.vContacts().Count(), 1);
+  const TvContact& c = back.vContacts().GetvContact(0);
   EXPECT_EQ(c.vCardVersion(), vv40);
   EXPECT_EQ(c.FirstName(), u"Smith");
   EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneNumber(), u"07");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/ComboItems.h"
 #include "app/Converter.h"
@@ -59,12 +60,14 @@ class ConverterTest : public test::TempFolder {
     FLogic.Button2Click();
   }
   std::string OutFile() const { return (FDir / "out.vcf").string(); }
-  // Exports to out.vcf and reads the contacts back.
+  // Exports to out.vcf and reads the contacts back: the export keeps none.
   void Export() {
     FView.SetSauverFileName(OutFile());
     FLogic.Button3Click();
+    FBack.vContacts().Clear();
+    if (std::filesystem::exists(OutFile())) FBack.LoadFromFile(OutFile());
   }
-  TvContactsCollection& Contacts() { return FLogic.vCard1().vContacts(); }
+  TvContactsCollection& Contacts() { return FBack.vContacts(); }
   std::u16string LastMessage() const {
     return FView.Messages().empty() ? u"" : FView.Messages().back();
   }
@@ -73,6 +76,7 @@ class ConverterTest : public test::TempFolder {
   test::TFakeImport FImport;
   TPlainView FView;
   TConverter FLogic;
+  TvCard FBack;
 };
 
 // --- Open ---------------------------------------------------------------------
@@ -462,28 +466,29 @@ TEST_F(ConverterTest, AddressAloneHasOnlyItsStreetAndCityAloneGivesNoAddress) {
   EXPECT_EQ(Contacts().GetvContact(0).Addresses().Count(), 0);
 }
 
-TEST_F(ConverterTest, EmailsAndPhonesComeInPairOrderAndEmptyCellsStillAddItems) {
+TEST_F(ConverterTest, EmailsAndPhonesComeInPairOrderAndEmptyCellsAddNone) {
   OpenSheet({{{u"Mail", u"Mobile", u"Fax", u"Name"},
               {u"a@x.org", u"06", u"01", u"Ann"},
-              {u"", u"", u"02", u"Bob"}}});
+              {u"", u" \u00A0", u"02", u"Bob"}}});
   Pair(3, u"Other Phone");
   Pair(1, u"Email");
   Pair(2, u"Cell Phone");
   Export();
   ASSERT_EQ(Contacts().Count(), 2);
-  for (int i = 0; i < 2; ++i) {
-    const TvContact& c = Contacts().GetvContact(i);
-    ASSERT_EQ(c.PhoneNumbers().Count(), 2);
-    EXPECT_EQ(c.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes{ptVoice});
-    EXPECT_EQ(c.PhoneNumbers().GetItem(1).PhoneType(), TvPhoneTypes{ptCell});
-    EXPECT_EQ(c.PhoneNumbers().GetItem(1).FieldType(), ftHome);
-    EXPECT_FALSE(c.PhoneNumbers().GetItem(1).Preferred());
-    ASSERT_EQ(c.Emails().Count(), 1);
-    EXPECT_EQ(c.Emails().GetEmail(0).EmailType(), ftHome);
-  }
+  const TvContact& ann = Contacts().GetvContact(0);
+  ASSERT_EQ(ann.PhoneNumbers().Count(), 2);
+  EXPECT_EQ(ann.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes{ptVoice});
+  EXPECT_EQ(ann.PhoneNumbers().GetItem(0).PhoneNumber(), u"01");
+  EXPECT_EQ(ann.PhoneNumbers().GetItem(1).PhoneType(), TvPhoneTypes{ptCell});
+  EXPECT_EQ(ann.PhoneNumbers().GetItem(1).PhoneNumber(), u"06");
+  ASSERT_EQ(ann.Emails().Count(), 1);
+  EXPECT_EQ(ann.Emails().GetEmail(0).EmailType(), ftHome);
+  EXPECT_EQ(ann.Emails().GetEmail(0).EmailAddress(), u"a@x.org");
+  // Bob's empty e-mail and blank mobile give no EMAIL and no TEL;CELL.
   const TvContact& bob = Contacts().GetvContact(1);
-  EXPECT_EQ(bob.Emails().GetEmail(0).EmailAddress(), u"");
-  EXPECT_EQ(bob.PhoneNumbers().GetItem(1).PhoneNumber(), u"");
+  EXPECT_EQ(bob.Emails().Count(), 0);
+  ASSERT_EQ(bob.PhoneNumbers().Count(), 1);
+  EXPECT_EQ(bob.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes{ptVoice});
   EXPECT_EQ(bob.PhoneNumbers().GetItem(0).PhoneNumber(), u"02");
 }
 
@@ -524,6 +529,140 @@ TEST_F(ConverterTest, EverySkippedRowSaysGridEmptyAndWritesNoFile) {
   EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{std::u16string(kMsgGridEmpty)});
   EXPECT_FALSE(std::filesystem::exists(OutFile()));
   EXPECT_EQ(FView.Memo2().PairCount(), 2);
+}
+
+// --- Export: UIDs ------------------------------------------------------------
+
+// The values of the file's UID lines, in order.
+std::vector<std::string> UidsOf(const std::string& text) {
+  std::vector<std::string> uids;
+  size_t at = 0;
+  while ((at = text.find("\nUID:", at)) != std::string::npos) {
+    at += 5;
+    const size_t end = text.find_first_of("\r\n", at);
+    uids.push_back(text.substr(at, end - at));
+  }
+  return uids;
+}
+
+// The file without its REV lines, the one part that changes from export to
+// export.
+std::string WithoutRevision(std::string text) {
+  size_t at = 0;
+  while ((at = text.find("\nREV:", at)) != std::string::npos) {
+    text.erase(at + 1, text.find('\n', at + 1) - at);
+  }
+  return text;
+}
+
+TEST_F(ConverterTest, UidIsTheNameBasedUuidOfTheRowsNameCompanyEmailAndPhone) {
+  // The name hashed for Smith's row: "4:John5:Smith0:0:0:0:" (given, family,
+  // prefix, company, e-mail, phone); the UUIDs are those Python's
+  // uuid.uuid5 gives for it in the contacts' namespace.
+  const std::pair<int, std::string> cases[] = {
+      {0, "2744b6a2-db6e-5c2e-aaf7-a4296b54625e"},
+      {1, "2744b6a2-db6e-5c2e-aaf7-a4296b54625e"},
+      {2, "urn:uuid:2744b6a2-db6e-5c2e-aaf7-a4296b54625e"},
+  };
+  for (const auto& [item, uid] : cases) {
+    Open("people.xls");
+    FView.VT().SetItemIndex(item);
+    Pair(1, u"LastName");
+    Pair(2, u"FirstName");
+    Export();
+    const std::vector<std::string> uids = UidsOf(test::Slurp(OutFile()));
+    ASSERT_EQ(uids.size(), 2u) << item;
+    EXPECT_EQ(uids[0], uid) << item;
+    // Our reader gives the UUID itself, without the URN's prefix.
+    EXPECT_EQ(Contacts().GetvContact(0).ID(), FromUtf8(uid.substr(uid.size() - 36))) << item;
+  }
+}
+
+TEST_F(ConverterTest, SameSheetExportedAgainGivesTheSameFileApartFromRevision) {
+  const auto exportPeople = [this]() {
+    Open("people.xls");
+    for (int32_t c = 1; c <= 11; ++c) Pair(c, FView.Carte().Item(0));
+    Export();
+    return test::Slurp(OutFile());
+  };
+  const std::string first = exportPeople();
+  const std::string second = exportPeople();
+  EXPECT_EQ(WithoutRevision(first), WithoutRevision(second));
+  const std::vector<std::string> uids = UidsOf(first);
+  ASSERT_EQ(uids.size(), 2u);
+  EXPECT_NE(uids[0], uids[1]);
+}
+
+TEST_F(ConverterTest, RepeatedRowsGetDistinctUidsTheFirstKeepingItsOwn) {
+  const std::vector<std::u16string> header = {u"Name", u"First", u"Mail"};
+  const std::vector<std::u16string> ann = {u"Lee", u"Ann", u"ann@x.org"};
+  const auto uidsOf = [&](std::vector<std::vector<std::u16string>> rows) {
+    rows.insert(rows.begin(), header);
+    OpenSheet({rows});
+    Pair(1, u"LastName");
+    Pair(2, u"FirstName");
+    Pair(3, u"Email");
+    Export();
+    return UidsOf(test::Slurp(OutFile()));
+  };
+  const std::vector<std::string> once = uidsOf({ann});
+  const std::vector<std::string> six = uidsOf({ann, ann, {u"Doe", u"Bob", u""}, ann, ann, ann, ann});
+  ASSERT_EQ(six.size(), 7u);
+  EXPECT_EQ(six[0], once[0]);
+  EXPECT_EQ(std::set<std::string>(six.begin(), six.end()).size(), 7u);
+  EXPECT_EQ(uidsOf({ann, ann, {u"Doe", u"Bob", u""}, ann, ann, ann, ann}), six);
+  // Bob's row is no repeat: his UID is that of his row alone.
+  EXPECT_EQ(uidsOf({{u"Doe", u"Bob", u""}})[0], six[2]);
+}
+
+// Which edits of a row make another contact of it, and which update the
+// same one.
+TEST_F(ConverterTest, UidFollowsTheNameCompanyFirstEmailAndFirstPhoneOnly) {
+  const std::vector<std::u16string> header = {u"Prefix", u"First", u"Name", u"Firm", u"Mail",
+                                              u"Mobile", u"Tel", u"Title", u"Street", u"Town"};
+  const std::vector<std::u16string> base = {u"Mr", u"Ren\u00E9", u"Smith", u"ACME", u"r@x.org",
+                                            u"06", u"01", u"Boss", u"1 rue A", u"Paris"};
+  const auto uidOf = [&](const std::vector<std::u16string>& row) {
+    OpenSheet({{header, row}});
+    const char16_t* fields[] = {u"Name Prefix", u"FirstName", u"LastName", u"Company", u"Email",
+                                u"Cell Phone",  u"Other Phone", u"Category", u"Address", u"City"};
+    for (int32_t c = 1; c <= 10; ++c) Pair(c, fields[c - 1]);
+    Export();
+    const std::vector<std::string> uids = UidsOf(test::Slurp(OutFile()));
+    return uids.empty() ? std::string() : uids[0];
+  };
+  const std::string uid = uidOf(base);
+  ASSERT_FALSE(uid.empty());
+  struct TCase {
+    int Column;  // 1-based, as the header
+    std::u16string Text;
+    bool NewContact;
+  };
+  const TCase cases[] = {
+      {2, u"Rene\u0301", false},       // the same name in decomposed form
+      {2, u" Ren\u00E9\u00A0", false},  // blanks around it
+      {3, u"Smith\r\n", false},
+      {8, u"Chief", false},             // title, address, second phone
+      {9, u"2 rue B", false},
+      {10, u"Lyon", false},
+      {7, u"02", false},
+      {1, u"Dr", true},
+      {2, u"Rena", true},
+      {3, u"Smyth", true},
+      {4, u"ACME Inc", true},
+      {5, u"rene@x.org", true},
+      {6, u"07", true},
+      {6, u"", true},  // the second phone becomes the first
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::u16string> row = base;
+    row[c.Column - 1] = c.Text;
+    if (c.NewContact) {
+      EXPECT_NE(uidOf(row), uid) << c.Column << " " << ToUtf8(c.Text);
+    } else {
+      EXPECT_EQ(uidOf(row), uid) << c.Column << " " << ToUtf8(c.Text);
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // in memory that `xls2vcf convert` drives. Whatever the texts, the workflow
 // ends with one of its own messages, never "Error writing file" (the file
 // is writable), and what it wrote reads back with our vCard reader as the
-// contacts it built, in the version chosen.
+// contacts of the rows, in the version chosen.
 //
 // Input: a header that chooses the pair sets, then the sheet.
 //   byte 0          number of pair sets, 1 + b % 3
@@ -29,6 +29,7 @@
 
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
+#include "app/RowContact.h"
 #include "app/WorkbookImport.h"
 #include "gridio/CellGrid.h"
 #include "platform/LocaleSettings.h"
@@ -191,12 +192,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TConverter converter(view, grid, import);
       TConversionRequest request;
       request.Book = "sheet.xls";
-      request.Out = OutFile();
+      request.Out = "";  // first without a file: the pairs stay to be read
       request.VersionItem = item;
       request.Pairs = pairs;
       const std::u16string message = RunConversion(converter, view, request);
-      if (message == kMsgSaved) {
-        CheckReadBack(OutFile(), converter.vCard1(), kVersions[item]);
+      if (message == kMsgNoSaveFile) {
+        // The export keeps no contact: build what it should write from the
+        // same rows and pairs.
+        const TFieldPairs paired = converter.Pairs();
+        TvCard built;
+        for (int32_t r = 2; r < grid.RowCount(); ++r) {
+          if (RowHasContactData(grid, r, paired)) FillContactFromRow(grid, r, paired, built.vContacts().Add());
+        }
+        view.ClearMessages();
+        view.SetSauverFileName(OutFile());
+        converter.Button3Click();
+        if (view.Messages().size() != 1 || view.Messages().back() != kMsgSaved) Fail();
+        CheckReadBack(OutFile(), built, kVersions[item]);
         std::filesystem::remove(OutFile());
       } else if (message != kMsgMissingField && message != kMsgGridEmpty && message != kMsgNoFieldsAdded) {
         Fail();  // "Error writing file" for a writable file, or no message

@@ -12,6 +12,7 @@
 #include "VCardTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "vcard/Card.h"
+#include "vcard/CardFileWriter.h"
 #include "vcard/Errors.h"
 
 namespace tabulon {
@@ -84,6 +85,26 @@ TEST_F(SaveToFile, ContactThatCannotBeWrittenKeepsTheOldFile) {
   char byte = 0;
   EXPECT_EQ(read(reader, &byte, 1), 0) << "no writer wrote to the pipe";
   close(reader);
+}
+
+// Contacts written one at a time reach the file only at Commit: until then,
+// and for good when the writer goes without one, the old file stays.
+TEST_F(SaveToFile, StreamedContactsReplaceTheFileOnlyAtCommit) {
+  const fs::path target = FDir / "out.vcf";
+  std::ofstream(target) << "old content";
+  {
+    TvCardFileWriter writer(FCard, target.string());
+    for (int i = 0; i < 4000; ++i) writer.Write(FCard.vContacts().GetvContact(0));
+    EXPECT_EQ(Slurp(target), "old content");
+  }
+  EXPECT_EQ(Slurp(target), "old content");
+  EXPECT_EQ(EntriesInDir(), 1u) << "the temporary file is removed";
+  TvCardFileWriter writer(FCard, target.string());
+  writer.Write(FCard.vContacts().GetvContact(0));
+  writer.Commit();
+  EXPECT_EQ(Slurp(target), Expected());
+  EXPECT_EQ(EntriesInDir(), 1u);
+  EXPECT_THROW(TvCardFileWriter(FCard, (FDir / "no" / "out.vcf").string()), EvFileError);
 }
 
 TEST_F(SaveToFile, FailedWriteKeepsTheOldFile) {

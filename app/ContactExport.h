@@ -1,0 +1,31 @@
+// The export's one pass over the grid: each data row with data becomes a
+// contact that is built, written to the file and dropped before the next
+// row is read, so the export's memory does not grow with the sheet. The
+// window's Export and `xls2vcf convert` both go through it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/FieldPairs.h"
+#include "gridio/CellGrid.h"
+#include "vcard/CardFileWriter.h"
+#include "vcard/Types.h"
+
+namespace tabulon {
+
+// Told during an export after each data row: rows done, rows in all.
+using TExportProgress = std::function<void(int done, int total)>;
+
+// Whether some data row (grid rows 2 to RowCount - 1) would give a contact.
+bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
+
+// Writes the contact of each data row with data to `out`, in row order,
+// in `version` (none: the contact's default), each with its UID. Each row
+// is made the grid's selected row and read from the selection; the grid's
+// watchers hear of the selection once, at the end, with the last data row
+// selected.
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress);
+
+}  // namespace tabulon

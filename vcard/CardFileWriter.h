@@ -1,0 +1,35 @@
+// Writes an address book to a file one contact at a time, as
+// TvCard::SaveToFile writes it (each contact's text followed by CR LF, in
+// UTF-8 without byte-order mark), so that no contact need be kept once it
+// is written: a sheet of 65,535 contacts costs the memory of one. The file
+// replaces the old one only at Commit; a writer destroyed without a Commit
+// (a failure on the way) leaves the old file as it was.
+#pragma once
+
+#include <string>
+
+#include "vcard/AtomicFile.h"
+
+namespace tabulon {
+
+class TvCard;
+class TvContact;
+
+class TvCardFileWriter {
+ public:
+  // `card` gives the PRODID written with every contact and outlives the
+  // writer. EvFileError when the file can't be created.
+  TvCardFileWriter(const TvCard& card, const std::string& fileName);
+
+  // Runs EncodePhoto on the contact, as ContactToString does.
+  void Write(TvContact& contact);
+  // EvFileError when the file could not be written; the old file is kept.
+  void Commit();
+
+ private:
+  const TvCard& FCard;
+  TAtomicFile FFile;
+  std::string FBytes;  // one contact's bytes, reused from contact to contact
+};
+
+}  // namespace tabulon
