@@ -1,7 +1,5 @@
 #include "app/ContactExport.h"
 
-#include <string>
-
 #include "app/ContactUid.h"
 #include "app/RowContact.h"
 #include "vcard/Contact.h"
@@ -19,8 +17,7 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
                       TvCardFileWriter& out, const TExportProgress& progress) {
   const int32_t rowCount = grid.RowCount();
   const int total = rowCount > 2 ? rowCount - 2 : 0;
-  TContactUids uids;
-  std::string uidName;
+  TContactUids uids(pairs, total);
   TCellGridUpdate update(grid);
   for (int32_t r = 2; r < rowCount; ++r) {
     grid.SelectRows(r, 1);
@@ -31,8 +28,7 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
       TvContact contact;
       if (version != nullptr) contact.SetvCardVersion(*version);
       FillContactFromRow(grid, row, pairs, contact);
-      ContactUidName(grid, row, pairs, uidName);
-      contact.SetID(uids.Next(uidName, contact.vCardVersion()));
+      contact.SetID(uids.Next(grid, row, contact.vCardVersion()));
       out.Write(contact);
     }
     if (progress) progress(r - 1, total);

@@ -1,5 +1,6 @@
 #include "app/ContactUid.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ComboItems.h"
@@ -17,72 +18,98 @@ void AppendPart(std::string& name, std::string_view bytes) {
   name += bytes;
 }
 
-class TNameParts {
- public:
-  TNameParts(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs)
-      : FGrid(grid), FRow(row), FPairs(pairs) {}
+uint64_t KeyOf(const TUuid& uuid) {
+  uint64_t key;  // the bytes of a SHA-1 are as good a hash as any
+  std::memcpy(&key, uuid.data(), sizeof key);
+  return key == 0 ? 1 : key;
+}
 
-  // The trimmed cell of the first pair with this field; empty when none.
-  std::u16string_view Cell(std::u16string_view field) const {
-    for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-      if (FPairs[j].Field == field) return TrimmedText(CellText(j));
-    }
-    return {};
+// The slot of `key` in a table of open addressing with linear probing: the
+// one holding it, or the free one where it goes. The table is never full.
+size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
+  const size_t mask = slots.size() - 1;
+  for (size_t i = key & mask;; i = (i + 1) & mask) {
+    if (slots[i] == 0 || slots[i] == key) return i;
   }
-  // The first phone the contact gets.
-  std::u16string_view FirstPhone() const {
-    for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-      const std::u16string_view field = FPairs[j].Field;
-      if (field != kFieldCellPhone && field != kFieldOtherPhone) continue;
-      const std::u16string_view phone = TrimmedText(CellText(j));
-      if (!phone.empty()) return phone;
-    }
-    return {};
-  }
+}
 
- private:
-  std::u16string_view CellText(int32_t entry) const {
-    return FGrid.Cells(ColumnNumber(FPairs[entry].Column), FRow);
+// The first used entry with this field; -1 when none.
+int32_t EntryOf(const TFieldPairs& pairs, std::u16string_view field) {
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == field) return j;
   }
-
-  const TCellGrid& FGrid;
-  int32_t FRow;
-  const TFieldPairs& FPairs;
-};
+  return -1;
+}
 
 }  // namespace
 
-void ContactUidName(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, std::string& name) {
-  name.clear();
-  const TNameParts parts(grid, row, pairs);
-  std::string text;
-  for (const std::u16string_view part :
-       {parts.Cell(kFieldFirstName), parts.Cell(kFieldLastName), parts.Cell(kFieldNamePrefix),
-        parts.Cell(kFieldCompany), parts.Cell(kFieldEmail), parts.FirstPhone()}) {
-    text.clear();
-    AppendNfcUtf8(text, part);
-    AppendPart(name, text);
+TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows) {
+  const std::u16string_view named[] = {kFieldFirstName, kFieldLastName, kFieldNamePrefix, kFieldCompany,
+                                       kFieldEmail};
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const int32_t entry = EntryOf(pairs, named[i]);
+    FColumns[i] = entry < 0 ? -1 : ColumnNumber(pairs[entry].Column);
+  }
+  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
+    if (pairs[j].Field == kFieldCellPhone || pairs[j].Field == kFieldOtherPhone) {
+      FPhoneColumns.push_back(ColumnNumber(pairs[j].Column));
+    }
+  }
+  size_t size = 64;
+  // Half full at most; the hint is the grid's row count, at most 65,536.
+  while (size < 2 * static_cast<size_t>(std::max(rows, 0))) size *= 2;
+  FSlots.resize(size);
+}
+
+void TContactUids::Grow() {
+  std::vector<uint64_t> old(FSlots.size() * 2);
+  old.swap(FSlots);
+  for (const uint64_t key : old) {
+    if (key != 0) FSlots[FindSlot(FSlots, key)] = key;
   }
 }
 
-size_t TContactUids::TUuidHash::operator()(const TUuid& uuid) const {
-  // The bytes of a SHA-1 are as good a hash as any.
-  size_t hash;
-  std::memcpy(&hash, uuid.data(), sizeof hash);
-  return hash;
+uint32_t TContactUids::CountRow(const TUuid& uuid) {
+  if (2 * (FUsed + 1) > FSlots.size()) Grow();
+  const uint64_t key = KeyOf(uuid);
+  uint64_t& slot = FSlots[FindSlot(FSlots, key)];
+  if (slot == 0) {
+    slot = key;
+    ++FUsed;
+    return 0;
+  }
+  return ++FRepeats[key];
 }
 
-std::u16string TContactUids::Next(std::string_view name, TvCardVersion version) {
-  TUuid uuid = NameBasedUuid(kContactUidNamespace, name);
-  const uint32_t repeat = FSeen[uuid]++;
+std::u16string_view TContactUids::Cell(const TCellGrid& grid, int32_t col, int32_t row) {
+  return col < 0 ? std::u16string_view() : TrimmedText(grid.Cells(col, row));
+}
+
+void TContactUids::AppendNamePart(std::u16string_view text) {
+  FPart.clear();
+  AppendNfcUtf8(FPart, text);
+  AppendPart(FName, FPart);
+}
+
+std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {
+  FName.clear();
+  for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
+  std::u16string_view phone;
+  for (const int32_t col : FPhoneColumns) {
+    phone = Cell(grid, col, row);
+    if (!phone.empty()) break;
+  }
+  AppendNamePart(phone);
+  TUuid uuid = FUuids.Make(FName);
+  const uint32_t repeat = CountRow(uuid);
   if (repeat > 0) {
-    FName.assign(name);
     AppendPart(FName, std::to_string(repeat));
-    uuid = NameBasedUuid(kContactUidNamespace, FName);
+    uuid = FUuids.Make(FName);
   }
-  const std::string text = UuidText(uuid);
-  std::u16string id = version == vv40 ? u"urn:uuid:" : u"";
-  id.append(text.begin(), text.end());
+  std::u16string id;
+  id.reserve(45);
+  if (version == vv40) id = u"urn:uuid:";
+  AppendUuidText(id, uuid);
   return id;
 }
 

@@ -14,10 +14,12 @@
 // the first keeps the plain name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
@@ -32,24 +34,41 @@ namespace tabulon {
 inline constexpr TUuid kContactUidNamespace = {0xdd, 0x72, 0x8a, 0xfa, 0x4a, 0xb3, 0x59, 0xd4,
                                                0x97, 0xd6, 0x51, 0x1d, 0x7b, 0x85, 0x2e, 0x53};
 
-// The name a row's UID is made from, into `name` (emptied first).
-void ContactUidName(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, std::string& name);
-
 // The UIDs of one export, in row order.
 class TContactUids {
  public:
-  // The UID of the next contact, whose row gave `name`, as the contact's
-  // ID in `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a
-  // URI), the bare UUID in lower case otherwise.
-  std::u16string Next(std::string_view name, TvCardVersion version);
+  // For an export with these pairs (read once, here); `rows`: about how
+  // many contacts the export makes (a hint).
+  explicit TContactUids(const TFieldPairs& pairs, int32_t rows = 0);
+
+  // The UID of the contact of the grid's `row`, as the contact's ID in
+  // `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a URI), the
+  // bare UUID in lower case otherwise.
+  std::u16string Next(const TCellGrid& grid, int32_t row, TvCardVersion version);
 
  private:
-  struct TUuidHash {
-    size_t operator()(const TUuid& uuid) const;
-  };
-  // How many rows gave each plain UUID so far.
-  std::unordered_map<TUuid, uint32_t, TUuidHash> FSeen;
-  std::string FName;
+  // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks
+  // a free slot), in a table of open addressing: one probe for most rows
+  // where a map would take a node and a bucket. Two different UUIDs that
+  // share 64 bits (about one sheet in 10^10) only make the later one's
+  // row count as a repeat, which still gives it a UID of its own.
+  uint32_t CountRow(const TUuid& uuid);
+  void Grow();
+  static std::u16string_view Cell(const TCellGrid& grid, int32_t col, int32_t row);
+  void AppendNamePart(std::u16string_view text);
+
+  // The columns of FirstName, LastName, Name Prefix, Company and Email (-1:
+  // not paired), and those of the phones in pair order.
+  std::array<int32_t, 5> FColumns{};
+  std::vector<int32_t> FPhoneColumns;
+
+  TNameUuids FUuids{kContactUidNamespace};
+  std::vector<uint64_t> FSlots;
+  size_t FUsed = 0;
+  // How often each UUID met more than once was met, by its 64 bits.
+  std::unordered_map<uint64_t, uint32_t> FRepeats;
+  std::string FName;  // the name of the row, reused from row to row
+  std::string FPart;
 };
 
 }  // namespace tabulon

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Sha1.h"
-
 namespace tabulon {
+namespace {
 
-TUuid NameBasedUuid(const TUuid& nameSpace, std::string_view name) {
-  std::string input;
-  input.reserve(nameSpace.size() + name.size());
-  input.append(reinterpret_cast<const char*>(nameSpace.data()), nameSpace.size());
-  input.append(name);
-  const TSha1Digest digest = Sha1(input);
+TUuid FromDigest(const TSha1Digest& digest) {
   TUuid uuid;
   std::copy_n(digest.begin(), uuid.size(), uuid.begin());
   uuid[6] = static_cast<uint8_t>((uuid[6] & 0x0F) | 0x50);  // version 5
@@ -19,16 +13,39 @@ TUuid NameBasedUuid(const TUuid& nameSpace, std::string_view name) {
   return uuid;
 }
 
-std::string UuidText(const TUuid& uuid) {
+std::string_view BytesOf(const TUuid& uuid) {
+  return {reinterpret_cast<const char*>(uuid.data()), uuid.size()};
+}
+
+template <class TText>
+void AppendText(TText& out, const TUuid& uuid) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  for (size_t i = 0; i < uuid.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += static_cast<typename TText::value_type>(kDigits[uuid[i] >> 4]);
+    out += static_cast<typename TText::value_type>(kDigits[uuid[i] & 0x0F]);
+  }
+}
+
+}  // namespace
+
+TUuid NameBasedUuid(const TUuid& nameSpace, std::string_view name) {
+  std::string input;
+  input.reserve(nameSpace.size() + name.size());
+  input.append(BytesOf(nameSpace));
+  input.append(name);
+  return FromDigest(Sha1(input));
+}
+
+TUuid TNameUuids::Make(std::string_view name) { return FromDigest(FSha1.Digest({BytesOf(FNameSpace), name})); }
+
+std::string UuidText(const TUuid& uuid) {
   std::string text;
   text.reserve(36);
-  for (size_t i = 0; i < uuid.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kDigits[uuid[i] >> 4];
-    text += kDigits[uuid[i] & 0x0F];
-  }
+  AppendText(text, uuid);
   return text;
 }
+
+void AppendUuidText(std::u16string& out, const TUuid& uuid) { AppendText(out, uuid); }
 
 }  // namespace tabulon

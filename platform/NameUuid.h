@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Sha1.h"
+
 namespace tabulon {
 
 using TUuid = std::array<uint8_t, 16>;
@@ -23,8 +25,22 @@ inline constexpr TUuid kUrlNamespaceUuid = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 
 // version and variant bits set.
 TUuid NameBasedUuid(const TUuid& nameSpace, std::string_view name);
 
+// The same for many names in one namespace, without a lookup of the
+// algorithm for each.
+class TNameUuids {
+ public:
+  explicit TNameUuids(const TUuid& nameSpace) : FNameSpace(nameSpace) {}
+  TUuid Make(std::string_view name);
+
+ private:
+  TUuid FNameSpace;
+  TSha1 FSha1;
+};
+
 // The usual text form: 32 lower-case hexadecimal digits in groups of 8, 4,
 // 4, 4 and 12 joined by "-".
 std::string UuidText(const TUuid& uuid);
+// The same appended to `out`.
+void AppendUuidText(std::u16string& out, const TUuid& uuid);
 
 }  // namespace tabulon

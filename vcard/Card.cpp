@@ -87,7 +87,7 @@ std::u16string TvCard::SaveToString() {
   std::u16string text;
   for (TvContact& contact : FvContacts) {
     text += ContactToString(*this, contact);
-    text += u'\n';
+    text += u"\r\n";
   }
   return text;
 }

@@ -50,7 +50,7 @@ class TvCard {
   void SaveToFile(const std::string& fileName, TvContact& contact);
   // What SaveToFile writes, at the stream's position.
   void SaveToStream(std::ostream& stream);
-  // All contacts, each followed by LF.
+  // The text SaveToStream writes: all contacts, each followed by CR LF.
   std::u16string SaveToString();
 
  private:

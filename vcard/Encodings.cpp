@@ -85,6 +85,34 @@ std::u16string UnescapeText(std::u16string_view text, std::u16string_view specia
   return out;
 }
 
+std::u16string UnescapeLines(std::u16string_view text, std::u16string_view special) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\\' && i + 1 < text.size()) {
+      const char16_t next = text[i + 1];
+      if (next == u'n' || next == u'N') {
+        out += u'\n';
+        ++i;
+        continue;
+      }
+      if (special.find(next) != std::u16string_view::npos) {
+        out += next;
+        ++i;
+        continue;
+      }
+    }
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u'\n';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 size_t FindUnescaped(std::u16string_view text, char16_t c, size_t from) {
   for (size_t i = from; i < text.size(); ++i) {
     if (text[i] == c) return i;

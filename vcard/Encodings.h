@@ -26,6 +26,11 @@ std::u16string EscapeText(std::u16string_view text, std::u16string_view special)
 // backslashes, ";") is escaped and the text is a\;b.
 std::u16string UnescapeText(std::u16string_view text, std::u16string_view special);
 
+// UnescapeText that also reads a text of several lines: a backslash
+// followed by "n" or "N" is a line break, and so is every CR LF, CR or LF
+// of the text; each line break comes out as LF.
+std::u16string UnescapeLines(std::u16string_view text, std::u16string_view special);
+
 // The position of the first `c` at or after `from` that is not escaped,
 // that is not after an odd number of backslashes; npos when there is none.
 size_t FindUnescaped(std::u16string_view text, char16_t c, size_t from = 0);

@@ -19,6 +19,8 @@ class TFileStringList : public TStringList {
   bool Eof() const { return fp >= Count(); }
   // The next line; the caller checks Eof first.
   void ReadLn(std::u16string& line) { line = Strings(fp++); }
+  // The next line, left to be read; the caller checks Eof first.
+  const std::u16string& NextLine() const { return Strings(fp); }
   // Appends to the unfinished output line.
   void Write(std::u16string_view text) { cache += text; }
   // Ends the output line with `text` and adds it to the list.

@@ -86,6 +86,7 @@ class VCardReader {
       std::u16string line;
       lines.ReadLn(line);
       JoinSoftLineBreaks(lines, line);
+      Unfold(lines, line);
       ReadLine(line);
     }
   }
@@ -106,10 +107,24 @@ class VCardReader {
     }
   }
 
-  // Line breaks are decoded on quoted-printable lines only: elsewhere "=0A"
-  // or "=3D" is text. N, FN and ADR lines are decoded whole by QPDecode;
-  // decoding their line breaks beforehand would decode "=3D" twice.
-  static bool DecodesBreaks(std::u16string_view line, std::u16string_view upper) {
+  // A line that begins with a blank or a tab goes on the line before it,
+  // without that one character (RFC 2425, RFC 6350): folded lines, and the
+  // base64 lines of a photo.
+  static void Unfold(TFileStringList& lines, std::u16string& line) {
+    while (!lines.Eof()) {
+      const std::u16string& next = lines.NextLine();
+      if (next.empty() || (next[0] != u' ' && next[0] != u'\t')) return;
+      line.append(next, 1);
+      std::u16string skipped;
+      lines.ReadLn(skipped);
+    }
+  }
+
+  // Quoted-printable values are decoded up front, in the charset their
+  // line names (without one, each byte is the character of that code):
+  // elsewhere "=0A" or "=3D" is text. N, FN and ADR values are split into
+  // their components first and decoded component by component.
+  static bool DecodesValue(std::u16string_view line, std::u16string_view upper) {
     if (!DeclaresQuotedPrintable(line)) return false;
     return !(StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
              IsAddressLine(upper));
@@ -126,9 +141,13 @@ class VCardReader {
   void ReadLine(std::u16string_view raw) {
     std::u16string line(raw);
     std::u16string upper = AsciiUpper(line);
-    if (DecodesBreaks(line, upper)) {
-      line = QPDecodeBreaks(line);
-      upper = AsciiUpper(line);
+    if (DecodesValue(line, upper)) {
+      const size_t colon = ValueColon(line);
+      if (colon != npos) {
+        const TQPCharset charset = ParseQPCharset(ParamsBefore(line, colon));
+        line = line.substr(0, colon + 1) + QPDecode(std::u16string_view(line).substr(colon + 1), true, charset);
+        upper = AsciiUpper(line);
+      }
     }
     bool photoStarted = false;
 
@@ -187,9 +206,10 @@ class VCardReader {
                                                          : vv21);
       FPhoto = PhotoState::None;
     }
-    if (StartsWith(upper, u"UID:")) {
+    if (StartsWith(upper, u"UID:") || StartsWith(upper, u"UID;")) {
       // UID:urn:uuid:1234 gives 1234.
-      const std::u16string_view value = line.substr(4);
+      const size_t start = line.find(u':');
+      const std::u16string_view value = line.substr(start == npos ? 4 : start + 1);
       const size_t colon = value.rfind(u':');
       FContact->SetID(std::u16string(colon == npos ? value : value.substr(colon + 1)));
       FPhoto = PhotoState::None;
@@ -269,7 +289,7 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"NOTE")) {
-      FContact->Note().SetText(ReplaceEscapedBreaks(LineValue(line)));
+      FContact->Note().SetText(MultilineText(line));
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"REV")) {
@@ -281,7 +301,7 @@ class VCardReader {
     if (IsAddressLine(upper)) ReadAddress(line);
     if (StartsWith(upper, u"X-SOCIALPROFILE")) ReadSocialItem(line);
     if (StartsWith(upper, u"LABEL") && FAddress && FContact->vCardVersion() != vv40) {
-      FAddress->MailingLabel().SetText(LineValue(line));
+      FAddress->MailingLabel().SetText(MultilineText(line));
       FAddress = nullptr;
       FPhoto = PhotoState::None;
     }
@@ -289,6 +309,15 @@ class VCardReader {
       FContact->SetWebsiteURL(LineValue(line));
       FPhoto = PhotoState::None;
     }
+  }
+
+  // The value of a NOTE or LABEL line: in 3.0 and 4.0 escaped text whose
+  // "\n" are line breaks; 2.1 carries its line breaks quoted-printable and
+  // escapes nothing.
+  std::u16string MultilineText(std::u16string_view line) const {
+    const std::u16string value = RawValue(line);
+    if (FContact->vCardVersion() == vv21) return value;
+    return UnescapeLines(value, kEscaped);
   }
 
   // Every backslash-n becomes a line break.
@@ -352,7 +381,7 @@ class VCardReader {
     const auto parts = Components(colon == npos ? line : line.substr(colon + 1), std::size(kSetters));
     for (size_t i = 0; i < parts.size(); ++i) {
       const Setter set = kSetters[i];  // through a local, as in ReadName
-      (address.*set)(UnescapeText(QPDecode(parts[i], FQP, FCharset), kEscaped));
+      (address.*set)(UnescapeLines(QPDecode(parts[i], FQP, FCharset), kEscaped));
     }
     FAddress = &address;
     FPhoto = PhotoState::None;
@@ -382,7 +411,13 @@ class VCardReader {
   }
 
   void ReadPhoto(std::u16string_view line, std::u16string_view upper) {
-    const std::u16string params = AsciiUpper(LineParams(line));
+    std::u16string params = AsciiUpper(LineParams(line));
+    // PHOTO:data:image/jpeg;base64,... (4.0): the type and the data are in
+    // the URI.
+    const std::u16string value = RawValue(line);
+    const bool dataUri = AsciiUpper(std::u16string_view(value).substr(0, 5)) == u"DATA:";
+    const size_t comma = dataUri ? value.find(u',') : npos;
+    if (dataUri) params = AsciiUpper(std::u16string_view(value).substr(0, comma));
     if (Contains(params, u"JPEG"))
       FContact->SetPhotoType(itJPEG);
     else if (Contains(params, u"GIF"))
@@ -390,28 +425,39 @@ class VCardReader {
     else if (Contains(params, u"PNG"))
       FContact->SetPhotoType(itPNG);
     const size_t uri = upper.find(u"LUE=URI:");
-    if (uri != npos) {
+    if (uri != npos && !dataUri) {
       FContact->SetPhotoEncoding(feExternalURL);
       FContact->SetPhotoURL(std::u16string(line.substr(uri + 8, kMaxPhotoURL)));
       FPhoto = PhotoState::PhotoURL;
     } else {
       FContact->SetPhotoEncoding(feInternalBase64);
       FContact->SetPhotoStr({});
+      // The PHOTO line brings its inline data.
+      FContact->AppendPhotoStr(WithoutBlanks(
+          dataUri ? std::u16string_view(value).substr(comma == npos ? value.size() : comma + 1) : value));
       FPhoto = PhotoState::Photo;
     }
   }
 
-  // Lines after a PHOTO line carry on its data. A line with a ":" that
-  // doesn't begin with a blank is a property of its own and ends the photo
-  // (base64 never holds a ":"); the PHOTO line itself brings its inline data.
+  // Base64 as it is carried over folded lines, blanks taken out.
+  static std::u16string WithoutBlanks(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+      if (c != u' ' && c != u'\t') out += c;
+    return out;
+  }
+
+  // Lines after a PHOTO line carry on its data (a file whose base64 lines
+  // are not folded). A line with a ":" is a property of its own and ends
+  // the photo (base64 never holds a ":").
   void ContinuePhoto(std::u16string_view line, bool photoStarted) {
     const bool hasColon = Contains(line, u":");
-    const bool folded = !line.empty() && (line[0] == u' ' || line[0] == u'\t');
-    if (!photoStarted && hasColon && !folded) FPhoto = PhotoState::None;
+    if (!photoStarted && hasColon) FPhoto = PhotoState::None;
     if (FPhoto == PhotoState::PhotoURL && !hasColon) {
       FContact->AppendPhotoURL(Trim(line));
-    } else if (FPhoto == PhotoState::Photo) {
-      FContact->AppendPhotoStr(RawValue(line));
+    } else if (FPhoto == PhotoState::Photo && !photoStarted) {
+      FContact->AppendPhotoStr(WithoutBlanks(RawValue(line)));
     }
   }
 

@@ -143,6 +143,62 @@ std::u16string ImageTypeName(TvImageType type) {
   return u"JPEG";
 }
 
+// How a line break inside a value is written.
+enum class TBreaks : uint8_t {
+  Blank,  // one-line properties (names, phones, e-mails...): one blank
+  Kept,   // notes, addresses, labels: "\n" in 3.0 and 4.0, CR LF (quoted-printable) in 2.1
+};
+
+// Lines of 3.0 and 4.0 are folded past this many octets of UTF-8 (RFC 2425,
+// RFC 6350); a quoted-printable line of 2.1 holds at most this many
+// characters before its soft line break "=" (RFC 2045 allows 76 with it).
+constexpr size_t kMaxLineOctets = 75;
+
+constexpr std::u16string_view kQuotedPrintableParams = u";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE";
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The character at `pos` of `text` (before `end`): how many UTF-16 units it
+// takes (a surrogate pair two) and its code point, a lone surrogate read as
+// U+FFFD as the UTF-8 encoder writes it.
+char32_t CharacterAt(std::u16string_view text, size_t pos, size_t end, size_t& units) {
+  const char16_t c = text[pos];
+  units = 1;
+  if (IsHighSurrogate(c) && pos + 1 < end && IsLowSurrogate(text[pos + 1])) {
+    units = 2;
+    return 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[pos + 1]} - 0xDC00);
+  }
+  if (IsHighSurrogate(c) || IsLowSurrogate(c)) return 0xFFFD;
+  return c;
+}
+
+size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// The UTF-8 bytes of `c` into `out`; their count.
+size_t Utf8Bytes(char32_t c, uint8_t out[4]) {
+  if (c < 0x80) {
+    out[0] = static_cast<uint8_t>(c);
+    return 1;
+  }
+  const size_t length = Utf8Length(c);
+  static constexpr uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  for (size_t i = length - 1; i > 0; --i) {
+    out[i] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    c >>= 6;
+  }
+  out[0] = static_cast<uint8_t>(kLead[length] | c);
+  return length;
+}
+
+// The text without the blanks and control characters at its ends.
+std::u16string_view Trimmed(std::u16string_view text) {
+  size_t start = 0, end = text.size();
+  while (start < end && text[start] <= u' ') ++start;
+  while (end > start && text[end - 1] <= u' ') --end;
+  return text.substr(start, end - start);
+}
+
 class ContactWriter {
  public:
   ContactWriter(const TvCard& card, TvContact& contact)
@@ -161,7 +217,7 @@ class ContactWriter {
     WriteNames();
     WriteTexts();
     WriteDates();
-    if (!FCard.ProdID().empty()) Line(u"PRODID:" + OneLine(FCard.ProdID()));
+    TextLine(u"PRODID", FCard.ProdID(), u"");
     WriteCategoriesAndNote();
     WritePosition();
     WriteSortString();
@@ -175,35 +231,204 @@ class ContactWriter {
   }
 
  private:
+  // ---- property lines ----
+  //
+  // A property line is written in three steps: Begin (its name), then its
+  // parameters straight into the output, Value (the ":"), then its value
+  // straight into the output, and End. End finishes the line in place, in
+  // one pass over it: 3.0 and 4.0 fold a line longer than 75 octets; 2.1
+  // encodes a value that holds anything outside ASCII or a line break as
+  // quoted-printable UTF-8, saying so in parameters after the name.
+
   void Line(std::u16string_view text) {
     FOut += text;
-    FOut += u'\n';
+    FOut += u"\r\n";
   }
 
-  // Appends `text` on one line, each line break a blank (OneLine), with a
-  // backslash before every character of `specials` (EscapeText): both in
+  void Begin(std::u16string_view name) {
+    FLineStart = FOut.size();
+    FOut += name;
+    FNameEnd = FOut.size();
+  }
+
+  void Value() {
+    FOut += u':';
+    FValueStart = FOut.size();
+  }
+
+  void End() {
+    if (FVersion == vv21) {
+      if (NeedsQuotedPrintable()) EncodeQuotedPrintable();
+    } else {
+      Fold();
+    }
+    FOut += u"\r\n";
+  }
+
+  // The line `name` + ":" + `text` (escaped, one line), when `text` is not
+  // empty.
+  void TextLine(std::u16string_view name, std::u16string_view text, std::u16string_view specials) {
+    if (text.empty()) return;
+    Begin(name);
+    Value();
+    Append(text, specials);
+    End();
+  }
+
+  // Appends `text` with a backslash before every character of `specials`
+  // and each line break (CR LF, CR or LF) written as `breaks` says: both in
   // one pass, straight into the output. Every contact of a sheet passes
   // here several times.
-  void AppendEscapedLine(std::u16string_view text, std::u16string_view specials) {
+  void Append(std::u16string_view text, std::u16string_view specials,
+              TBreaks breaks = TBreaks::Blank) {
     for (size_t i = 0; i < text.size(); ++i) {
       const char16_t c = text[i];
       if (c == u'\r' || c == u'\n') {
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        FOut += u' ';
+        AppendBreak(breaks);
         continue;
       }
       if (specials.find(c) != std::u16string_view::npos) FOut += u'\\';
       FOut += c;
     }
   }
-  // The line `name` + `text` (escaped as above), when `text` is not empty.
-  void EscapedLineIfValue(std::u16string_view name, std::u16string_view text,
-                          std::u16string_view specials) {
-    if (text.empty()) return;
-    FOut += name;
-    AppendEscapedLine(text, specials);
-    FOut += u'\n';
+
+  void AppendBreak(TBreaks breaks) {
+    if (breaks == TBreaks::Blank)
+      FOut += u' ';
+    else if (FVersion == vv21)
+      FOut += u"\r\n";  // quoted-printable: =0D=0A
+    else
+      FOut += u"\\n";
   }
+
+  // 2.1: a value that 7-bit readers can't take as it is.
+  bool NeedsQuotedPrintable() const {
+    for (size_t i = FValueStart; i < FOut.size(); ++i)
+      if (FOut[i] >= 0x80 || FOut[i] == u'\r' || FOut[i] == u'\n') return true;
+    return false;
+  }
+
+  // The current line made anew after its end (name, the charset and
+  // encoding parameters, the other parameters, the value as
+  // quoted-printable UTF-8 with soft line breaks), then moved into place.
+  void EncodeQuotedPrintable() {
+    const size_t end = FOut.size();
+    FOut += kQuotedPrintableParams;
+    for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
+    TQPLine line{(FNameEnd - FLineStart) + (FOut.size() - end), FOut.size()};
+    for (size_t i = FValueStart, units = 0; i < end; i += units) {
+      uint8_t bytes[4];
+      const size_t count = Utf8Bytes(CharacterAt(FOut, i, end, units), bytes);
+      AppendQuotedPrintable(bytes, count, i == FValueStart || i + units == end, line);
+    }
+    FOut.erase(FNameEnd, end - FNameEnd);
+  }
+
+  // The physical line being written in quoted-printable: its length so
+  // far, and where its part of the value begins.
+  struct TQPLine {
+    size_t Column;
+    size_t ValueStart;
+  };
+
+  // One character's bytes. Printable ASCII but "=" is written as it is,
+  // every other byte as "=" and two hex digits; a blank or tab too where
+  // readers would trim it (at either end of the value or of a line). A
+  // character that would take the line past 75 characters goes on the
+  // next line, after a soft line break: a character is never split.
+  void AppendQuotedPrintable(const uint8_t* bytes, size_t count, bool atValueEdge, TQPLine& line) {
+    auto literal = [&](uint8_t b) {
+      if (b == ' ' || b == '\t') return !atValueEdge && line.Column != 0;
+      return b >= 33 && b <= 126 && b != '=';
+    };
+    auto width = [&] {
+      size_t n = 0;
+      for (size_t k = 0; k < count; ++k) n += literal(bytes[k]) ? 1 : 3;
+      return n;
+    };
+    if (line.Column + width() > kMaxLineOctets) SoftLineBreak(line);
+    const size_t n = width();
+    for (size_t k = 0; k < count; ++k) {
+      if (literal(bytes[k]))
+        FOut += static_cast<char16_t>(bytes[k]);
+      else
+        AppendHexByte(bytes[k]);
+    }
+    line.Column += n;
+  }
+
+  void AppendHexByte(uint8_t byte) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    FOut += u'=';
+    FOut += kHex[byte >> 4];
+    FOut += kHex[byte & 15];
+  }
+
+  // "=" CR LF. GNOME's contact library reads a soft line break only after
+  // an encoded byte (=XX) or at the start of a component: a character
+  // written as it is before the break is encoded instead, or, with no room
+  // left for that, carried over to the next line. A backslash and the
+  // character it escapes are carried whole: readers unescape what they see
+  // as it is. ";" stays as it is: it separates the components.
+  void SoftLineBreak(TQPLine& line) {
+    constexpr size_t kMaxCarried = 8;
+    char16_t carried[kMaxCarried];
+    size_t count = 0;
+    for (;;) {
+      const size_t size = FOut.size();
+      if (size <= line.ValueStart) break;                                 // no value on this line
+      if (size >= line.ValueStart + 3 && FOut[size - 3] == u'=') break;  // ends in =XX
+      const char16_t last = FOut[size - 1];
+      if (last == u';') break;
+      const bool escape = last == u'\\' || (size >= line.ValueStart + 2 && FOut[size - 2] == u'\\');
+      if (!escape && line.Column + 2 <= kMaxLineOctets) {
+        FOut.pop_back();
+        AppendHexByte(static_cast<uint8_t>(last));
+        line.Column += 2;
+        break;
+      }
+      if (count == kMaxCarried) break;
+      carried[count++] = last;
+      FOut.pop_back();
+      --line.Column;
+    }
+    FOut += u"=\r\n";
+    line.Column = 0;
+    line.ValueStart = FOut.size();
+    while (count > 0) {
+      const auto byte = static_cast<uint8_t>(carried[--count]);
+      AppendQuotedPrintable(&byte, 1, false, line);
+    }
+  }
+
+  // 3.0 and 4.0: a line longer than 75 octets of UTF-8 is made anew after
+  // its end with CR LF and a blank before each piece that would pass them,
+  // never inside a character, then moved into place.
+  void Fold() {
+    const size_t end = FOut.size();
+    // Three octets at most per UTF-16 unit: most lines need no count.
+    if ((end - FLineStart) * 3 <= kMaxLineOctets) return;
+    size_t octets = 0;
+    for (size_t i = FLineStart, units = 0; i < end && octets <= kMaxLineOctets; i += units)
+      octets += Utf8Length(CharacterAt(FOut, i, end, units));
+    if (octets <= kMaxLineOctets) return;
+    size_t column = 0, piece = FLineStart;
+    for (size_t i = FLineStart, units = 0; i < end; i += units) {
+      const size_t n = Utf8Length(CharacterAt(FOut, i, end, units));
+      if (column + n > kMaxLineOctets) {
+        FOut.append(FOut, piece, i - piece);
+        FOut += u"\r\n ";
+        piece = i;
+        column = 1;
+      }
+      column += n;
+    }
+    FOut.append(FOut, piece, end - piece);
+    FOut.erase(FLineStart, end - FLineStart);
+  }
+
+  // ---- properties ----
 
   void WriteVersion() {
     switch (FContact.vCardVersion()) {
@@ -216,47 +441,83 @@ class ContactWriter {
 
   void WriteNames() {
     const TvContact& c = FContact;
-    FOut += u'N';
+    Begin(u"N");
     if (FVersion == vv40 && !c.SortString().empty()) {
       FOut += u";SORT-STRING=";
       FOut += ParamValue(c.SortString());
     }
-    FOut += u':';
+    Value();
     const std::u16string_view component = ComponentSpecials();
-    AppendEscapedLine(c.LastName(), component);
+    Append(c.LastName(), component);
     FOut += u';';
-    AppendEscapedLine(c.FirstName(), component);
+    Append(c.FirstName(), component);
     FOut += u';';
-    AppendEscapedLine(c.MiddleName(), component);
+    Append(c.MiddleName(), component);
     FOut += u';';
-    AppendEscapedLine(c.NamePrefix(), component);
+    Append(c.NamePrefix(), component);
     FOut += u';';
-    AppendEscapedLine(c.NameSuffix(), component);
-    FOut += u'\n';
-    FOut += u"FN:";
-    if (IsBlank(c.FullName())) {
-      // First name, blank, last name: no line break can span the blank.
-      AppendEscapedLine(c.FirstName(), TextSpecials());
-      FOut += u' ';
-      AppendEscapedLine(c.LastName(), TextSpecials());
-    } else {
-      AppendEscapedLine(c.FullName(), TextSpecials());
+    Append(c.NameSuffix(), component);
+    End();
+    Begin(u"FN");
+    Value();
+    AppendFormattedName();
+    End();
+  }
+
+  // The full name as given; when it is blank, the name's parts (prefix,
+  // given, middle, family, suffix), each trimmed, joined by one blank;
+  // with no name at all, the company, else the first e-mail, else the
+  // first phone: address books list a contact by it.
+  void AppendFormattedName() {
+    const TvContact& c = FContact;
+    const std::u16string_view specials = TextSpecials();
+    if (!IsBlank(c.FullName())) {
+      Append(c.FullName(), specials);
+      return;
     }
-    FOut += u'\n';
+    bool any = false;
+    for (std::u16string_view part :
+         {std::u16string_view(c.NamePrefix()), std::u16string_view(c.FirstName()),
+          std::u16string_view(c.MiddleName()), std::u16string_view(c.LastName()),
+          std::u16string_view(c.NameSuffix())}) {
+      part = Trimmed(part);
+      if (part.empty()) continue;
+      if (any) FOut += u' ';
+      Append(part, specials);
+      any = true;
+    }
+    if (any) return;
+    std::u16string_view stand = Trimmed(c.Company());
+    for (const TvEmail& email : c.Emails()) {
+      if (!stand.empty()) break;
+      stand = Trimmed(email.EmailAddress());
+    }
+    for (const TvPhone& phone : c.PhoneNumbers()) {
+      if (!stand.empty()) break;
+      stand = Trimmed(phone.PhoneNumber());
+    }
+    Append(stand, specials);
   }
 
   void WriteTexts() {
     const TvContact& c = FContact;
-    EscapedLineIfValue(u"UID:", c.ID(), u"");
-    EscapedLineIfValue(u"NICKNAME:", c.NickName(), u"");
+    // The identifier as it is: a URN keeps its ":".
+    TextLine(u"UID", c.ID(), u"");
+    TextLine(u"NICKNAME", c.NickName(), u"");
     // ORG is structured too (name;unit;...): the whole company is its first
     // component, and its commas stay escaped in every version.
-    EscapedLineIfValue(u"ORG:", c.Company(), u"\\;,");
-    EscapedLineIfValue(u"TITLE:", c.JobTitle(), TextSpecials());
-    EscapedLineIfValue(u"ROLE:", c.Profession(), TextSpecials());
-    EscapedLineIfValue(u"URL;WORK:", c.WebsiteURL(), u"");
-    EscapedLineIfValue(u"SOURCE:", c.Source(), TextSpecials());
-    EscapedLineIfValue(u"TZ:", c.TimeZone(), u"");
+    TextLine(u"ORG", c.Company(), u"\\;,");
+    TextLine(u"TITLE", c.JobTitle(), TextSpecials());
+    TextLine(u"ROLE", c.Profession(), TextSpecials());
+    if (!c.WebsiteURL().empty()) {
+      Begin(u"URL");
+      FOut += u";WORK";
+      Value();
+      Append(c.WebsiteURL(), u"");
+      End();
+    }
+    TextLine(u"SOURCE", c.Source(), TextSpecials());
+    TextLine(u"TZ", c.TimeZone(), u"");
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
@@ -264,13 +525,11 @@ class ContactWriter {
   // 4.0 the comma too, which separates the values of one component there
   // (RFC 2426, RFC 6350).
   std::u16string_view ComponentSpecials() const { return FVersion == vv21 ? u"\\;" : u"\\;,"; }
-  std::u16string Component(std::u16string_view text) const {
-    return EscapeText(text, ComponentSpecials());
-  }
 
-  // A plain text value (FN, TITLE, ROLE, SOURCE): 2.1 escapes only its
-  // commas, 3.0 also the backslash and ";" (RFC 2426), 4.0 the backslash
-  // and the comma, leaving ";" plain (RFC 6350).
+  // A plain text value (FN, TITLE, ROLE, SOURCE, and NOTE and LABEL in 3.0
+  // and 4.0): 2.1 escapes only its commas, 3.0 also the backslash and ";"
+  // (RFC 2426), 4.0 the backslash and the comma, leaving ";" plain
+  // (RFC 6350).
   std::u16string_view TextSpecials() const {
     switch (FVersion) {
       case vv21: return u",";
@@ -281,27 +540,40 @@ class ContactWriter {
     return u"\\;,";
   }
 
+  // The text of a note or label line: 2.1 writes it as it is (its line
+  // breaks quoted-printable), 3.0 and 4.0 escape it as text.
+  std::u16string_view MultilineSpecials() const { return FVersion == vv21 ? u"" : TextSpecials(); }
+
   void WriteDates() {
     if (FContact.BirthDay() != 0) {
-      FOut += u"BDAY:";
+      Begin(u"BDAY");
+      Value();
       AppendDate(FOut, FContact.BirthDay());
-      FOut += u'\n';
+      End();
     }
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
-    FOut += u"REV:";
+    Begin(u"REV");
+    Value();
     AppendTimestamp(FOut, rev);
-    FOut += u'\n';
+    End();
+  }
+
+  // The lines of a list, each followed by a line break.
+  void AppendLines(const TStringList& list) {
+    for (const auto& line : list.Lines()) {
+      Append(line, MultilineSpecials(), TBreaks::Kept);
+      AppendBreak(TBreaks::Kept);
+    }
   }
 
   void WriteCategoriesAndNote() {
     if (FContact.Categories().Count() > 0)
-      Line(u"CATEGORIES:" + OneLine(FContact.Categories().CommaText()));
-    const TStringList& note = FContact.Note();
-    if (note.Count() == 0) return;
-    if (FVersion == vv21)
-      Line(u"NOTE;ENCODING=QUOTED-PRINTABLE:" + QPEncodeBreaks(note.Text()));
-    else
-      Line(u"NOTE:" + EscapedLines(note));
+      TextLine(u"CATEGORIES", FContact.Categories().CommaText(), u"");
+    if (FContact.Note().Count() == 0) return;
+    Begin(u"NOTE");
+    Value();
+    AppendLines(FContact.Note());
+    End();
   }
 
   void WritePosition() {
@@ -310,41 +582,44 @@ class ContactWriter {
     if (latitude == 0 || longitude == 0 || !std::isfinite(latitude) || !std::isfinite(longitude))
       return;
     const bool v4 = FVersion == vv40;
-    Line(u"GEO:" + std::u16string(v4 ? u"geo:" : u"") + FormatNumber(latitude) +
-         (v4 ? u"," : u";") + FormatNumber(longitude));
+    Begin(u"GEO");
+    Value();
+    if (v4) FOut += u"geo:";
+    FOut += FormatNumber(latitude);
+    FOut += v4 ? u',' : u';';
+    FOut += FormatNumber(longitude);
+    End();
   }
 
   void WriteSortString() {
     if (FVersion == vv40) return;
     const std::u16string& sort =
         FContact.SortString().empty() ? FContact.FullName() : FContact.SortString();
-    EscapedLineIfValue(u"SORT-STRING:", sort, u"");
+    TextLine(u"SORT-STRING", sort, u"");
   }
 
   void WriteAddresses() {
     for (const TvAddress& a : FContact.Addresses()) {
       const std::u16string_view parts[] = {a.POBox(),  a.Number(),   a.Street(), a.City(),
                                            a.Region(), a.PostCode(), a.Country()};
-      bool fits = true;
-      for (auto part : parts) fits = fits && FitsWindows1252(part);
-      std::u16string line = fits ? u"ADR;CHARSET=Windows-1252" : u"ADR;CHARSET=UTF-8";
-      line += u";ENCODING=QUOTED-PRINTABLE" + PrefParam(a.Preferred(), FVersion);
-      line += FieldTypeText(a.AddressType(), FVersion);
       const bool hasLabel = a.MailingLabel().Count() > 0;
+      Begin(u"ADR");
+      FOut += PrefParam(a.Preferred(), FVersion);
+      FOut += FieldTypeText(a.AddressType(), FVersion);
       if (FVersion == vv40 && hasLabel)
-        line += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
-      line += u':';
-      // 3.0 and 4.0 have no quoted-printable continuation lines.
-      const bool softBreaks = FVersion == vv21;
+        FOut += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
+      Value();
       for (size_t i = 0; i < std::size(parts); ++i) {
-        if (i > 0) line += u';';
-        // Escaped first: quoted-printable leaves backslash, ";" and "," as
-        // they are, so the reader can split the line before decoding it.
-        line += QPEncode(Component(parts[i]), fits ? qcWindows1252 : qcUtf8, softBreaks);
+        if (i > 0) FOut += u';';
+        Append(parts[i], ComponentSpecials(), TBreaks::Kept);
       }
-      Line(line);
-      if (FVersion != vv40 && hasLabel)
-        Line(u"LABEL;ENCODING=QUOTED-PRINTABLE:" + QPEncodeBreaks(a.MailingLabel().Text()));
+      End();
+      if (FVersion != vv40 && hasLabel) {
+        Begin(u"LABEL");
+        Value();
+        AppendLines(a.MailingLabel());
+        End();
+      }
     }
   }
 
@@ -352,7 +627,7 @@ class ContactWriter {
     static constexpr std::u16string_view kWords[kPhoneTypeCount] = {
         u"TEXT", u"VOICE", u"FAX", u"CELL", u"VIDEO", u"PAGER", u"TEXTPHONE"};
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
-      FOut += u"TEL";
+      Begin(u"TEL");
       bool first = true;
       for (int t = 0; t < kPhoneTypeCount; ++t) {
         if (!phone.PhoneType().Contains(static_cast<TvPhoneType>(t))) continue;
@@ -361,27 +636,34 @@ class ContactWriter {
         first = false;
       }
       FOut += PrefParam(phone.Preferred(), FVersion);
-      FOut += u':';
-      AppendEscapedLine(phone.PhoneNumber(), u"");
-      FOut += u'\n';
+      Value();
+      Append(phone.PhoneNumber(), u"");
+      End();
     }
   }
 
   void WriteEmails() {
     for (const TvEmail& email : FContact.Emails()) {
-      FOut += FVersion == vv21 ? u"EMAIL;INTERNET" : u"EMAIL;TYPE=INTERNET";
+      Begin(u"EMAIL");
+      FOut += FVersion == vv21 ? u";INTERNET" : u";TYPE=INTERNET";
       FOut += PrefParam(email.Preferred(), FVersion);
       FOut += FieldTypeText(email.EmailType(), FVersion);
-      FOut += u':';
-      AppendEscapedLine(email.EmailAddress(), u"");
-      FOut += u'\n';
+      Value();
+      Append(email.EmailAddress(), u"");
+      End();
     }
   }
 
   void WriteSocialProfile() {
     for (const TvSocialItem& item : FContact.SocialProfile()) {
-      Line(u"X-SOCIALPROFILE;type=" + ParamValue(item.Service()) + u";x-user=" +
-           ParamValue(item.User()) + u":" + OneLine(item.URI()));
+      Begin(u"X-SOCIALPROFILE");
+      FOut += u";type=";
+      FOut += ParamValue(item.Service());
+      FOut += u";x-user=";
+      FOut += ParamValue(item.User());
+      Value();
+      Append(item.URI(), u"");
+      End();
     }
   }
 
@@ -391,19 +673,35 @@ class ContactWriter {
     if (data.empty()) return;
     const std::u16string type = ImageTypeName(FContact.PhotoType());
     if (FContact.PhotoEncoding() == feExternalURL) {
+      Begin(u"PHOTO");
       switch (FVersion) {
-        case vv21: FOut += u"PHOTO;" + type + u":"; break;
-        case vv40: FOut += u"PHOTO:MEDIATYPE=image/" + AsciiLower(type) + u":"; break;
-        default: FOut += u"PHOTO;TYPE=" + type + u":"; break;
+        case vv21:
+          FOut += u";" + type;
+          Value();
+          break;
+        case vv40:
+          Value();
+          FOut += u"MEDIATYPE=image/" + AsciiLower(type) + u":";
+          break;
+        default:
+          FOut += u";TYPE=" + type;
+          Value();
+          break;
       }
-      Line(OneLine(data));
+      Append(data, u"");
+      End();
       return;
     }
-    FOut += (FVersion == vv21 ? u"PHOTO;ENCODING=b;TYPE=" : u"PHOTO;ENCODING=BASE64;TYPE=") +
-            type + u":";
-    if (FVersion == vv40) FOut += u'\n';
+    // The header, then the base64 text in pieces of 74 characters, each
+    // on a line of its own after one blank: folded lines of 75 octets.
+    // 4.0 carries the picture as a data: URI (RFC 6350).
+    switch (FVersion) {
+      case vv21: FOut += u"PHOTO;ENCODING=b;TYPE=" + type + u":"; break;
+      case vv40: FOut += u"PHOTO:data:image/" + AsciiLower(type) + u";base64,"; break;
+      default: FOut += u"PHOTO;ENCODING=BASE64;TYPE=" + type + u":"; break;
+    }
     FOut += u"\r\n";
-    constexpr size_t kPieceLength = 74;
+    constexpr size_t kPieceLength = kMaxLineOctets - 1;
     for (size_t pos = 0; pos < data.size(); pos += kPieceLength) {
       FOut += u' ';
       FOut.append(data, pos, kPieceLength);
@@ -417,6 +715,9 @@ class ContactWriter {
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
   std::u16string FOut;
+  size_t FLineStart = 0;   // where the current property line begins
+  size_t FNameEnd = 0;     // where its name ends (its parameters begin)
+  size_t FValueStart = 0;  // where its value begins, after the ":"
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // vCard text of one contact, in the version stored in the contact. The
-// layout (property order, parameter spellings, LF after each property
-// line, CR LF after each photo line, no folding) is fixed byte for byte.
+// layout (property order, parameter spellings) is fixed byte for byte.
+// Every line ends in CR LF. 3.0 and 4.0 fold lines longer than 75 octets
+// (CR LF and one blank, never inside a character); 2.1 writes a value
+// holding anything outside ASCII, or a line break, as quoted-printable
+// UTF-8 with soft line breaks, named by CHARSET=UTF-8.
 #pragma once
 
 #include <string>
@@ -10,7 +13,8 @@ namespace tabulon {
 class TvCard;
 class TvContact;
 
-// From "BEGIN:VCARD" to "END:VCARD" (no line end after it). PRODID is the
+// From "BEGIN:VCARD" to "END:VCARD" (no line end after it: whoever joins
+// contacts adds CR LF). PRODID is the
 // card's. Runs EncodePhoto on the contact first, hence the non-const
 // contact.
 std::u16string ContactToString(const TvCard& card, TvContact& contact);

@@ -2,7 +2,11 @@
 // prints, how it exits, and the file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 // TempFolder.h first: RunXls2vcf.h declares tabulon::testing, which would
 // hide ::testing from it.
@@ -46,6 +50,55 @@ TEST_F(ConvertCommandTest, WritesOneContactPerRowWithData) {
   EXPECT_NE(card.find("TITLE:Manager"), std::string::npos) << card;
   EXPECT_NE(card.find("75001"), std::string::npos) << card;
   EXPECT_NE(card.find("01 40 00 00 01"), std::string::npos) << card;
+}
+
+// The lines of a vCard file, each without its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Zoë has no mobile and no work phone, Doe no e-mail and no address: none
+// of them gets an empty item. Every contact has its own UID, the same in
+// a second run.
+TEST_F(ConvertCommandTest, EmptyCellsAddNothingAndUidsStayFromRunToRun) {
+  for (const std::string version : {"2.1", "3.0", "4.0"}) {
+    const auto uids = [&]() {
+      const TCliOutcome run = Convert({"--vcard", version, "--pair", "LastName=1", "--pair", "FirstName=2",
+                                       "--pair", "Cell Phone=3", "--pair", "Email=4", "--pair", "Address=5",
+                                       "--pair", "Zip Code=6", "--pair", "City=7", "--pair", "Other Phone=11"});
+      EXPECT_EQ(run.Exit, 0) << run.Err;
+      std::vector<std::string> found;
+      int addresses = 0;
+      int phones = 0;
+      for (const std::string& line : LinesOf(test::Slurp(Out()))) {
+        const bool item = line.starts_with("TEL") || line.starts_with("EMAIL") || line.starts_with("ADR");
+        EXPECT_FALSE(item && line.back() == ':') << version << ": " << line;
+        addresses += line.starts_with("ADR");
+        phones += line.starts_with("TEL");
+        if (line.starts_with("UID:")) found.push_back(line.substr(4));
+      }
+      EXPECT_EQ(addresses, 2) << version;
+      EXPECT_EQ(phones, 3) << version;  // Smith's two, Doe's mobile
+      return found;
+    };
+    const std::vector<std::string> first = uids();
+    ASSERT_EQ(first.size(), 3u) << version;
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 3u) << version;
+    for (const std::string& uid : first) {
+      EXPECT_EQ(uid.size(), version == "4.0" ? 45u : 36u) << uid;
+      EXPECT_EQ(uid.starts_with("urn:uuid:"), version == "4.0") << uid;
+    }
+    EXPECT_EQ(uids(), first) << version;
+  }
 }
 
 TEST_F(ConvertCommandTest, WindowMessagesExitOne) {

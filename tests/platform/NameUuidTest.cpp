@@ -39,6 +39,16 @@ TEST(NameUuidTest, MatchesPythonsUuid5) {
   for (const TCase& c : cases) {
     EXPECT_EQ(UuidText(NameBasedUuid(c.NameSpace, c.Name)), c.Uuid) << c.Name;
   }
+  // One maker for many names gives each the same UUID.
+  TNameUuids inUrls(kUrlNamespaceUuid);
+  for (int round = 0; round < 2; ++round) {
+    for (const TCase& c : cases) {
+      if (&c.NameSpace != &kUrlNamespaceUuid) continue;
+      std::u16string text;
+      AppendUuidText(text, inUrls.Make(c.Name));
+      EXPECT_EQ(text, std::u16string(c.Uuid.begin(), c.Uuid.end())) << c.Name;
+    }
+  }
 }
 
 TEST(UnicodeNormalTest, ComposesToNfc) {

@@ -48,18 +48,32 @@ struct EscapeCase {
 
 void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
+// Folded lines and quoted-printable soft line breaks undone.
+std::u16string Unfolded(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == u"\r\n " || text.substr(i, 3) == u"=\r\n") {
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 // The value (all after the first ":") of the first line of `text` that
-// starts with `property` followed by ";" or ":".
-std::u16string ValueOf(const std::u16string& text, std::u16string_view property) {
+// starts with `property` followed by ";" or ":", once unfolded.
+std::u16string ValueOf(const std::u16string& folded, std::u16string_view property) {
+  const std::u16string text = Unfolded(folded);
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find(u'\n', start);
+    size_t end = text.find(u"\r\n", start);
     if (end == std::u16string::npos) end = text.size();
     const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
     if (line.substr(0, property.size()) == property && line.size() > property.size() &&
         (line[property.size()] == u':' || line[property.size()] == u';'))
       return std::u16string(line.substr(line.find(u':') + 1));
-    start = end + 1;
+    start = end + 2;
   }
   return u"(no " + std::u16string(property) + u" line)";
 }
@@ -125,15 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                     kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll,
                     kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll,
                     kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll + u";" + kAll}},
-        // Escaped, then quoted-printable: the escapes stay readable bytes.
+        // Escaped, then (2.1) quoted-printable: the escapes stay readable
+        // bytes.
         EscapeCase{"AddressEscapedBeforeQuotedPrintable", u"ADR",
                    [](TvContact& c, const auto&) {
                      TvAddress& a = c.Addresses().Add();
                      a.SetStreet(u"Église; Bât\\, 2");
                      a.SetCity(u"a=b");
                    },
-                   {uR"(;;=C9glise\; B=E2t\\, 2;a=3Db;;;)", uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)",
-                    uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)", uR"(;;=C9glise\; B=E2t\\\, 2;a=3Db;;;)"}},
+                   {uR"(;;=C3=89glise\; B=C3=A2=74\\, 2;a=3Db;;;)", uR"(;;Église\; Bât\\\, 2;a=b;;;)",
+                    uR"(;;Église\; Bât\\\, 2;a=b;;;)", uR"(;;Église\; Bât\\\, 2;a=b;;;)"}},
         // The other properties are written as they always were.
         EscapeCase{"Phone", u"TEL", [](TvContact& c, const auto& text) { c.PhoneNumbers().Add().SetPhoneNumber(text); },
                    {kNone, kNone, kNone, kNone}},
@@ -143,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNone, kNone, kNone, kNone}},
         // Without a backslash, ";" or ",", nothing changes.
         EscapeCase{"PlainText", u"ORG", [](TvContact& c, const auto&) { c.SetCompany(u"Acme \"West\" Ltd: é"); },
-                   {u"Acme \"West\" Ltd: é", u"Acme \"West\" Ltd: é", u"Acme \"West\" Ltd: é",
+                   {u"Acme \"West\" Ltd: =C3=A9", u"Acme \"West\" Ltd: é", u"Acme \"West\" Ltd: é",
                     u"Acme \"West\" Ltd: é"}}),
     [](const auto& instance) { return instance.param.name; });
 
@@ -274,8 +289,19 @@ std::u16string Unencoded(std::u16string_view text) {
   return Trim(out);
 }
 
-// A text field of a contact: how to set it, how to get it, and whether the
-// writer encodes it (quoted-printable addresses carry line breaks).
+// What reading gives back of a value that carries its line breaks: each
+// line break (CR LF, CR or LF) as LF.
+std::u16string WithLfBreaks(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    out += text[i] == u'\r' ? u'\n' : text[i];
+  }
+  return out;
+}
+
+// A text field of a contact: how to set it, how to get it, and whether it
+// carries line breaks (the address's components do).
 struct TextField {
   const char* name;
   void (*set)(TvContact&, std::u16string);
@@ -289,7 +315,7 @@ TextField OfContact(const char* name) {
           [](const TvContact& c) { return (c.*Get)(); }};
 }
 
-// Of the contact's one address, written quoted-printable.
+// Of the contact's one address, whose line breaks are kept.
 template <void (TvAddress::*Set)(std::u16string), const std::u16string& (TvAddress::*Get)() const>
 TextField OfAddress(const char* name) {
   return {name, [](TvContact& c, std::u16string v) { (c.Addresses().GetItem(0).*Set)(std::move(v)); },
@@ -346,7 +372,7 @@ TEST_P(EscapedRoundTrip, EveryTextReadsBack) {
   ASSERT_EQ(r.Addresses().Count(), 1);
   for (const TextField& field : kFields) {
     const std::u16string written = field.get(c);
-    EXPECT_EQ(test::Utf8(field.get(r)), test::Utf8(field.encoded ? written : Unencoded(written)))
+    EXPECT_EQ(test::Utf8(field.get(r)), test::Utf8(field.encoded ? WithLfBreaks(written) : Unencoded(written)))
         << field.name;
   }
   EXPECT_EQ(r.PhoneNumbers().GetItem(0).PhoneType(), TvPhoneTypes({ptCell}));

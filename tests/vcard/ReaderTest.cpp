@@ -158,13 +158,65 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AddressEqualsDecodedOnce",
                  Lines({"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;a=3Db=3D41 x=0D=0Ay;;;;"}),
                  [](const TvCard& card) {
-                   EXPECT_EQ(Only(card).Addresses().GetItem(0).Street(), u"a=b=41 x\r\ny");
+                   EXPECT_EQ(Only(card).Addresses().GetItem(0).Street(), u"a=b=41 x\ny");
                  }},
         ReadCase{"SoftLineBreaksJoinTheAddress",
                  Lines({"ADR;ENCODING=QUOTED-PRINTABLE:;;aaa=", "bbb=", "=20c;City;;;"}),
                  [](const TvCard& card) {
                    EXPECT_EQ(Only(card).Addresses().GetItem(0).Street(), u"aaabbb c");
                    EXPECT_EQ(Only(card).Addresses().GetItem(0).City(), u"City");
+                 }},
+        // A line that begins with a blank or a tab goes on the line before
+        // it, without that character; a fold may fall inside a character's
+        // UTF-8 bytes' place in the line, never inside the character.
+        ReadCase{"FoldedLines", Lines({"N:Lefè", " vre;Zo", "\té;;;", "ORG:Soc", " iété ", "  Générale"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).LastName(), u"Lefèvre");
+                   EXPECT_EQ(Only(card).FirstName(), u"Zoé");
+                   EXPECT_EQ(Only(card).Company(), u"Société  Générale");
+                 }},
+        ReadCase{"EscapedLineBreaksInAnAddress", Lines({"ADR:;;Bât. B\\n12 rue\\Nx\\\\n;Paris;;;"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).Addresses().GetItem(0).Street(), u"Bât. B\n12 rue\nx\\n");
+                 }},
+        ReadCase{"QuotedPrintableUtf8OnEveryProperty",
+                 Lines({"VERSION:2.1", "ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Soci=C3=A9t=C3=A9",
+                        "TITLE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Chef =E2=82=AC",
+                        "EMAIL;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;INTERNET;WORK:=F0=9F=98=80@x",
+                        "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=A9=0D=0Ab\\n=3D"}),
+                 [](const TvCard& card) {
+                   const TvContact& c = Only(card);
+                   EXPECT_EQ(c.Company(), u"Société");
+                   EXPECT_EQ(c.JobTitle(), u"Chef €");
+                   EXPECT_EQ(c.Emails().GetEmail(0).EmailAddress(), u"😀@x");
+                   EXPECT_EQ(c.Emails().GetEmail(0).EmailType(), ftWork);
+                   // 2.1 escapes nothing in a note: backslash-n is text.
+                   EXPECT_EQ(c.Note().Lines(), (std::vector<std::u16string>{u"é", u"b\\n="}));
+                 }},
+        ReadCase{"QuotedPrintableWithoutCharsetIsOneCharacterPerByte",
+                 Lines({"NOTE;ENCODING=QUOTED-PRINTABLE:caf=E9=3D"}),
+                 [](const TvCard& card) { EXPECT_EQ(Only(card).Note().Text(), u"café=\r\n"); }},
+        ReadCase{"NoteUnescapedIn30", Lines({"NOTE:a\\, b\\; c\\\\n\\nd;e"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).Note().Lines(), (std::vector<std::u16string>{u"a, b; c\\n", u"d;e"}));
+                 }},
+        ReadCase{"LabelUnescapedIn30", Lines({"ADR:;;a;;;;", "LABEL:x\\ny\\, z\\;\\\\"}),
+                 [](const TvCard& card) {
+                   EXPECT_EQ(Only(card).Addresses().GetItem(0).MailingLabel().Lines(),
+                             (std::vector<std::u16string>{u"x", u"y, z;\\"}));
+                 }},
+        ReadCase{"IdentifierWithParameters", Lines({"UID;VALUE=TEXT:urn:uuid:1234"}),
+                 [](const TvCard& card) { EXPECT_EQ(Only(card).ID(), u"1234"); }},
+        // 4.0 carries a picture as a data: URI, folded like any value.
+        ReadCase{"PhotoAsDataUri",
+                 Lines({"VERSION:4.0", "PHOTO:data:image/jpeg;base64,", " " + kJpegBase64.substr(0, 50),
+                        " " + kJpegBase64.substr(50)}),
+                 [](const TvCard& card) {
+                   const TvContact& c = Only(card);
+                   EXPECT_EQ(c.PhotoType(), itJPEG);
+                   EXPECT_EQ(c.PhotoEncoding(), feInternalBase64);
+                   EXPECT_EQ(test::Utf8(c.PhotoStr()), kJpegBase64);
+                   EXPECT_EQ(c.Photo().Bytes(), test::JpegBytes(100));
                  }},
         ReadCase{"LabelForTheLastAddress",
                  Lines({"ADR:;;a;;;;", "ADR:;;b;;;;", "LABEL;ENCODING=QUOTED-PRINTABLE:x=0D=0Ay=0D=0A",

@@ -178,7 +178,7 @@ TEST_P(WindowContact, RoundTripsExactly) {
   EXPECT_EQ(r.FirstName(), c.FirstName());
   EXPECT_EQ(r.LastName(), c.LastName());
   EXPECT_EQ(r.NamePrefix(), c.NamePrefix());
-  EXPECT_EQ(r.FullName(), c.FirstName() + u" " + c.LastName());
+  EXPECT_EQ(r.FullName(), word + u" " + c.FirstName() + u" " + c.LastName());
   EXPECT_EQ(r.Company(), c.Company());
   EXPECT_EQ(r.JobTitle(), c.JobTitle());
   ASSERT_EQ(r.PhoneNumbers().Count(), 2);

@@ -56,6 +56,8 @@ TEST_F(SaveToFile, ContactsLargerThanTheWriteBlocks) {
   for (int i = 0; i < 4000; ++i) FCard.vContacts().Add().SetCompany(std::u16string(100, u'a' + i % 26));
   FCard.vContacts().Add().SetCompany(std::u16string(300000, u'\u00e9'));
   FCard.vContacts().Add().SetLastName(u"last");
+  // Each REV fixed: the two writes compared may fall in different seconds.
+  for (TvContact& c : FCard.vContacts()) c.SetUpdated(1);
   const fs::path target = FDir / "out.vcf";
   FCard.SaveToFile(target.string());
   EXPECT_GT(fs::file_size(target), size_t{1} << 20);
@@ -217,7 +219,7 @@ TEST_F(SaveToFile, OneContactInWindows1252) {
   const fs::path target = FDir / "one.vcf";
   FCard.SaveToFile(target.string(), c);
   const std::string bytes = Slurp(target);
-  EXPECT_NE(bytes.find("N:?;Zo\xE9 \x80;;;\n"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("N:?;Zo\xE9 \x80;;;\r\n"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.substr(bytes.size() - 11), "END:VCARD\r\n");
 }
 

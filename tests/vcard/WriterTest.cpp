@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "VCardTestSupport.h"
 #include "platform/DateTime.h"
+#include "platform/TextEncoding.h"
 #include "vcard/Encodings.h"
 #include "vcard/Card.h"
 #include "vcard/Errors.h"
@@ -104,93 +106,97 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, WriterLayout,
     testing::Values(
         LayoutCase{"V21", vv21,
-                   u"BEGIN:VCARD\n"
-                   u"VERSION:2.1\n"
-                   u"N:Lee;Ann;M;Dr;Jr\n"
-                   u"FN:Ann M. Lee\n"
-                   u"UID:42\n"
-                   u"NICKNAME:Annie, A\n"
-                   u"ORG:Acme\\, Inc\n"
-                   u"TITLE:Chef\n"
-                   u"ROLE:Cook\n"
-                   u"URL;WORK:http://ann.example\n"
-                   u"SOURCE:src\n"
-                   u"TZ:+01:00\n"
-                   u"BDAY:19800115\n"
-                   u"REV:2020-12-26T20:39:28Z\n"
-                   u"PRODID:-//Tabulon//EN\n"
-                   u"CATEGORIES:Friends,\"Old school\"\n"
-                   u"NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab=0D=0A\n"
-                   u"GEO:48.8566;2.3522\n"
-                   u"SORT-STRING:Ann M. Lee\n"
-                   u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;PREF;WORK:"
-                   u"PB 1;3b;Rue de l'=C9glise;Orl=E9ans;Centre;45000;France\n"
-                   u"LABEL;ENCODING=QUOTED-PRINTABLE:Ann Lee=0D=0AOrléans=0D=0A\n"
-                   u"TEL;VOICE,CELL;PREF:+33 1 23\n"
-                   u"TEL:555\n"
-                   u"EMAIL;INTERNET;HOME:ann@example.org\n"
-                   u"EMAIL;INTERNET;PREF;WORK:lee@work.example\n"
-                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\n"
+                   u"BEGIN:VCARD\r\n"
+                   u"VERSION:2.1\r\n"
+                   u"N:Lee;Ann;M;Dr;Jr\r\n"
+                   u"FN:Ann M. Lee\r\n"
+                   u"UID:42\r\n"
+                   u"NICKNAME:Annie, A\r\n"
+                   u"ORG:Acme\\, Inc\r\n"
+                   u"TITLE:Chef\r\n"
+                   u"ROLE:Cook\r\n"
+                   u"URL;WORK:http://ann.example\r\n"
+                   u"SOURCE:src\r\n"
+                   u"TZ:+01:00\r\n"
+                   u"BDAY:19800115\r\n"
+                   u"REV:2020-12-26T20:39:28Z\r\n"
+                   u"PRODID:-//Tabulon//EN\r\n"
+                   u"CATEGORIES:Friends,\"Old school\"\r\n"
+                   u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab=0D=0A\r\n"
+                   u"GEO:48.8566;2.3522\r\n"
+                   u"SORT-STRING:Ann M. Lee\r\n"
+                   // Quoted-printable UTF-8, lines of 76 characters at most
+                   // with their soft line breaks, each after an encoded byte.
+                   u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;PREF;WORK:PB 1;3b;Rue de l=27=\r\n"
+                   u"=C3=89glise;Orl=C3=A9ans;Centre;45000;France\r\n"
+                   u"LABEL;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Ann Lee=0D=0AOrl=C3=A9ans=0D=\r\n"
+                   u"=0A\r\n"
+                   u"TEL;VOICE,CELL;PREF:+33 1 23\r\n"
+                   u"TEL:555\r\n"
+                   u"EMAIL;INTERNET;HOME:ann@example.org\r\n"
+                   u"EMAIL;INTERNET;PREF;WORK:lee@work.example\r\n"
+                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\r\n"
                    u"PHOTO;ENCODING=b;TYPE=JPEG:\r\n" +
                        kPhotoLines + u"END:VCARD"},
         LayoutCase{"V30", vv30,
-                   u"BEGIN:VCARD\n"
-                   u"VERSION:3.0\n"
-                   u"N:Lee;Ann;M;Dr;Jr\n"
-                   u"FN:Ann M. Lee\n"
-                   u"UID:42\n"
-                   u"NICKNAME:Annie, A\n"
-                   u"ORG:Acme\\, Inc\n"
-                   u"TITLE:Chef\n"
-                   u"ROLE:Cook\n"
-                   u"URL;WORK:http://ann.example\n"
-                   u"SOURCE:src\n"
-                   u"TZ:+01:00\n"
-                   u"BDAY:19800115\n"
-                   u"REV:2020-12-26T20:39:28Z\n"
-                   u"PRODID:-//Tabulon//EN\n"
-                   u"CATEGORIES:Friends,\"Old school\"\n"
-                   u"NOTE:a\\nb\\n\n"
-                   u"GEO:48.8566;2.3522\n"
-                   u"SORT-STRING:Ann M. Lee\n"
-                   u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=PREF;TYPE=WORK:"
-                   u"PB 1;3b;Rue de l'=C9glise;Orl=E9ans;Centre;45000;France\n"
-                   u"LABEL;ENCODING=QUOTED-PRINTABLE:Ann Lee=0D=0AOrléans=0D=0A\n"
-                   u"TEL;TYPE=VOICE,CELL;TYPE=PREF:+33 1 23\n"
-                   u"TEL:555\n"
-                   u"EMAIL;TYPE=INTERNET;TYPE=HOME:ann@example.org\n"
-                   u"EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:lee@work.example\n"
-                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\n"
+                   u"BEGIN:VCARD\r\n"
+                   u"VERSION:3.0\r\n"
+                   u"N:Lee;Ann;M;Dr;Jr\r\n"
+                   u"FN:Ann M. Lee\r\n"
+                   u"UID:42\r\n"
+                   u"NICKNAME:Annie, A\r\n"
+                   u"ORG:Acme\\, Inc\r\n"
+                   u"TITLE:Chef\r\n"
+                   u"ROLE:Cook\r\n"
+                   u"URL;WORK:http://ann.example\r\n"
+                   u"SOURCE:src\r\n"
+                   u"TZ:+01:00\r\n"
+                   u"BDAY:19800115\r\n"
+                   u"REV:2020-12-26T20:39:28Z\r\n"
+                   u"PRODID:-//Tabulon//EN\r\n"
+                   u"CATEGORIES:Friends,\"Old school\"\r\n"
+                   u"NOTE:a\\nb\\n\r\n"
+                   u"GEO:48.8566;2.3522\r\n"
+                   u"SORT-STRING:Ann M. Lee\r\n"
+                   // Plain UTF-8, folded past 75 octets.
+                   u"ADR;TYPE=PREF;TYPE=WORK:PB 1;3b;Rue de l'Église;Orléans;Centre;45000;Fran\r\n"
+                   u" ce\r\n"
+                   u"LABEL:Ann Lee\\nOrléans\\n\r\n"
+                   u"TEL;TYPE=VOICE,CELL;TYPE=PREF:+33 1 23\r\n"
+                   u"TEL:555\r\n"
+                   u"EMAIL;TYPE=INTERNET;TYPE=HOME:ann@example.org\r\n"
+                   u"EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:lee@work.example\r\n"
+                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\r\n"
                    u"PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n" +
                        kPhotoLines + u"END:VCARD"},
         LayoutCase{"V40", vv40,
-                   u"BEGIN:VCARD\n"
-                   u"VERSION:4.0\n"
-                   u"N:Lee;Ann;M;Dr;Jr\n"
-                   u"FN:Ann M. Lee\n"
-                   u"UID:42\n"
-                   u"NICKNAME:Annie, A\n"
-                   u"ORG:Acme\\, Inc\n"
-                   u"TITLE:Chef\n"
-                   u"ROLE:Cook\n"
-                   u"URL;WORK:http://ann.example\n"
-                   u"SOURCE:src\n"
-                   u"TZ:+01:00\n"
-                   u"BDAY:19800115\n"
-                   u"REV:2020-12-26T20:39:28Z\n"
-                   u"PRODID:-//Tabulon//EN\n"
-                   u"CATEGORIES:Friends,\"Old school\"\n"
-                   u"NOTE:a\\nb\\n\n"
-                   u"GEO:geo:48.8566,2.3522\n"
-                   u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=PREF;TYPE=WORK;"
-                   u"LABEL=\"Ann Lee\\nOrléans\\n\":"
-                   u"PB 1;3b;Rue de l'=C9glise;Orl=E9ans;Centre;45000;France\n"
-                   u"TEL;TYPE=VOICE,CELL;TYPE=PREF:+33 1 23\n"
-                   u"TEL:555\n"
-                   u"EMAIL;TYPE=INTERNET;TYPE=HOME:ann@example.org\n"
-                   u"EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:lee@work.example\n"
-                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\n"
-                   u"PHOTO;ENCODING=BASE64;TYPE=JPEG:\n\r\n" +
+                   u"BEGIN:VCARD\r\n"
+                   u"VERSION:4.0\r\n"
+                   u"N:Lee;Ann;M;Dr;Jr\r\n"
+                   u"FN:Ann M. Lee\r\n"
+                   u"UID:42\r\n"
+                   u"NICKNAME:Annie, A\r\n"
+                   u"ORG:Acme\\, Inc\r\n"
+                   u"TITLE:Chef\r\n"
+                   u"ROLE:Cook\r\n"
+                   u"URL;WORK:http://ann.example\r\n"
+                   u"SOURCE:src\r\n"
+                   u"TZ:+01:00\r\n"
+                   u"BDAY:19800115\r\n"
+                   u"REV:2020-12-26T20:39:28Z\r\n"
+                   u"PRODID:-//Tabulon//EN\r\n"
+                   u"CATEGORIES:Friends,\"Old school\"\r\n"
+                   u"NOTE:a\\nb\\n\r\n"
+                   u"GEO:geo:48.8566,2.3522\r\n"
+                   u"ADR;TYPE=PREF;TYPE=WORK;LABEL=\"Ann Lee\\nOrléans\\n\":PB 1;3b;Rue de l'Églis\r\n"
+                   u" e;Orléans;Centre;45000;France\r\n"
+                   u"TEL;TYPE=VOICE,CELL;TYPE=PREF:+33 1 23\r\n"
+                   u"TEL:555\r\n"
+                   u"EMAIL;TYPE=INTERNET;TYPE=HOME:ann@example.org\r\n"
+                   u"EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=WORK:lee@work.example\r\n"
+                   u"X-SOCIALPROFILE;type=chat;x-user=ann:ann-page\r\n"
+                   // The picture as a data: URI (RFC 6350), folded.
+                   u"PHOTO:data:image/jpeg;base64,\r\n" +
                        kPhotoLines + u"END:VCARD"}),
     [](const auto& instance) { return instance.param.name; });
 
@@ -199,7 +205,7 @@ TEST(Writer, ContactWithoutVersionIsSpelledAs30WithoutVersionLine) {
   AddFullContact(withVersion, vv30);
   AddFullContact(without, vvNone);
   std::u16string expected = withVersion.SaveToString();
-  expected.erase(expected.find(u"VERSION:3.0\n"), 12);
+  expected.erase(expected.find(u"VERSION:3.0\r\n"), 13);
   EXPECT_EQ(test::Utf8(without.SaveToString()), test::Utf8(expected));
 }
 
@@ -213,8 +219,10 @@ std::u16string Write(TvCardVersion version, const std::function<void(TvContact&)
   return ContactToString(card, c);
 }
 
-bool HasLine(const std::u16string& text, std::u16string_view line) {
-  return (u"\n" + text + u"\n").find(u"\n" + std::u16string(line) + u"\n") != std::u16string::npos;
+// True when `text` holds `lines` (one line or several, without the CR LF
+// that ends the last) as whole lines.
+bool HasLine(const std::u16string& text, std::u16string_view lines) {
+  return (u"\r\n" + text + u"\r\n").find(u"\r\n" + std::u16string(lines) + u"\r\n") != std::u16string::npos;
 }
 
 struct LineCase {
@@ -249,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.SetFullName(u"  ");
                    c.SetFirstName(u"Ann");
                  },
-                 u"FN:Ann "},
+                 u"FN:Ann"},
         LineCase{"FullNameUntrimmed", vv30, [](TvContact& c) { c.SetFullName(u" Ann "); },
                  u"FN: Ann "},
         LineCase{"NoGeoWithZeroLatitude", vv30, [](TvContact& c) { c.GeoLocation().SetLongitude(2.35); },
@@ -283,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"X-SOCIALPROFILE;type=\"a:b\";x-user=\"x'y\":https://x"},
         LineCase{"LabelWithDoubleQuoteIn40", vv40,
                  [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"The \"Elms\""); },
-                 u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
+                 u"ADR;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
         LineCase{"OtherEmailIn30", vv30,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
@@ -298,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"EMAIL;INTERNET:a@b"},
         LineCase{"OtherAddressIn21HasNoEmptyParameter", vv21,
                  [](TvContact& c) { c.Addresses().Add().SetAddressType(ftOther); },
-                 u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:;;;;;;"},
+                 u"ADR:;;;;;;"},
         LineCase{"PhoneTypesIn21", vv21,
                  [](TvContact& c) { c.PhoneNumbers().Add().SetPhoneType({ptCell}); }, u"TEL;CELL:"},
         LineCase{"AllPhoneTypesInOrder", vv30,
@@ -309,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.Note().Add(u"x=1");
                    c.Note().Add(u"é");
                  },
-                 u"NOTE;ENCODING=QUOTED-PRINTABLE:x=3D1=0D=0Aé=0D=0A"},
+                 u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:x=3D1=0D=0A=C3=A9=0D=0A"},
         LineCase{"BirthDayDigits", vv30, [](TvContact& c) { c.SetBirthDay(test::Date(987, 3, 4)); },
                  u"BDAY:09870304"},
         // A revision stored a hair below a whole second is not written a
@@ -351,11 +359,11 @@ TEST(Writer, DefaultContactIsMinimal) {
   std::ostringstream out;
   card.SaveToStream(out);
   const std::string text = out.str();
-  const std::string head = "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nFN: \nREV:";
+  const std::string head = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nREV:";
   ASSERT_EQ(text.substr(0, head.size()), head);
   const std::string rest = text.substr(head.size());
-  EXPECT_EQ(rest.size(), std::string("2020-12-26T20:39:28Z\nEND:VCARD\r\n").size()) << rest;
-  EXPECT_EQ(rest.substr(rest.size() - 12), "\nEND:VCARD\r\n");
+  EXPECT_EQ(rest.size(), std::string("2020-12-26T20:39:28Z\r\nEND:VCARD\r\n").size()) << rest;
+  EXPECT_EQ(rest.substr(rest.size() - 13), "\r\nEND:VCARD\r\n");
 }
 
 // The local clock five hours ahead of UTC, for the life of the object.
@@ -403,7 +411,8 @@ TEST(Writer, PhotoTextIsCutIntoPiecesOf74) {
   EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
-TEST(Writer, ContactsAreJoinedByCrLfInFilesAndLfInStrings) {
+// The string is the file's text.
+TEST(Writer, ContactsAreFollowedByCrLfInFilesAndStrings) {
   TvCard card;
   card.vContacts().Add().SetUpdated(1);
   card.vContacts().Add().SetUpdated(1);
@@ -411,9 +420,7 @@ TEST(Writer, ContactsAreJoinedByCrLfInFilesAndLfInStrings) {
   card.SaveToStream(out);
   EXPECT_NE(out.str().find("END:VCARD\r\nBEGIN:VCARD"), std::string::npos);
   EXPECT_EQ(out.str().substr(out.str().size() - 11), "END:VCARD\r\n");
-  const std::u16string s = card.SaveToString();
-  EXPECT_NE(s.find(u"END:VCARD\nBEGIN:VCARD"), std::u16string::npos);
-  EXPECT_EQ(s.substr(s.size() - 10), u"END:VCARD\n");
+  EXPECT_EQ(test::Utf8(card.SaveToString()), out.str());
   TvCard empty;
   std::ostringstream none;
   empty.SaveToStream(none);
@@ -455,43 +462,47 @@ TEST(Writer, WindowContactsAsFileBytes) {
   std::ostringstream out;
   card.SaveToStream(out);
   EXPECT_EQ(out.str(),
-            "BEGIN:VCARD\n"
-            "VERSION:3.0\n"
-            "N:Müller;Zoé;;Dr;\n"
-            "FN:Zoé Müller\n"
-            "ORG:Société Générale\\, SA\n"
-            "TITLE:Chef\n"
-            "REV:2020-12-26T20:39:28Z\n"
-            "ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;12 rue de l'=C9glise;Orl=E9ans;;45000;\n"
-            "TEL;TYPE=CELL:+33 6 12\n"
-            "EMAIL;TYPE=INTERNET;TYPE=HOME:zoe@example.fr\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:Müller;Zoé;;Dr;\r\n"
+            "FN:Dr Zoé Müller\r\n"
+            "ORG:Société Générale\\, SA\r\n"
+            "TITLE:Chef\r\n"
+            "REV:2020-12-26T20:39:28Z\r\n"
+            "ADR;TYPE=HOME:;;12 rue de l'Église;Orléans;;45000;\r\n"
+            "TEL;TYPE=CELL:+33 6 12\r\n"
+            "EMAIL;TYPE=INTERNET;TYPE=HOME:zoe@example.fr\r\n"
             "END:VCARD\r\n"
-            "BEGIN:VCARD\n"
-            "VERSION:2.1\n"
-            "N:Παπαδόπουλος;Νίκος;;;\n"
-            "FN:Νίκος Παπαδόπουλος\n"
-            "REV:2020-12-26T20:39:28Z\n"
-            "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:"
-            ";;=CE=9F=CE=B4=CF=8C=CF=82 =CE=91=CE=B8=CE=B7=CE=BD=CE=AC=CF=82 1;=CE=91=CE=B8=CE=AE=CE=BD=CE=B1;;105 51;\n"
-            "TEL;CELL:\n"
-            "EMAIL;INTERNET;HOME:nikos@example.gr\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:2.1\r\n"
+            "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=CE=A0=CE=B1=CF=80=CE=B1=CE=B4=\r\n"
+            "=CF=8C=CF=80=CE=BF=CF=85=CE=BB=CE=BF=CF=82;=CE=9D=CE=AF=CE=BA=CE=BF=CF=82;;=\r\n"
+            ";\r\n"
+            "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=CE=9D=CE=AF=CE=BA=CE=BF=CF=82=\r\n"
+            "=20=CE=A0=CE=B1=CF=80=CE=B1=CE=B4=CF=8C=CF=80=CE=BF=CF=85=CE=BB=CE=BF=CF=82\r\n"
+            "REV:2020-12-26T20:39:28Z\r\n"
+            "ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=CE=9F=CE=B4=CF=8C=CF=82=\r\n"
+            "=20=CE=91=CE=B8=CE=B7=CE=BD=CE=AC=CF=82 1;=CE=91=CE=B8=CE=AE=CE=BD=CE=B1;;=\r\n"
+            "105 51;\r\n"
+            "TEL;CELL:\r\n"
+            "EMAIL;INTERNET;HOME:nikos@example.gr\r\n"
             "END:VCARD\r\n");
 }
 
-// ---- addresses: quoted-printable in the line's charset ----
+// ---- addresses: plain UTF-8 in 3.0 and 4.0, quoted-printable UTF-8 in 2.1 ----
 
 struct AddressCase {
   const char* name;
   TvCardVersion version;
   std::u16string street, city;
-  std::u16string line;
+  std::u16string lines;  // whole lines of the text, the last without its CR LF
 };
 
 void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class WriterAddress : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(WriterAddress, EncodesEveryComponentInTheDeclaredCharset) {
+TEST_P(WriterAddress, Lines) {
   const auto& c = GetParam();
   const std::u16string text = Write(c.version, [&](TvContact& contact) {
     TvAddress& a = contact.Addresses().Add();
@@ -499,39 +510,115 @@ TEST_P(WriterAddress, EncodesEveryComponentInTheDeclaredCharset) {
     a.SetCity(c.city);
     a.SetPostCode(u"45000");
   });
-  EXPECT_TRUE(HasLine(text, c.line)) << test::Utf8(text);
+  EXPECT_TRUE(HasLine(text, c.lines)) << test::Utf8(text);
 }
-
-const std::u16string kLongStreet =
-    u"1 avenue du Général de Gaulle, Résidence les Tilleuls, bâtiment B";  // 66 characters
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterAddress,
     testing::Values(
-        AddressCase{"AccentsInWindows1252", vv30, u"Rue de l'Église", u"Orléans",
-                    u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:"
-                    u";;Rue de l'=C9glise;Orl=E9ans;;45000;"},
-        AddressCase{"EuroInWindows1252", vv30, u"5 €", u"",
-                    u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;5 =80;;;45000;"},
-        AddressCase{"CyrillicInUtf8", vv30, u"Тверская", u"Orléans",
-                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:"
-                    u";;=D0=A2=D0=B2=D0=B5=D1=80=D1=81=D0=BA=D0=B0=D1=8F;Orl=C3=A9ans;;45000;"},
-        AddressCase{"CharacterOutsideWindows1252", vv30, u"a\u0081", u"",
-                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;a=C2=81;;;45000;"},
-        // (3.0 escapes the street's commas.)
-        AddressCase{"NoSoftBreaksIn30", vv30, kLongStreet + u" " + kLongStreet, u"",
-                    u"ADR;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE;TYPE=HOME:;;" +
-                        QPEncode(EscapeText(kLongStreet + u" " + kLongStreet, u","), qcWindows1252, false) +
-                        u";;;45000;"}),
+        AddressCase{"AccentsIn30", vv30, u"Rue de l'Église", u"Orléans",
+                    u"ADR;TYPE=HOME:;;Rue de l'Église;Orléans;;45000;"},
+        AddressCase{"CyrillicIn40", vv40, u"Тверская", u"Москва",
+                    u"ADR;TYPE=HOME:;;Тверская;Москва;;45000;"},
+        // Escaped like every component; each line break (CR LF, CR, LF) one
+        // escaped line break.
+        AddressCase{"EscapesAndLineBreaksIn30", vv30, u"a;b,c\\d\r\ne\rf\ng", u"",
+                    u"ADR;TYPE=HOME:;;a\\;b\\,c\\\\d\\ne\\nf\\ng;;;45000;"},
+        AddressCase{"LineBreaksIn40", vv40, u"Bât. B\r\n12 rue", u"",
+                    u"ADR;TYPE=HOME:;;Bât. B\\n12 rue;;;45000;"},
+        AddressCase{"AsciiStaysPlainIn21", vv21, u"12 Main St", u"Paris",
+                    u"ADR;HOME:;;12 Main St;Paris;;45000;"},
+        // Every component as UTF-8 bytes, the city's too.
+        AddressCase{"AccentsIn21", vv21, u"Église", u"Orléans",
+                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=C3=89glise;Orl=C3=A9=61=\r\n"
+                    u"ns;;45000;"},
+        AddressCase{"EuroIn21", vv21, u"5 €", u"",
+                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;5 =E2=82=AC;;;45000;"},
+        AddressCase{"LineBreakIn21", vv21, u"a\r\nb\nc", u"",
+                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;a=0D=0Ab=0D=0Ac;;;45000;"},
+        // Escaped before it is encoded: the escapes stay readable bytes.
+        AddressCase{"EscapedThenEncodedIn21", vv21, u"É;\\", u"a=b",
+                    u"ADR;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE;HOME:;;=C3=89\\;\\\\;a=3Db;;45000;"}),
     [](const auto& instance) { return instance.param.name; });
 
-TEST(Writer, LongStreetGetsSoftBreaksIn21) {
-  const std::u16string street = kLongStreet + u" " + kLongStreet;
-  const std::u16string text =
-      Write(vv21, [&](TvContact& c) { c.Addresses().Add().SetStreet(street); });
-  const std::u16string encoded = QPEncode(street, qcWindows1252, true);
-  EXPECT_NE(encoded.find(u"=\r\n"), std::u16string::npos);
-  EXPECT_NE(text.find(u";;" + encoded + u";;;;\n"), std::u16string::npos) << test::Utf8(text);
+// ---- the formatted name ----
+
+struct FormattedNameCase {
+  const char* name;
+  std::function<void(TvContact&)> fill;
+  std::u16string line;
+};
+
+void PrintTo(const FormattedNameCase& c, std::ostream* os) { *os << c.name; }
+
+class WriterFormattedName : public testing::TestWithParam<FormattedNameCase> {};
+
+TEST_P(WriterFormattedName, IsNeverEmptyOrPadded) {
+  const std::u16string text = Write(vv30, GetParam().fill);
+  EXPECT_TRUE(HasLine(text, GetParam().line)) << test::Utf8(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterFormattedName,
+    testing::Values(
+        FormattedNameCase{"FamilyNameOnly", [](TvContact& c) { c.SetLastName(u"Lefèvre"); },
+                          u"FN:Lefèvre"},
+        FormattedNameCase{"GivenNameOnly", [](TvContact& c) { c.SetFirstName(u"Ann"); }, u"FN:Ann"},
+        FormattedNameCase{"EveryPartTrimmedInOrder",
+                          [](TvContact& c) {
+                            c.SetNamePrefix(u" Dr ");
+                            c.SetFirstName(u"Ann\t");
+                            c.SetMiddleName(u" Marie");
+                            c.SetLastName(u" Lee ");
+                            c.SetNameSuffix(u"Jr ");
+                          },
+                          u"FN:Dr Ann Marie Lee Jr"},
+        FormattedNameCase{"BlankPartsLeftOut",
+                          [](TvContact& c) {
+                            c.SetNamePrefix(u"  ");
+                            c.SetFirstName(u"Ann");
+                            c.SetMiddleName(u"\r\n");
+                            c.SetLastName(u"Lee");
+                          },
+                          u"FN:Ann Lee"},
+        FormattedNameCase{"BlankFullNameGivesTheParts",
+                          [](TvContact& c) {
+                            c.SetFullName(u" \t ");
+                            c.SetLastName(u"Lee");
+                          },
+                          u"FN:Lee"},
+        FormattedNameCase{"CompanyWithoutName",
+                          [](TvContact& c) {
+                            c.SetCompany(u" Acme, Inc ");
+                            c.Emails().Add().SetEmailAddress(u"a@b");
+                          },
+                          u"FN:Acme\\, Inc"},
+        FormattedNameCase{"FirstEmailThatIsNotBlank",
+                          [](TvContact& c) {
+                            c.SetCompany(u"  ");
+                            c.Emails().Add().SetEmailAddress(u" ");
+                            c.Emails().Add().SetEmailAddress(u" ann@example.org ");
+                            c.PhoneNumbers().Add().SetPhoneNumber(u"555");
+                          },
+                          u"FN:ann@example.org"},
+        FormattedNameCase{"FirstPhoneThatIsNotBlank",
+                          [](TvContact& c) {
+                            c.PhoneNumbers().Add();
+                            c.PhoneNumbers().Add().SetPhoneNumber(u"+33 6 12");
+                          },
+                          u"FN:+33 6 12"},
+        FormattedNameCase{"NothingAtAll", [](TvContact&) {}, u"FN:"}),
+    [](const auto& instance) { return instance.param.name; });
+
+// ---- the identifier ----
+
+TEST(Writer, IdentifierIsWrittenAsItIsAndFolded) {
+  const std::u16string urn = u"urn:uuid:0f8fad5b-d9cb-469f-a165-70867728950e";
+  EXPECT_TRUE(HasLine(Write(vv40, [&](TvContact& c) { c.SetID(urn); }), u"UID:" + urn));
+  EXPECT_TRUE(HasLine(Write(vv21, [&](TvContact& c) { c.SetID(u"a,b;c\\d"); }), u"UID:a,b;c\\d"));
+  const std::u16string text = Write(vv30, [&](TvContact& c) { c.SetID(urn + urn); });
+  EXPECT_TRUE(HasLine(text, u"UID:" + urn + urn.substr(0, 26) + u"\r\n " + urn.substr(26)))
+      << test::Utf8(text);
 }
 
 // ---- line breaks in values written unencoded ----
@@ -565,6 +652,94 @@ TEST(Writer, LineBreaksInPlainValuesBecomeBlanks) {
         u"X-SOCIALPROFILE;type=x y;x-user=u v:p q"})
     EXPECT_TRUE(HasLine(text, line)) << test::Utf8(line) << "\n" << test::Utf8(text);
 }
+
+// ---- the shape of every line ----
+
+// Texts that fill several lines, with characters of 1 to 4 octets of UTF-8
+// (and a lone surrogate, written as U+FFFD) at every place a fold can fall.
+std::vector<std::u16string> LongTexts() {
+  const std::u16string pieces[] = {u"é", u"東", u"😀", u"a", u"\xD800", u"Ж;,\\ "};
+  std::vector<std::u16string> texts;
+  for (const auto& piece : pieces) {
+    for (size_t pad = 0; pad < 4; ++pad) {
+      std::u16string text(pad, u'x');
+      while (text.size() < 200) text += piece + u"é😀a";
+      texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+class WriterLineShape : public testing::TestWithParam<TvCardVersion> {};
+
+TEST_P(WriterLineShape, EveryLineEndsCrLfAndFits) {
+  const TvCardVersion version = GetParam();
+  TvCard card;
+  for (const std::u16string& text : LongTexts()) {
+    TvContact& c = card.vContacts().Add();
+    c.SetvCardVersion(version);
+    c.SetUpdated(1);
+    c.SetID(text);
+    c.SetFirstName(text);
+    c.SetLastName(text);
+    c.SetCompany(text);
+    c.SetJobTitle(text);
+    c.Note().Add(text);
+    c.Note().Add(text);
+    c.PhoneNumbers().Add().SetPhoneNumber(text);
+    c.Emails().Add().SetEmailAddress(text);
+    TvAddress& a = c.Addresses().Add();
+    a.SetStreet(text + u"\r\n" + text);
+    a.SetCity(text);
+    a.MailingLabel().Add(text);
+    c.SetPhotoStr(std::u16string(300, u'Q'));
+  }
+  std::ostringstream out;
+  card.SaveToStream(out);
+  const std::string bytes = out.str();
+  ASSERT_GE(bytes.size(), 2u);
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  bool inQuotedPrintable = false;
+  size_t lines = 0;
+  for (size_t start = 0; start < bytes.size(); ++lines) {
+    const size_t end = bytes.find("\r\n", start);
+    const std::string line = bytes.substr(start, end - start);
+    start = end + 2;
+    ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a bare CR or LF in line " << lines;
+    if (version == vv21) {
+      // A quoted-printable value: its first line declares it, the others
+      // follow a soft line break.
+      const std::string params = line.substr(0, line.find(':'));
+      if (!inQuotedPrintable) inQuotedPrintable = params.find("QUOTED-PRINTABLE") != std::string::npos;
+      if (inQuotedPrintable) {
+        EXPECT_LE(line.size(), 76u) << line;
+        EXPECT_TRUE(IsValidUtf8(line) && FromUtf8(line).find_first_of(u"\u0080\uFFFD") == std::u16string::npos)
+            << "not ASCII: " << line;
+        inQuotedPrintable = !line.empty() && line.back() == '=';
+      }
+    } else {
+      EXPECT_LE(line.size(), 75u) << line;
+      EXPECT_TRUE(IsValidUtf8(line)) << "a character cut by a fold: " << line;
+    }
+  }
+  // Folds and soft line breaks undone, everything reads back.
+  TvCard back;
+  test::ReadText(back, bytes);
+  ASSERT_EQ(back.vContacts().Count(), card.vContacts().Count());
+  for (int i = 0; i < card.vContacts().Count(); ++i) {
+    const TvContact& w = card.vContacts().GetvContact(i);
+    const TvContact& r = back.vContacts().GetvContact(i);
+    const std::u16string text = FromUtf8(ToUtf8(w.LastName()));  // a lone surrogate is U+FFFD
+    EXPECT_EQ(test::Utf8(r.LastName()), test::Utf8(text)) << i;
+    EXPECT_EQ(test::Utf8(r.Company()), test::Utf8(text)) << i;
+    EXPECT_EQ(test::Utf8(r.Addresses().GetItem(0).Street()), test::Utf8(text + u"\n" + text)) << i;
+    EXPECT_EQ(test::Utf8(r.Note().Text()), test::Utf8(text + u"\r\n" + text + u"\r\n")) << i;
+    EXPECT_EQ(r.PhotoStr(), w.PhotoStr()) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, WriterLineShape, testing::Values(vv21, vv30, vv40),
+                         [](const auto& instance) { return "V" + std::to_string(int(instance.param)); });
 
 // A date-time the writer can't spell is named in its message with "." as the
 // decimal point, whatever numeric locale the process is in.

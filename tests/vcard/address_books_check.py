@@ -10,8 +10,10 @@ backslashes, line breaks, tabs, double quotes, characters outside the Basic
 Multilingual Plane and values of a few hundred characters. They are written
 in vCard 2.1, 3.0 and 4.0 by `xls2vcf write` and read back by each reader.
 
-Every field must read back as written (a line break in a value written
-unencoded is written as a blank), except where KNOWN_FAULTS says a reader
+Every field must read back as written (a line break in a one-line field
+is written as a blank; an address keeps it, read back as CR LF or LF), and
+the formatted name is the name's parts, each trimmed, joined by one blank,
+except where KNOWN_FAULTS says a reader
 departs from it: a reader's own fault, or what a reader makes of the
 backslashes, ";" and "," in TEL and EMAIL, which the writer writes as they
 are. Such a field must read wrong, and as the fault says where it says
@@ -33,8 +35,9 @@ import vobject
 
 VERSIONS = {"2.1": "vv21", "3.0": "vv30", "4.0": "vv40"}
 FIELDS = ["family", "given", "prefix", "fn", "org", "title", "phone", "email", "street", "city", "code"]
-# Written quoted-printable: line breaks are carried; every other field is
-# written on its line as it is, a line break as a blank.
+# Addresses carry their line breaks (escaped in 3.0 and 4.0,
+# quoted-printable in 2.1); every other field is written on one line, a
+# line break as a blank.
 ENCODED = {"street", "city", "code"}
 
 # Cell texts: each row of the sheet puts one of them into every column.
@@ -57,6 +60,9 @@ TEXTS = {
     "equals": "=3D =0A ",
     "outside BMP": "😀𝄞𠜎 ",
     "long": LONG,
+    # Long, outside ASCII, with backslashes but no backslash-n: 2.1 lines
+    # with soft line breaks and escapes after them.
+    "long backslashes": ("Bâtiment C:\\Dossiers\\Clé 12; " * 5),
 }
 TEXT_NAMES = list(TEXTS)
 
@@ -98,13 +104,29 @@ def one_line(text):
     return text.replace("\r\n", " ").replace("\r", " ").replace("\n", " ")
 
 
+def lf_breaks(text):
+    """A value that keeps its line breaks reads back with each one as LF."""
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+BLANKS = "".join(chr(c) for c in range(33))
+
+
+def formatted_name(contact):
+    """Prefix, given, middle and family name and suffix, each trimmed,
+    empty ones left out, joined by one blank."""
+    parts = [contact.get(k, "").strip(BLANKS)
+             for k in ("NamePrefix", "FirstName", "MiddleName", "LastName", "NameSuffix")]
+    return " ".join(p for p in parts if p)
+
+
 def expected_fields(contact):
     """What every reader should give: the values as written."""
     fields = {
         "family": contact["LastName"],
         "given": contact["FirstName"],
         "prefix": contact["NamePrefix"],
-        "fn": contact["FirstName"] + " " + contact["LastName"],
+        "fn": formatted_name(contact),
         "org": contact["Company"],
         "title": contact["JobTitle"],
         "phone": contact["PhoneNumbers"][0]["PhoneNumber"],
@@ -113,7 +135,7 @@ def expected_fields(contact):
         "city": contact["Addresses"][0]["City"],
         "code": contact["Addresses"][0]["PostCode"],
     }
-    return {k: v if k in ENCODED else one_line(v) for k, v in fields.items()}
+    return {k: lf_breaks(v) if k in ENCODED else one_line(v) for k, v in fields.items()}
 
 
 # ---- the readers: each gives, per contact, a dict of FIELDS ----
@@ -207,21 +229,102 @@ def escape_sequence(value, letters):
     return any(value[i] == "\\" and value[i + 1] in letters for i in range(len(value) - 1))
 
 
-def after_soft_break_in_21(case):
-    """True when, in the 2.1 address line, a backslash of this component is
-    written after a quoted-printable soft line break: the writer breaks a
-    component after 76 of its bytes (the escapes counted), so a backslash
-    past them, or any in a component after a long one, is."""
-    def written(field):
-        text = case.contact[field].replace("\\", "\\\\").replace(";", "\\;")
-        return text.encode("utf-8")
-    fields = ["street", "city", "code"]
-    if case.field not in fields:
-        return False
-    earlier = fields[:fields.index(case.field)]
-    if any(len(written(f)) > 76 for f in earlier):
-        return "\\" in case.value
-    return b"\\" in written(case.field)[77:]
+ESCAPE = "\uE000"  # stands for a backslash the writer adds to escape a character
+
+
+def escaped(text, specials):
+    return "".join(ESCAPE + ch if ch in specials else ch for ch in text)
+
+
+def lines_21(contact):
+    """The 2.1 lines the writer makes of a window contact that carry the
+    checked fields, as (property name, parameters, [(field, escaped text)]),
+    separators having no field."""
+    adr = contact["Addresses"][0]
+
+    def kept(text):
+        return lf_breaks(text).replace("\n", "\r\n")
+    return [
+        ("N", "", [("family", escaped(one_line(contact["LastName"]), "\\;")), (None, ";"),
+                   ("given", escaped(one_line(contact["FirstName"]), "\\;")), (None, ";;"),
+                   ("prefix", escaped(one_line(contact["NamePrefix"]), "\\;")), (None, ";")]),
+        ("FN", "", [("fn", escaped(one_line(formatted_name(contact)), ","))]),
+        ("ORG", "", [("org", escaped(one_line(contact["Company"]), "\\;,"))]),
+        ("TITLE", "", [("title", escaped(one_line(contact["JobTitle"]), ","))]),
+        ("ADR", ";HOME", [(None, ";;"), ("street", escaped(kept(adr["Street"]), "\\;")), (None, ";"),
+                          ("city", escaped(kept(adr["City"]), "\\;")), (None, ";;"),
+                          ("code", escaped(kept(adr["PostCode"]), "\\;")), (None, ";")]),
+    ]
+
+
+def quoted_printable_21(prefix, chars):
+    """The writer's quoted-printable of a 2.1 value: `chars` are (field,
+    character), ESCAPE for an escaping backslash; the result is a list of
+    (field, token, escaping), a token being a character as it is, "=XX",
+    or "=\\r\\n" for a soft line break (field None). A character that would take a line past 75 characters goes on the
+    next line; the character before a soft break is encoded, or carried to
+    the next line when there is no room or it is (or follows) a
+    backslash; ";" stays as it is."""
+    out = []
+    state = {"column": prefix, "start": 0}
+
+    def append(field, data, edge, escape=False):
+        def literal(b):
+            if b in (9, 32):
+                return not edge and state["column"] != 0
+            return 33 <= b <= 126 and b != 61
+
+        def width():
+            return sum(1 if literal(b) else 3 for b in data)
+        if state["column"] + width() > 75:
+            soft_break()
+        n = width()
+        out.extend((field, chr(b) if literal(b) else f"={b:02X}", escape) for b in data)
+        state["column"] += n
+
+    def soft_break():
+        carried = []
+        while len(out) > state["start"]:
+            field, token, escape = out[-1]
+            if len(token) == 3 or token == ";":
+                break
+            before = out[-2][1] if len(out) - 2 >= state["start"] else None
+            if token != "\\" and before != "\\" and state["column"] + 2 <= 75:
+                out[-1] = (field, f"={ord(token):02X}", escape)
+                state["column"] += 2
+                break
+            if len(carried) == 8:
+                break
+            carried.append(out.pop())
+            state["column"] -= 1
+        out.append((None, "=\r\n", False))
+        state["column"], state["start"] = 0, len(out)
+        while carried:
+            field, token, escape = carried.pop()
+            append(field, token.encode("ascii"), False, escape)
+
+    for i, (field, ch) in enumerate(chars):
+        data = b"\\" if ch == ESCAPE else ch.encode("utf-8")
+        append(field, data, i == 0 or i == len(chars) - 1, ch == ESCAPE)
+    return out
+
+
+def escapes_after_soft_break_21(contact):
+    """The fields of which a backslash escape is written after the first
+    soft line break of its 2.1 line."""
+    fields = set()
+    for name, params, parts in lines_21(contact):
+        chars = [(field, ch) for field, text in parts for ch in text]
+        value = "".join(ch for _, ch in chars).replace(ESCAPE, "\\")
+        if value.isascii() and "\r" not in value and "\n" not in value:
+            continue  # written as it is
+        prefix = len(name + ";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE" + params + ":")
+        broken = False
+        for field, token, escape in quoted_printable_21(prefix, chars):
+            broken = broken or token == "=\r\n"
+            if broken and escape:
+                fields.add(field)
+    return fields
 
 
 class Fault:
@@ -248,17 +351,21 @@ class Fault:
 
 KNOWN_FAULTS = [
     # KDE's KContacts
-    Fault("KDE", ALL_VERSIONS, ALL_FIELDS, lambda c: escape_sequence(c.value, "nN"),
+    Fault("KDE", ALL_VERSIONS, ALL_FIELDS,
+          lambda c: escape_sequence(c.value, "nN")
+          and not (c.version == "2.1" and c.field in RAW_FIELDS and not c.value.isascii()),
           "a backslash followed by N or n reads as a line break, even where the backslash is "
-          "escaped (\\\\N); in a phone number the line break is then dropped"),
+          "escaped (\\\\N); in a phone number the line break is then dropped (not in a 2.1 TEL or "
+          "EMAIL written quoted-printable)"),
     Fault("KDE", {"3.0"}, TEXT_FIELDS, lambda c: ";" in c.value,
           "keeps the backslash of an escaped ';' (\\;) in a 3.0 FN or TITLE",
           gives=lambda v: v.replace(";", "\\;")),
     Fault("KDE", {"2.1"}, TEXT_FIELDS, lambda c: "\\\\" in c.value,
           "reads 2.1 FN and TITLE with 3.0 escapes: two backslashes read as one"),
-    Fault("KDE", {"2.1"}, ADDRESS, after_soft_break_in_21,
-          "after a quoted-printable soft line break of a 2.1 address, an escaped backslash "
-          "(\\\\) reads as two backslashes"),
+    Fault("KDE", {"2.1"}, ALL_FIELDS - RAW_FIELDS,
+          lambda c: c.field in escapes_after_soft_break_21(c.written),
+          "unescapes nothing after a quoted-printable soft line break of a 2.1 line: an escaped "
+          "backslash (\\\\) or comma (\\,) there keeps its backslash"),
     Fault("KDE", ALL_VERSIONS, {"phone"}, lambda c: c.value != " ".join(c.value.split()),
           "simplifies the white space of a phone number (tabs, runs of blanks)",
           gives=lambda v: " ".join(v.split())),
@@ -275,9 +382,6 @@ KNOWN_FAULTS = [
           "cuts a 4.0 FN or TITLE at its first ';', trimmed (RFC 6350 leaves ';' in text "
           "unescaped)",
           gives=lambda v: v[:v.index(";")].strip()),
-    Fault("Evolution", {"2.1"}, ADDRESS, lambda c: len(c.value.encode("utf-8")) > 76,
-          "keeps the quoted-printable soft line breaks (=, CR LF) of a long 2.1 address",
-          matches=lambda got, v: got.replace("=\r\n", "") == v),
     Fault("Evolution", ALL_VERSIONS, RAW_FIELDS, lambda c: ";" in c.value,
           "cuts a TEL or EMAIL, which the writer writes as it is, at its first ';'",
           gives=lambda v: v[:v.index(";")]),
@@ -298,18 +402,21 @@ KNOWN_FAULTS = [
 class Case:
     """One field of one contact as one reader read it."""
 
-    def __init__(self, reader, version, field, contact):
+    def __init__(self, reader, version, field, contact, written):
         self.reader, self.version, self.field = reader, version, field
         self.contact, self.value = contact, contact[field]
+        self.written = written  # the contact as given to the writer
 
 
-def check(version, reader, contacts, expected, report):
+def check(version, reader, contacts, written, expected, report):
     if len(contacts) != len(expected):
         report.mismatch(f"{reader} {version}: {len(contacts)} contacts read, {len(expected)} written")
     for index, (got, want) in enumerate(zip(contacts, expected)):
+        # A line break is one, whether it reads back as CR LF or LF.
+        got = {k: lf_breaks(v) if k in ENCODED and isinstance(v, str) else v for k, v in got.items()}
         for field in FIELDS:
             report.checked += 1
-            case = Case(reader, version, field, want)
+            case = Case(reader, version, field, want, written[index])
             where = f"{reader} {version} {TEXT_NAMES[index]!r} {field}"
             faults = [f for f in KNOWN_FAULTS if f.applies(case)]
             if not faults:
@@ -360,7 +467,7 @@ def main():
                              ("KDE", lambda p: read_dump(kcontacts_dump, p)),
                              ("Evolution", lambda p: read_dump(eds_dump, p)),
                              ("vobject", read_vobject)):
-            check(version, reader, read(card), expected, report)
+            check(version, reader, read(card), contacts, expected, report)
     for fault in KNOWN_FAULTS:
         where = sorted(report.seen.get(fault, []))
         print(f"known fault of {fault.reader}: {fault.what}: {len(where)} fields")

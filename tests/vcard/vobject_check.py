@@ -27,6 +27,22 @@ NAME_FIELDS = [("LastName", "family"), ("FirstName", "given"), ("MiddleName", "a
                ("NamePrefix", "prefix"), ("NameSuffix", "suffix")]
 
 failures = []
+BLANKS = "".join(chr(c) for c in range(33))
+
+
+def formatted_name(want):
+    """The full name; when it is blank, prefix, given, middle and family
+    name and suffix, each trimmed, empty ones left out, joined by one blank;
+    with no name, the company, else the first e-mail, else the first phone."""
+    if want.get("FullName", "").strip(BLANKS):
+        return want["FullName"]
+    parts = [want.get(k, "").strip(BLANKS)
+             for k in ("NamePrefix", "FirstName", "MiddleName", "LastName", "NameSuffix")]
+    if any(parts):
+        return " ".join(p for p in parts if p)
+    stands = ([want.get("Company", "")] + [e.get("EmailAddress", "") for e in want.get("Emails", [])]
+              + [p.get("PhoneNumber", "") for p in want.get("PhoneNumbers", [])])
+    return next((t.strip(BLANKS) for t in stands if t.strip(BLANKS)), "")
 
 
 def text(value):
@@ -47,8 +63,7 @@ def check_contact(index, want, card):
     where = f"contact {index}"
     for key, attr in NAME_FIELDS:
         expect(f"{where} N.{attr}", text(getattr(card.n.value, attr)), want.get(key, ""))
-    full = want.get("FullName") or (want.get("FirstName", "") + " " + want.get("LastName", ""))
-    expect(f"{where} FN", card.fn.value, full)
+    expect(f"{where} FN", card.fn.value, formatted_name(want))
 
     phones = card.contents.get("tel", [])
     expect(f"{where} phone count", len(phones), len(want.get("PhoneNumbers", [])))

@@ -1,0 +1,39 @@
+// The UIDs of one export over many rows: distinct for every row, repeats
+// included, and the same whatever the table of UIDs met had to grow by.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/ContactUid.h"
+#include "platform/LocaleSettings.h"
+#include "platform/TextEncoding.h"
+
+namespace tabulon {
+namespace {
+
+TEST(ContactUidsTest, EveryRowGetsItsOwnUidWhateverTheSizeHint) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  constexpr int32_t kPeople = 300;
+  grid.SetColCount(2);
+  grid.SetRowCount(kPeople + 4);
+  for (int32_t r = 2; r < kPeople + 2; ++r) grid.SetCells(1, r, FromUtf8("P" + std::to_string(r)));
+  grid.SetCells(1, kPeople + 2, u"P2");  // repeats of the first rows
+  grid.SetCells(1, kPeople + 3, u"P2");
+  TFieldPairs pairs;
+  pairs.Add(u"FirstName", u"1");
+  const auto uids = [&](int32_t hint) {
+    TContactUids maker(pairs, hint);
+    std::vector<std::u16string> all;
+    for (int32_t r = 2; r < grid.RowCount(); ++r) all.push_back(maker.Next(grid, r, vv30));
+    return all;
+  };
+  const std::vector<std::u16string> grown = uids(0);
+  EXPECT_EQ(std::set<std::u16string>(grown.begin(), grown.end()).size(), grown.size());
+  EXPECT_EQ(uids(kPeople + 2), grown);
+  // The first row keeps the UID it has alone.
+  TContactUids alone(pairs);
+  EXPECT_EQ(alone.Next(grid, kPeople + 2, vv30), grown[0]);
+}
+
+}  // namespace
+}  // namespace tabulon
