@@ -529,8 +529,28 @@ def anywhere(test):
     return shows
 
 
+def split_at_commas(addresses):
+    """vobject's 2.1 address: a component holding "," as the list of its
+    parts (its line breaks as 2.1 carries them, CR LF)."""
+    def component(text):
+        return repr(text.replace("\n", "\r\n").split(",")) if "," in text else text
+    return [{k: component(v) for k, v in address.items()} for address in addresses]
+
+
 KNOWN_FAULTS = [
+    Fault("vobject", {"2.1"}, {"addresses"}, anywhere(lambda t: "," in t),
+          "splits 2.1 ADR components at ',' as 3.0 lists (2.1 has no lists there)",
+          gives=split_at_commas),
 ]
+
+
+def line_breaks(version, field, value):
+    """A 2.1 address is written quoted-printable, where a line break is
+    =0D=0A as vCard 2.1 has it: a reader gives CR LF, one line break."""
+    if version == "2.1" and field == "addresses" and isinstance(value, list):
+        return [{k: v.replace("\r\n", "\n") if isinstance(v, str) else v
+                 for k, v in address.items()} for address in value]
+    return value
 
 
 # ---- the check ----
@@ -557,6 +577,7 @@ def check(reader, version, name, contacts, expected, report):
             report.mismatch(f"{where}: not read")
             wrong += 1
             continue
+        got = {field: line_breaks(version, field, value) for field, value in got.items()}
         for field in FIELDS:
             if field not in got or field not in want:
                 continue
