@@ -297,6 +297,11 @@ def khard_value(text):
     return ast.literal_eval(text) if text else None
 
 
+def one_or_all(values):
+    """The one value of a list as itself, none as '', several as the list."""
+    return "" if not values else values[0] if len(values) == 1 else repr(values)
+
+
 def khard_contact(values):
     fields = dict(zip(KHARD_FIELDS, values))
     orgs = khard_value(fields["organisations"]) or []
@@ -307,9 +312,8 @@ def khard_contact(values):
     return {
         "uid": bare_uid(fields["uid"]), "fn": fields["formatted_name"],
         "given": fields["first_name"], "family": fields["last_name"],
-        "org": (orgs[0][0] if len(orgs[0]) == 1 else repr(orgs[0])) if len(orgs) == 1
-        else (repr(orgs) if orgs else ""),
-        "title": titles[0] if len(titles) == 1 else (repr(titles) if titles else ""),
+        "org": one_or_all([one_or_all(units) for units in orgs]),
+        "title": one_or_all(titles),
         "phones": [p for numbers in phones.values() for p in numbers],
         "emails": [e for found in emails.values() for e in found],
         "addresses": [{"street": a["street"], "code": a["code"], "city": a["city"]}
