@@ -27,8 +27,9 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
       // the next, and its few small blocks are freed while still hot.
       TvContact contact;
       if (version != nullptr) contact.SetvCardVersion(*version);
+      uids.Start(grid, row);
       FillContactFromRow(grid, row, pairs, contact);
-      contact.SetID(uids.Next(grid, row, contact.vCardVersion()));
+      contact.SetID(uids.Finish(contact.vCardVersion()));
       out.Write(contact);
     }
     if (progress) progress(r - 1, total);

@@ -91,7 +91,7 @@ void TContactUids::AppendNamePart(std::u16string_view text) {
   AppendPart(FName, FPart);
 }
 
-std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {
+void TContactUids::Start(const TCellGrid& grid, int32_t row) {
   FName.clear();
   for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
   std::u16string_view phone;
@@ -100,17 +100,28 @@ std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVers
     if (!phone.empty()) break;
   }
   AppendNamePart(phone);
-  TUuid uuid = FUuids.Make(FName);
-  const uint32_t repeat = CountRow(uuid);
+  FUuid = FUuids.Make(FName);
+  // The UUID's slot is a cache miss in a table of a megabyte: it is fetched
+  // while the caller does other work before Finish.
+  __builtin_prefetch(&FSlots[KeyOf(FUuid) & (FSlots.size() - 1)]);
+}
+
+std::u16string TContactUids::Finish(TvCardVersion version) {
+  const uint32_t repeat = CountRow(FUuid);
   if (repeat > 0) {
     AppendPart(FName, std::to_string(repeat));
-    uuid = FUuids.Make(FName);
+    FUuid = FUuids.Make(FName);
   }
   std::u16string id;
   id.reserve(45);
   if (version == vv40) id = u"urn:uuid:";
-  AppendUuidText(id, uuid);
+  AppendUuidText(id, FUuid);
   return id;
+}
+
+std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {
+  Start(grid, row);
+  return Finish(version);
 }
 
 }  // namespace tabulon

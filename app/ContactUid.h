@@ -45,6 +45,10 @@ class TContactUids {
   // `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a URI), the
   // bare UUID in lower case otherwise.
   std::u16string Next(const TCellGrid& grid, int32_t row, TvCardVersion version);
+  // Next in two steps, for a caller with other work to do in between:
+  // Start reads the row, Finish gives its UID.
+  void Start(const TCellGrid& grid, int32_t row);
+  std::u16string Finish(TvCardVersion version);
 
  private:
   // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks
@@ -67,6 +71,7 @@ class TContactUids {
   size_t FUsed = 0;
   // How often each UUID met more than once was met, by its 64 bits.
   std::unordered_map<uint64_t, uint32_t> FRepeats;
+  TUuid FUuid{};      // the row's plain UUID, between Start and Finish
   std::string FName;  // the name of the row, reused from row to row
   std::string FPart;
 };

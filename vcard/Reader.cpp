@@ -109,11 +109,14 @@ class VCardReader {
 
   // A line that begins with a blank or a tab goes on the line before it,
   // without that one character (RFC 2425, RFC 6350): folded lines, and the
-  // base64 lines of a photo.
+  // base64 lines of a photo. An indented BEGIN:VCARD or END:VCARD still
+  // begins or ends a card.
   static void Unfold(TFileStringList& lines, std::u16string& line) {
     while (!lines.Eof()) {
       const std::u16string& next = lines.NextLine();
       if (next.empty() || (next[0] != u' ' && next[0] != u'\t')) return;
+      const std::u16string compact = RemoveSpaces(AsciiUpper(Trim(next)));
+      if (StartsWith(compact, u"BEGIN:VCARD") || StartsWith(compact, u"END:VCARD")) return;
       line.append(next, 1);
       std::u16string skipped;
       lines.ReadLn(skipped);
@@ -215,6 +218,9 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"PRODID:")) FContact->SetProdID(std::u16string(line.substr(7)));
+    // A 2.1 product identifier outside ASCII comes quoted-printable.
+    if (StartsWith(upper, u"PRODID;") && line.find(u':') != npos)
+      FContact->SetProdID(std::u16string(line.substr(line.find(u':') + 1)));
   }
 
   // The components are split before they are decoded: the writer escapes
@@ -320,21 +326,6 @@ class VCardReader {
     return UnescapeLines(value, kEscaped);
   }
 
-  // Every backslash-n becomes a line break.
-  static std::u16string ReplaceEscapedBreaks(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
-        out += u'\r';
-        ++i;
-      } else {
-        out += text[i];
-      }
-    }
-    return out;
-  }
-
   void ReadEmail(std::u16string_view line) {
     const std::u16string params = LineParams(line);
     TvEmail& email = FContact->Emails().Add();
@@ -371,7 +362,7 @@ class VCardReader {
       const size_t label = AsciiUpper(unquoted).find(u"LABEL");
       if (label != npos)
         address.MailingLabel().SetText(
-            ReplaceEscapedBreaks(std::u16string_view(unquoted).substr(std::min(label + 6, unquoted.size()))));
+            UnescapeLines(std::u16string_view(unquoted).substr(std::min(label + 6, unquoted.size())), u"\\"));
     }
     using Setter = void (TvAddress::*)(std::u16string);
     static constexpr Setter kSetters[] = {&TvAddress::SetPOBox,  &TvAddress::SetNumber,

@@ -51,14 +51,15 @@ std::u16string ParamValue(std::u16string_view text) {
 }
 
 // The lines of a list, each followed by the two characters backslash and
-// n; a line break inside a line is written the same way.
+// n; a line break inside a line is written the same way, and a backslash
+// of the text is doubled, so that the text's own "\n" stays text.
 std::u16string EscapedLines(const TStringList& list) {
   std::u16string out;
   for (const auto& line : list.Lines()) {
     TStringList parts;
     parts.SetText(line);
     if (parts.Count() == 0) parts.Add(u"");
-    for (const auto& part : parts.Lines()) out += part + u"\\n";
+    for (const auto& part : parts.Lines()) out += EscapeText(part, u"\\") + u"\\n";
   }
   return out;
 }
@@ -338,24 +339,34 @@ class ContactWriter {
   // character that would take the line past 75 characters goes on the
   // next line, after a soft line break: a character is never split.
   void AppendQuotedPrintable(const uint8_t* bytes, size_t count, bool atValueEdge, TQPLine& line) {
-    auto literal = [&](uint8_t b) {
-      if (b == ' ' || b == '\t') return !atValueEdge && line.Column != 0;
-      return b >= 33 && b <= 126 && b != '=';
-    };
-    auto width = [&] {
-      size_t n = 0;
-      for (size_t k = 0; k < count; ++k) n += literal(bytes[k]) ? 1 : 3;
-      return n;
-    };
-    if (line.Column + width() > kMaxLineOctets) SoftLineBreak(line);
-    const size_t n = width();
-    for (size_t k = 0; k < count; ++k) {
-      if (literal(bytes[k]))
-        FOut += static_cast<char16_t>(bytes[k]);
-      else
-        AppendHexByte(bytes[k]);
+    char16_t token[12];  // four bytes, each =XX at most
+    size_t length = EncodeBytes(bytes, count, atValueEdge, line.Column, token);
+    if (line.Column + length > kMaxLineOctets) {
+      SoftLineBreak(line);
+      length = EncodeBytes(bytes, count, atValueEdge, line.Column, token);
     }
-    line.Column += n;
+    FOut.append(token, length);
+    line.Column += length;
+  }
+
+  // The quoted-printable of one character's bytes, written at `column`.
+  static size_t EncodeBytes(const uint8_t* bytes, size_t count, bool atValueEdge, size_t column,
+                            char16_t* out) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    size_t length = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const uint8_t b = bytes[k];
+      const bool literal = b == ' ' || b == '\t' ? !atValueEdge && column != 0
+                                                 : b >= 33 && b <= 126 && b != '=';
+      if (literal) {
+        out[length++] = static_cast<char16_t>(b);
+      } else {
+        out[length++] = u'=';
+        out[length++] = kHex[b >> 4];
+        out[length++] = kHex[b & 15];
+      }
+    }
+    return length;
   }
 
   void AppendHexByte(uint8_t byte) {

@@ -430,10 +430,10 @@ TEST_F(ConverterTest, NamesCrossAndCategoryFillsTheJobTitle) {
   EXPECT_EQ(c.Company(), u"ACME");
   EXPECT_EQ(c.NamePrefix(), u"Mr");
   // The written file names the "FirstName" column first in N and the
-  // "LastName" column first in FN.
+  // "LastName" column first in FN, after the prefix.
   const std::string text = test::Slurp(OutFile());
   EXPECT_NE(text.find("N:John;Smith;;Mr;"), std::string::npos) << text;
-  EXPECT_NE(text.find("FN:Smith John"), std::string::npos) << text;
+  EXPECT_NE(text.find("FN:Mr Smith John"), std::string::npos) << text;
 }
 
 TEST_F(ConverterTest, AddressTakesZipCodeAndCityWhereverTheyArePaired) {

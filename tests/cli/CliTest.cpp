@@ -188,7 +188,7 @@ TEST_F(Xls2vcf, LoneSurrogateLeavesAsReplacementCharacter) {
 TEST_F(Xls2vcf, AbsentKeysKeepTheDefaults) {
   const ToolRun run = Tool({"write", File("min.json", R"({"vContacts": [{"Updated": null}]})")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, 40), "BEGIN:VCARD\nVERSION:3.0\nN:;;;;\nFN: \nREV:");
+  EXPECT_EQ(run.out.substr(0, 43), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:\r\nREV:");
 }
 
 }  // namespace

@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         ReadCase{"IdentifierWithParameters", Lines({"UID;VALUE=TEXT:urn:uuid:1234"}),
                  [](const TvCard& card) { EXPECT_EQ(Only(card).ID(), u"1234"); }},
+        ReadCase{"QuotedPrintableProdId", Lines({"PRODID;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:-//Soci=C3=A9t=C3=A9//FR"}),
+                 [](const TvCard& card) { EXPECT_EQ(Only(card).ProdID(), u"-//Société//FR"); }},
         // 4.0 carries a picture as a data: URI, folded like any value.
         ReadCase{"PhotoAsDataUri",
                  Lines({"VERSION:4.0", "PHOTO:data:image/jpeg;base64,", " " + kJpegBase64.substr(0, 50),
@@ -385,6 +387,16 @@ TEST(Reader, CardsBeginAndEnd) {
   EXPECT_EQ(card.vContacts().GetvContact(1).FullName(), u"two");
   EXPECT_EQ(card.vContacts().GetvContact(2).FullName(), u"three");
   EXPECT_EQ(card.vContacts().GetvContact(0).LastName(), u"");
+}
+
+// Indented lines go on the line before them, but an indented END or
+// BEGIN still ends or begins a card.
+TEST(Reader, IndentedCardBoundariesAreNotFolds) {
+  TvCard card;
+  test::ReadText(card, "BEGIN:VCARD\r\nFN:Ann\r\n END:VCARD\r\n BEGIN:VCARD\r\nFN:Bob\r\n  Lee\r\nEND:VCARD\r\n");
+  ASSERT_EQ(card.vContacts().Count(), 2);
+  EXPECT_EQ(card.vContacts().GetvContact(0).FullName(), u"Ann");
+  EXPECT_EQ(card.vContacts().GetvContact(1).FullName(), u"Bob Lee");
 }
 
 TEST(Reader, LabelNeverLandsOnAnEarlierContact) {

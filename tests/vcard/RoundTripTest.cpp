@@ -2,7 +2,10 @@
 // reads, in every version, for values vCard carries unescaped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "VCardTestSupport.h"
 #include "vcard/Card.h"
@@ -200,6 +203,87 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(vv21, vv30, vv40),
                      testing::Values(u"Smith", u"Orléans", u"Ærøskøbing€", u"Łódź", u"Москва", u"Αθήνα",
                                      u"東京都", u"القاهرة", u"שלום", u"हिन्दी", u"😀")));
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// Texts in every script, with what escaping and quoted-printable must
+// carry, and long ones whose characters of 1 to 4 octets of UTF-8 fall at
+// every place a fold or a soft line break can.
+std::vector<std::u16string> ScriptTexts() {
+  std::vector<std::u16string> texts = {
+      u"Lefèvre", u"Ærøskøbing €", u"Łódź", u"Москва", u"Αθήνα", u"東京都", u"القاهرة", u"שלום",
+      u"हिन्दी", u"😀𝄞𠜎", uR"(a;b, c\d \n \N =3D "q" :x)"};
+  for (size_t pad = 0; pad < 4; ++pad) {
+    std::u16string text(pad, u'x');
+    while (text.size() < 160) text += u"東京😀é;,\\ a";
+    texts.push_back(text + u"z");
+  }
+  return texts;
+}
+
+class ScriptRoundTrip : public testing::TestWithParam<std::tuple<TvCardVersion, std::u16string>> {};
+
+TEST_P(ScriptRoundTrip, NamesAddressesNotesAndLabels) {
+  const auto& [version, text] = GetParam();
+  TvCard card, back;
+  TvContact& c = card.vContacts().Add();
+  c.SetvCardVersion(version);
+  c.SetNamePrefix(u"p " + text);
+  c.SetFirstName(u"g " + text);
+  c.SetMiddleName(u"m " + text);
+  c.SetLastName(u"f " + text);
+  c.SetNameSuffix(u"s " + text);
+  c.SetCompany(u"o " + text);
+  c.SetJobTitle(u"t " + text);
+  c.Note().Add(text);
+  c.Note().Add(u"2 " + text);
+  c.Note().Add(u"3\r\n" + text);  // a line break inside a line: two lines
+  TvAddress& a = c.Addresses().Add();
+  a.SetStreet(u"st " + text + u"\r\n" + text + u"\r" + text);
+  a.SetCity(u"ci " + text);
+  a.SetCountry(u"co " + text);
+  a.MailingLabel().Add(text);
+  a.MailingLabel().Add(u"l " + text);
+  card.vContacts().Add().SetLastName(u"Next");
+  std::ostringstream out;
+  card.SaveToStream(out);
+  test::ReadText(back, out.str());
+  ASSERT_EQ(back.vContacts().Count(), 2) << out.str();
+  EXPECT_EQ(back.vContacts().GetvContact(1).LastName(), u"Next");
+  const TvContact& r = back.vContacts().GetvContact(0);
+  EXPECT_EQ(test::Utf8(r.LastName()), test::Utf8(c.LastName()));
+  EXPECT_EQ(test::Utf8(r.FirstName()), test::Utf8(c.FirstName()));
+  EXPECT_EQ(test::Utf8(r.MiddleName()), test::Utf8(c.MiddleName()));
+  EXPECT_EQ(test::Utf8(r.NamePrefix()), test::Utf8(c.NamePrefix()));
+  EXPECT_EQ(test::Utf8(r.NameSuffix()), test::Utf8(c.NameSuffix()));
+  EXPECT_EQ(test::Utf8(r.FullName()), test::Utf8(c.NamePrefix() + u" " + c.FirstName() + u" " + c.MiddleName() +
+                                                 u" " + c.LastName() + u" " + c.NameSuffix()));
+  EXPECT_EQ(test::Utf8(r.Company()), test::Utf8(c.Company()));
+  EXPECT_EQ(test::Utf8(r.JobTitle()), test::Utf8(c.JobTitle()));
+  EXPECT_EQ(r.Note().Lines(), (std::vector<std::u16string>{text, u"2 " + text, u"3", text}));
+  ASSERT_EQ(r.Addresses().Count(), 1);
+  const TvAddress& ra = r.Addresses().GetItem(0);
+  // Each line break comes back as LF.
+  EXPECT_EQ(test::Utf8(ra.Street()), test::Utf8(u"st " + text + u"\n" + text + u"\n" + text));
+  EXPECT_EQ(test::Utf8(ra.City()), test::Utf8(a.City()));
+  EXPECT_EQ(test::Utf8(ra.Country()), test::Utf8(a.Country()));
+  // 4.0 carries the label in a parameter, where a double quote can't be.
+  std::vector<std::u16string> label = a.MailingLabel().Lines();
+  if (version == vv40)
+    for (auto& line : label) std::replace(line.begin(), line.end(), u'"', u'\'');
+  EXPECT_EQ(ra.MailingLabel().Lines(), label);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRoundTrip,
+                         testing::Combine(testing::Values(vv21, vv30, vv40), testing::ValuesIn(ScriptTexts())),
+                         [](const auto& instance) {
+                           return "V" + std::to_string(int(std::get<0>(instance.param))) + "_" +
+                                  std::to_string(instance.index % ScriptTexts().size());
+                         });
 
 }  // namespace
 }  // namespace tabulon

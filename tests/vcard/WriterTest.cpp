@@ -292,6 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LabelWithDoubleQuoteIn40", vv40,
                  [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"The \"Elms\""); },
                  u"ADR;TYPE=HOME;LABEL=\"The 'Elms'\\n\":;;;;;;"},
+        // The label's own backslash-n stays text.
+        LineCase{"LabelBackslashDoubledIn40", vv40,
+                 [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"C:\\new"); },
+                 u"ADR;TYPE=HOME;LABEL=\"C:\\\\new\\n\":;;;;;;"},
         LineCase{"OtherEmailIn30", vv30,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
