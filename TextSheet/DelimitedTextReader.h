@@ -1,6 +1,8 @@
 // Delimited text (.csv, .tsv, .txt) read as a sheet, row after row.
 //
-//   TDelimitedTextReader reader("contacts.csv", {.LocaleCodePage = "CP1251"});
+//   TDelimitedTextOptions options;
+//   options.LocaleCodePage = CodePageOfLocale(userLocaleName);  // LocaleCodePage.h
+//   TDelimitedTextReader reader("contacts.csv", options);
 //   // reader.Guesses(): the encoding and the delimiter it found
 //   TTextRow row;
 //   while (reader.NextRow(row))
