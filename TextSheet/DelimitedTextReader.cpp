@@ -79,8 +79,16 @@ TDelimitedTextReader::~TDelimitedTextReader() = default;
 void TDelimitedTextReader::Open(const TDelimitedTextOptions& options) {
   std::string head(kClassifyBytes, '\0');
   head.resize(FSource->Read(head.data(), head.size()));
+  // UTF-16 given for a file without a byte-order mark: its NUL bytes are
+  // halves of characters, so it is judged as the mark would have it judged.
+  std::string judged;
+  if (!options.Encoding.empty() && !ByteOrderMark(head).Length) {
+    const EEncodingKind given = EncodingNamed(options.Encoding).Kind;
+    if (IsUtf16(given)) judged = (given == EEncodingKind::Utf16Le ? "\xFF\xFE" : "\xFE\xFF") + head;
+  }
+  const std::string& classified = judged.empty() ? head : judged;
   const EContentKind kind =
-      ClassifyContent({reinterpret_cast<const uint8_t*>(head.data()), head.size()});
+      ClassifyContent({reinterpret_cast<const uint8_t*>(classified.data()), classified.size()});
   if (kind == EContentKind::CompoundDocument)
     throw ETextSheetError("This file is an .xls workbook, not delimited text.");
   if (kind != EContentKind::Text) throw ETextSheetError(RefusalMessage(kind));

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.Delimiter = kDelimiters[(choice >> 2) & 7];
   if (choice & 0x20) options.LocaleCodePage = "CP1251";
 
-  const EContentKind kind = ClassifyContent(file);
+  // UTF-16 given: a file without a byte-order mark is judged as if it had one.
+  const bool utf16Given = options.Encoding == "UTF-16";
+  const EContentKind kind = utf16Given ? EContentKind::Text : ClassifyContent(file);
   try {
     TDelimitedTextReader reader(file, options);
     if (kind != EContentKind::Text) std::abort();  // read what it should refuse

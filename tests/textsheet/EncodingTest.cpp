@@ -115,6 +115,15 @@ TEST(Encoding, ACharacterSplitBetweenBlocksIsWhole) {
   }
 }
 
+TEST(Encoding, GivenUtf16ReadsAFileWithoutByteOrderMark) {
+  const std::string withoutMark = Utf16(u"Name;City\nZoë;Orléans\n", false).substr(2);
+  EXPECT_THROW(ReadAll(withoutMark), ETextSheetError);  // NUL bytes: not text
+  const auto result = ReadAll(withoutMark, EncodingOption("UTF-16LE"));
+  EXPECT_EQ(result.Rows, kZoe);
+  EXPECT_EQ(ReadAll(Utf16(u"a;b\n", true).substr(2), EncodingOption("UTF-16BE")).Rows,
+            (TRows{{"a", "b"}}));
+}
+
 TEST(Encoding, InvalidBytesAreReplacedAndCounted) {
   const auto forced = ReadAll("a,b\nOrl\xE9" "ans,\xC3\n", EncodingOption("UTF-8"));
   EXPECT_EQ(forced.Rows[1], (std::vector<std::string>{"Orl\uFFFD" "ans", "\uFFFD"}));
