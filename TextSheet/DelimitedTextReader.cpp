@@ -269,6 +269,31 @@ void TDelimitedTextReader::Append(char16_t c) {
   }
 }
 
+// Takes the characters up to the next `stop`, `alsoStop`, CR or NUL into the
+// cell, as far as the block goes: the bulk of a cell in one step.
+void TDelimitedTextReader::TakeRun(char16_t stop, char16_t alsoStop) {
+  const char16_t* begin = FChars.data() + FCharPos;
+  const char16_t* end = FChars.data() + FChars.size();
+  const char16_t* p = begin;
+  while (p != end && *p != stop && *p != alsoStop && *p != u'\r' && *p != 0) ++p;
+  const size_t length = static_cast<size_t>(p - begin);
+  if (length == 0) return;
+  FCharPos += length;
+  FStreamPos += length;
+  if (FCellEnds.size() >= kMaxTextColumns) {
+    if (!FColumnsCut) ++FReport.RowsWithColumnsCut;
+    FColumnsCut = true;
+    return;
+  }
+  const size_t taken = std::min<size_t>(length, kMaxTextCellChars - FCellLength);
+  FText.append(begin, taken);
+  FCellLength += taken;
+  if (taken < length && !FCellCut) {
+    FCellCut = true;
+    ++FReport.TruncatedCells;
+  }
+}
+
 void TDelimitedTextReader::EndCell() {
   if (FCellEnds.size() >= kMaxTextColumns) return;
   // A cut between the halves of a surrogate pair leaves neither.
@@ -315,6 +340,7 @@ uint64_t TDelimitedTextReader::ParseRecord() {
       const uint64_t quoteAt = FStreamPos;
       Get();
       for (;;) {
+        TakeRun(u'"', u'"');
         c = Get();
         if (c < 0) {
           if (!FRewound) return quoteAt;
@@ -332,6 +358,7 @@ uint64_t TDelimitedTextReader::ParseRecord() {
       }
     }
     for (;;) {
+      TakeRun(FDelimiter, u'\n');
       c = Peek();
       if (c < 0) {
         EndCell();

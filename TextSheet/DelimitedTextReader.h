@@ -118,6 +118,7 @@ class TDelimitedTextReader {
   bool ReadRecord();
   uint64_t ParseRecord();
   void Append(char16_t c);
+  void TakeRun(char16_t stop, char16_t alsoStop);
   void EndCell();
   TMark Mark() const;
   void Rewind(const TMark& mark);
