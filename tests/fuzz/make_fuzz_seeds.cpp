@@ -5,6 +5,7 @@
 // streams of the fixture workbooks, compound documents of each layout the
 // container reader knows (DIFAT sectors, 4096-byte sectors, a free DIFAT
 // slot, a mini stream), number formats of every kind, vCard and XML texts,
+// delimited text (the LibreOffice fixtures behind an options byte),
 // and sheets for the converter's workflow (the contacts fixture's grid).
 // Nothing is kept in the repository: `make fuzz` writes the seeds afresh,
 // so they always follow the code that makes them.
@@ -620,6 +621,23 @@ int main(int argc, char** argv) {
     Write(dir / "fuzz_vcard_reader" / "card21.vcf", TextBytes(kCard21), NoCheck);
     Write(dir / "fuzz_vcard_reader" / "card40.vcf", TextBytes(kCard40), NoCheck);
     Write(dir / "fuzz_vcard_xml" / "lists.xml", TextBytes(kListsXml), NoCheck);
+
+    // The delimited-text fixtures LibreOffice wrote, each behind an options
+    // byte (0: everything guessed), and quoting at its edges.
+    const std::filesystem::path text = (fixtures / ".." / "text").lexically_normal();
+    for (const auto& entry : std::filesystem::directory_iterator(text)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".csv" && extension != ".txt") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      Bytes seed = {0};
+      seed.insert(seed.end(), std::istreambuf_iterator<char>(in), {});
+      Write(dir / "fuzz_delimited_text" / entry.path().filename(), seed, NoCheck);
+    }
+    Bytes quoting = {0};
+    const Bytes quotingText =
+        TextBytes("sep=;\r\n\"a;\"\"b\"\"\";c\"d\r\n\"x\ny\"z;\n\n\"open;1\n2;3");
+    quoting.insert(quoting.end(), quotingText.begin(), quotingText.end());
+    Write(dir / "fuzz_delimited_text" / "quoting", quoting, NoCheck);
 
     const std::filesystem::path contacts = (fixtures / ".." / "contacts" / "contacts.xls").lexically_normal();
     Write(dir / "fuzz_workflow_export" / "contacts", WorkflowSeed(kContactsPairs, ImportedRows(contacts)),
