@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "platform/DateTime.h"
+#include "platform/LineBreaks.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
 #include "vcard/Card.h"
@@ -18,19 +19,7 @@ namespace {
 
 // A value written on its line unencoded: a line break (CR LF, CR or LF)
 // inside it would start a bogus property line, so each becomes one blank.
-std::u16string OneLine(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out += u' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::u16string OneLine(std::u16string_view text) { return ReplaceLineBreaks(text, u" "); }
 
 // A parameter value cannot hold a double quote; inside quotes one is
 // written as a single quote.
@@ -282,13 +271,13 @@ class ContactWriter {
   // here several times.
   void Append(std::u16string_view text, std::u16string_view specials,
               TBreaks breaks = TBreaks::Blank) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i];
-      if (c == u'\r' || c == u'\n') {
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    for (size_t i = 0; i < text.size();) {
+      if (const size_t length = LineBreakAt(text, i)) {
         AppendBreak(breaks);
+        i += length;
         continue;
       }
+      const char16_t c = text[i++];
       if (specials.find(c) != std::u16string_view::npos) FOut += u'\\';
       FOut += c;
     }
