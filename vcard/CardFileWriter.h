@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vcard/AtomicFile.h"
 
@@ -14,6 +15,10 @@ namespace tabulon {
 
 class TvCard;
 class TvContact;
+
+// One contact's bytes as TvCardFileWriter::Write writes them (its text and
+// CR LF, in UTF-8), appended to `out`. Runs EncodePhoto on the contact.
+void AppendContactBytes(const TvCard& card, TvContact& contact, std::string& out);
 
 class TvCardFileWriter {
  public:
@@ -23,6 +28,10 @@ class TvCardFileWriter {
 
   // Runs EncodePhoto on the contact, as ContactToString does.
   void Write(TvContact& contact);
+  // Writes contacts' bytes as AppendContactBytes made them: for a caller
+  // that encodes contacts away from the writing (on other threads).
+  void WriteBytes(std::string_view bytes);
+  const TvCard& Card() const { return FCard; }
   // EvFileError when the file could not be written; the old file is kept.
   void Commit();
 
