@@ -50,7 +50,7 @@ class TBlockEncoder {
       FillContactFromRow(grid, row, FPairs, contact);
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
-      AppendContactBytes(FCard, contact, block.Bytes);
+      FEncoder.Append(FCard, contact, block.Bytes);
       block.Rows.push_back({row, UidAt(block.Bytes, start, plain), plain});
     }
   }
@@ -69,6 +69,7 @@ class TBlockEncoder {
   const TFieldPairs& FPairs;
   const TvCardVersion* FVersion;
   TContactUids FUids;
+  TvContactEncoder FEncoder;
 };
 
 // On the calling thread, in row order: each row of the block selected, the

@@ -8,14 +8,15 @@ namespace tabulon {
 TvCardFileWriter::TvCardFileWriter(const TvCard& card, const std::string& fileName)
     : FCard(card), FFile(fileName) {}
 
-void AppendContactBytes(const TvCard& card, TvContact& contact, std::string& out) {
-  AppendUtf8(out, ContactToString(card, contact));
+void TvContactEncoder::Append(const TvCard& card, TvContact& contact, std::string& out) {
+  ContactToString(card, contact, FText);
+  AppendUtf8(out, FText);
   out.append("\r\n", 2);
 }
 
 void TvCardFileWriter::Write(TvContact& contact) {
   FBytes.clear();
-  AppendContactBytes(FCard, contact, FBytes);
+  FEncoder.Append(FCard, contact, FBytes);
   FFile.Append(FBytes);
 }
 

@@ -191,16 +191,18 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 class ContactWriter {
  public:
-  ContactWriter(const TvCard& card, TvContact& contact)
+  ContactWriter(const TvCard& card, TvContact& contact, std::u16string& out)
       : FCard(card),
         FContact(contact),
         // A contact without a version is spelled as 3.0 spells it; only its
         // VERSION line is left out.
-        FVersion(contact.vCardVersion() == vvNone ? vv30 : contact.vCardVersion()) {}
+        FVersion(contact.vCardVersion() == vvNone ? vv30 : contact.vCardVersion()),
+        FOut(out) {}
 
-  std::u16string Write() {
+  void Write() {
     // Room for a usual contact at once, rather than a string that grows
     // through several sizes for every contact of a sheet.
+    FOut.clear();
     FOut.reserve(kUsualLength);
     Line(u"BEGIN:VCARD");
     WriteVersion();
@@ -217,7 +219,6 @@ class ContactWriter {
     WriteSocialProfile();
     WritePhoto();
     FOut += u"END:VCARD";
-    return std::move(FOut);
   }
 
  private:
@@ -407,12 +408,12 @@ class ContactWriter {
   // never inside a character, then moved into place.
   void Fold() {
     const size_t end = FOut.size();
-    // Three octets at most per UTF-16 unit: most lines need no count.
+    // Three octets at most per UTF-16 unit (a surrogate pair takes four):
+    // most lines need no exact count.
     if ((end - FLineStart) * 3 <= kMaxLineOctets) return;
-    size_t octets = 0;
-    for (size_t i = FLineStart, units = 0; i < end && octets <= kMaxLineOctets; i += units)
-      octets += Utf8Length(CharacterAt(FOut, i, end, units));
-    if (octets <= kMaxLineOctets) return;
+    size_t most = 0;
+    for (size_t i = FLineStart; i < end; ++i) most += FOut[i] < 0x80 ? 1 : FOut[i] < 0x800 ? 2 : 3;
+    if (most <= kMaxLineOctets) return;
     size_t column = 0, piece = FLineStart;
     for (size_t i = FLineStart, units = 0; i < end; i += units) {
       const size_t n = Utf8Length(CharacterAt(FOut, i, end, units));
@@ -714,7 +715,7 @@ class ContactWriter {
   const TvCard& FCard;
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
-  std::u16string FOut;
+  std::u16string& FOut;
   size_t FLineStart = 0;   // where the current property line begins
   size_t FNameEnd = 0;     // where its name ends (its parameters begin)
   size_t FValueStart = 0;  // where its value begins, after the ":"
@@ -723,7 +724,13 @@ class ContactWriter {
 }  // namespace
 
 std::u16string ContactToString(const TvCard& card, TvContact& contact) {
-  return ContactWriter(card, contact).Write();
+  std::u16string out;
+  ContactToString(card, contact, out);
+  return out;
+}
+
+void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out) {
+  ContactWriter(card, contact, out).Write();
 }
 
 }  // namespace tabulon

@@ -64,13 +64,14 @@ std::string OneByOne(const TCellGrid& grid, const TFieldPairs& pairs, TvCardVers
                      const TvCard& card) {
   TContactUids uids(pairs);
   std::string bytes;
+  TvContactEncoder encoder;
   for (int32_t r = 2; r < grid.RowCount(); ++r) {
     if (!RowHasContactData(grid, r, pairs)) continue;
     TvContact contact;
     contact.SetvCardVersion(version);
     FillContactFromRow(grid, r, pairs, contact);
     contact.SetID(uids.Next(grid, r, version));
-    AppendContactBytes(card, contact, bytes);
+    encoder.Append(card, contact, bytes);
   }
   return bytes;
 }
