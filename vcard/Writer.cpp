@@ -1,5 +1,6 @@
 #include "vcard/Writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -272,16 +273,28 @@ class ContactWriter {
   // here several times.
   void Append(std::u16string_view text, std::u16string_view specials,
               TBreaks breaks = TBreaks::Blank) {
+    // The characters between those that change are copied a run at a time;
+    // any above the highest of them (and of CR and LF) costs one comparison.
+    char16_t highest = u'\r';
+    for (const char16_t c : specials) highest = std::max(highest, c);
+    size_t run = 0;
     for (size_t i = 0; i < text.size();) {
-      if (const size_t length = LineBreakAt(text, i)) {
+      if (text[i] > highest) {
+        ++i;
+      } else if (const size_t length = LineBreakAt(text, i)) {
+        FOut.append(text.substr(run, i - run));
         AppendBreak(breaks);
         i += length;
-        continue;
+        run = i;
+      } else if (specials.find(text[i]) != std::u16string_view::npos) {
+        FOut.append(text.substr(run, i - run));
+        FOut += u'\\';
+        run = i++;  // the character itself starts the next run
+      } else {
+        ++i;
       }
-      const char16_t c = text[i++];
-      if (specials.find(c) != std::u16string_view::npos) FOut += u'\\';
-      FOut += c;
     }
+    FOut.append(text.substr(run));
   }
 
   void AppendBreak(TBreaks breaks) {
