@@ -1,6 +1,7 @@
 #include "app/ContactExport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -14,11 +15,14 @@
 namespace tabulon {
 namespace {
 
-// The rows a thread encodes at a time: a few hundred kilobytes of text, so
-// the export's memory stays that of a few blocks whatever the sheet.
-constexpr int32_t kBlockRows = 1024;
+// The rows encoded at a time, by whichever thread is free; and how many
+// such chunks are encoded before they are written: a few hundred
+// kilobytes of text, so the export's memory stays that of a few blocks
+// whatever the sheet.
+constexpr int32_t kChunkRows = 128;
+constexpr int32_t kChunksAtOnce = 32;
 
-// The contacts of consecutive rows as the file's bytes, each written with
+// The contacts of a chunk of rows as the file's bytes, each written with
 // the UID of its row's name alone; where a row repeats an earlier one, its
 // UID is written over that one, in row order, before the block is written.
 struct TEncodedBlock {
@@ -109,23 +113,36 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TContactUids uids(pairs, total);
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
-  // Two blocks at a time: this thread encodes the first while a helper
-  // encodes the second; then both are written here, in order.
+  // This thread and a helper take chunks of rows in turn until none is
+  // left: on a busy machine where the helper gets no processor, this
+  // thread does it all rather than wait. The chunks are then written here,
+  // in order.
   TBlockEncoder ours(out.Card(), pairs, version);
   TBlockEncoder helpers(out.Card(), pairs, version);
-  TEncodedBlock first;
-  TEncodedBlock second;
+  std::vector<TEncodedBlock> chunks(kChunksAtOnce);
   for (int32_t start = 2; start < rowCount;) {
-    const int32_t middle = start + std::min(rowCount - start, kBlockRows);
-    const int32_t end = middle + std::min(rowCount - middle, kBlockRows);
+    const int32_t end = start + std::min(rowCount - start, kChunkRows * kChunksAtOnce);
+    const int32_t count = (end - start + kChunkRows - 1) / kChunkRows;
+    const auto chunkEnd = [&](int32_t c) { return start + std::min((c + 1) * kChunkRows, end - start); };
+    std::atomic<int32_t> next{0};
+    const auto encode = [&](TBlockEncoder& encoder) {
+      for (int32_t c; (c = next.fetch_add(1)) < count;) {
+        encoder.Encode(rows, start + c * kChunkRows, chunkEnd(c), chunks[static_cast<size_t>(c)]);
+      }
+    };
     std::future<void> helper;
-    if (middle < end) {
-      helper = std::async(std::launch::async, [&] { helpers.Encode(rows, middle, end, second); });
+    if (count > 1) helper = std::async(std::launch::async, [&] { encode(helpers); });
+    try {
+      encode(ours);
+    } catch (...) {
+      next = count;  // the helper stops after its chunk; the future waits for it
+      throw;
     }
-    ours.Encode(rows, start, middle, first);
     if (helper.valid()) helper.get();
-    WriteBlock(grid, start, middle, first, uids, out, progress, total);
-    if (middle < end) WriteBlock(grid, middle, end, second, uids, out, progress, total);
+    for (int32_t c = 0; c < count; ++c) {
+      WriteBlock(grid, start + c * kChunkRows, chunkEnd(c), chunks[static_cast<size_t>(c)], uids, out,
+                 progress, total);
+    }
     start = end;
   }
 }
