@@ -1,7 +1,9 @@
 // The export's one pass over the grid: each data row with data becomes a
-// contact that is built, written to the file and dropped before the next
-// row is read, so the export's memory does not grow with the sheet. The
-// window's Export and `xls2vcf convert` both go through it.
+// contact that is built, encoded into the file's bytes and dropped before
+// the next, so the export's memory does not grow with the sheet (it holds
+// the bytes of at most 4,096 rows before writing them). Two threads share
+// the encoding; the grid is only read while they run. The window's Export
+// and `xls2vcf convert` both go through it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,9 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 
 // Writes the contact of each data row with data to `out`, in row order,
 // in `version` (none: the contact's default), each with its UID. Each row
-// is made the grid's selected row and read from the selection; the grid's
-// watchers hear of the selection once, at the end, with the last data row
-// selected.
+// is made the grid's selected row in turn, on the calling thread, which is
+// also where `progress` is told; the grid's watchers hear of the selection
+// once, at the end, with the last data row selected.
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress);
 

@@ -91,7 +91,7 @@ void TContactUids::AppendNamePart(std::u16string_view text) {
   AppendPart(FName, FPart);
 }
 
-void TContactUids::Start(const TCellGrid& grid, int32_t row) {
+void TContactUids::MakeName(const TCellGrid& grid, int32_t row) {
   FName.clear();
   for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
   std::u16string_view phone;
@@ -100,6 +100,17 @@ void TContactUids::Start(const TCellGrid& grid, int32_t row) {
     if (!phone.empty()) break;
   }
   AppendNamePart(phone);
+}
+
+// The n-th repeat of a name (FName, made last) adds n as one more text.
+TUuid TContactUids::Repeated(const TUuid& plain, uint32_t repeat) {
+  if (repeat == 0) return plain;
+  AppendPart(FName, std::to_string(repeat));
+  return FUuids.Make(FName);
+}
+
+void TContactUids::Start(const TCellGrid& grid, int32_t row) {
+  MakeName(grid, row);
   FUuid = FUuids.Make(FName);
   // The UUID's slot is a cache miss in a table of a megabyte: it is fetched
   // while the caller does other work before Finish.
@@ -107,15 +118,27 @@ void TContactUids::Start(const TCellGrid& grid, int32_t row) {
 }
 
 std::u16string TContactUids::Finish(TvCardVersion version) {
-  const uint32_t repeat = CountRow(FUuid);
-  if (repeat > 0) {
-    AppendPart(FName, std::to_string(repeat));
-    FUuid = FUuids.Make(FName);
-  }
+  return IdText(Repeated(FUuid, CountRow(FUuid)), version);
+}
+
+TUuid TContactUids::Plain(const TCellGrid& grid, int32_t row) {
+  MakeName(grid, row);
+  return FUuids.Make(FName);
+}
+
+TUuid TContactUids::Resolve(const TUuid& plain, const TCellGrid& grid, int32_t row) {
+  const uint32_t repeat = CountRow(plain);
+  if (repeat == 0) return plain;
+  // Rare: the name is made again on this thread.
+  MakeName(grid, row);
+  return Repeated(plain, repeat);
+}
+
+std::u16string TContactUids::IdText(const TUuid& uuid, TvCardVersion version) {
   std::u16string id;
   id.reserve(45);
   if (version == vv40) id = u"urn:uuid:";
-  AppendUuidText(id, FUuid);
+  AppendUuidText(id, uuid);
   return id;
 }
 

@@ -50,6 +50,15 @@ class TContactUids {
   void Start(const TCellGrid& grid, int32_t row);
   std::u16string Finish(TvCardVersion version);
 
+  // The same in two steps an export can run on different threads, each
+  // thread with a maker of its own: Plain gives the UUID of the row's name
+  // alone, in any order; Resolve, called in row order on one maker, gives
+  // the row's UUID (the plain one unless an earlier row had the same).
+  TUuid Plain(const TCellGrid& grid, int32_t row);
+  TUuid Resolve(const TUuid& plain, const TCellGrid& grid, int32_t row);
+  // The UUID as the contact's ID in `version`.
+  static std::u16string IdText(const TUuid& uuid, TvCardVersion version);
+
  private:
   // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks
   // a free slot), in a table of open addressing: one probe for most rows
@@ -60,6 +69,8 @@ class TContactUids {
   void Grow();
   static std::u16string_view Cell(const TCellGrid& grid, int32_t col, int32_t row);
   void AppendNamePart(std::u16string_view text);
+  void MakeName(const TCellGrid& grid, int32_t row);
+  TUuid Repeated(const TUuid& plain, uint32_t repeat);
 
   // The columns of FirstName, LastName, Name Prefix, Company and Email (-1:
   // not paired), and those of the phones in pair order.

@@ -4,6 +4,7 @@
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
+#include "platform/LineBreaks.h"
 #include "vcard/Collections.h"
 
 namespace tabulon {
@@ -73,18 +74,7 @@ std::u16string_view TrimmedText(std::u16string_view text) {
 }
 
 std::u16string ContactValue(std::u16string_view cell) {
-  const std::u16string_view text = TrimmedText(cell);
-  std::u16string value;
-  value.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r') {
-      value += text[i];
-    } else {
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      value += u'\n';
-    }
-  }
-  return value;
+  return ReplaceLineBreaks(TrimmedText(cell), u"\n");
 }
 
 bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs) {

@@ -12,14 +12,20 @@ bool HasLineBreak(std::u16string_view text) {
 std::u16string ReplaceLineBreaks(std::u16string_view text, std::u16string_view replacement) {
   std::u16string out;
   out.reserve(text.size() + (replacement.size() > 1 ? text.size() / 8 : 0));
+  // The text between breaks is copied a run at a time: most texts have
+  // no break at all.
+  size_t run = 0;
   for (size_t i = 0; i < text.size();) {
     if (const size_t length = LineBreakAt(text, i)) {
+      out.append(text.substr(run, i - run));
       out += replacement;
       i += length;
+      run = i;
     } else {
-      out += text[i++];
+      ++i;
     }
   }
+  out.append(text.substr(run));
   return out;
 }
 

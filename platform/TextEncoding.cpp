@@ -133,7 +133,13 @@ void AppendUtf8To(TBytes& out, std::u16string_view text) {
   for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) copied[ascii] = static_cast<char>(text[ascii]);
   if (ascii == text.size()) return;
   text.remove_prefix(ascii);
-  out.resize(start + ascii + Utf8Length(text));
+  // A short text (a contact's, a cell's) gets room for three bytes per
+  // unit, the most any takes (a pair takes four for two), and is cut to
+  // its length after: cheaper than counting it first. A long one is
+  // counted, so it never holds three times its size.
+  constexpr size_t kShort = 4096;
+  const bool counted = text.size() > kShort;
+  out.resize(start + ascii + (counted ? Utf8Length(text) : 3 * text.size()));
   char* p = out.data() + start + ascii;
   size_t i = 0;
   while (i < text.size()) {
@@ -146,6 +152,7 @@ void AppendUtf8To(TBytes& out, std::u16string_view text) {
       p = EncodeUtf8(p, IsSurrogate(c) ? kReplacement : char32_t{c});
     }
   }
+  if (!counted) out.resize(static_cast<size_t>(p - out.data()));
 }
 
 void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8To(out, text); }

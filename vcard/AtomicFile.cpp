@@ -119,17 +119,29 @@ class TFileBlocks final : public TByteSink {
 
  private:
   static constexpr size_t kBlockSize = size_t{256} << 10;
+  // The system is asked to start writing the file to disk every few
+  // megabytes, while the rest is still being made: the fsync at the end
+  // then waits for the last few only.
+  static constexpr off_t kWritebackSize = off_t{4} << 20;
   void Flush() {
     Write(FBlock);
     FBlock.clear();
   }
   void Write(std::string_view bytes) {
     if (FError == 0 && !WriteAll(FFd, bytes)) FError = errno;
+    FWritten += static_cast<off_t>(bytes.size());
+    if (FWritten - FWrittenBack >= kWritebackSize) {
+      // Only a hint: a system that can't take it syncs it all at the end.
+      sync_file_range(FFd, FWrittenBack, FWritten - FWrittenBack, SYNC_FILE_RANGE_WRITE);
+      FWrittenBack = FWritten;
+    }
   }
 
   int FFd;
   int FError = 0;
   std::string FBlock;
+  off_t FWritten = 0;
+  off_t FWrittenBack = 0;  // what the system was asked to write back
 };
 
 // The whole content, for a target that is written in place.

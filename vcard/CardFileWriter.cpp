@@ -8,12 +8,19 @@ namespace tabulon {
 TvCardFileWriter::TvCardFileWriter(const TvCard& card, const std::string& fileName)
     : FCard(card), FFile(fileName) {}
 
+void TvContactEncoder::Append(const TvCard& card, TvContact& contact, std::string& out) {
+  ContactToString(card, contact, FText);
+  AppendUtf8(out, FText);
+  out.append("\r\n", 2);
+}
+
 void TvCardFileWriter::Write(TvContact& contact) {
   FBytes.clear();
-  AppendUtf8(FBytes, ContactToString(FCard, contact));
-  FBytes.append("\r\n", 2);
+  FEncoder.Append(FCard, contact, FBytes);
   FFile.Append(FBytes);
 }
+
+void TvCardFileWriter::WriteBytes(std::string_view bytes) { FFile.Append(bytes); }
 
 void TvCardFileWriter::Commit() { FFile.Commit(); }
 

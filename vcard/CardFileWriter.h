@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vcard/AtomicFile.h"
 
@@ -14,6 +15,18 @@ namespace tabulon {
 
 class TvCard;
 class TvContact;
+
+// Contacts' bytes as TvCardFileWriter::Write writes them (each contact's
+// text and CR LF, in UTF-8), for a caller that encodes contacts away from
+// the writing (on other threads): one encoder per thread.
+class TvContactEncoder {
+ public:
+  // Appends the contact's bytes to `out`. Runs EncodePhoto on the contact.
+  void Append(const TvCard& card, TvContact& contact, std::string& out);
+
+ private:
+  std::u16string FText;  // reused from contact to contact
+};
 
 class TvCardFileWriter {
  public:
@@ -23,12 +36,16 @@ class TvCardFileWriter {
 
   // Runs EncodePhoto on the contact, as ContactToString does.
   void Write(TvContact& contact);
+  // Writes contacts' bytes as a TvContactEncoder made them.
+  void WriteBytes(std::string_view bytes);
+  const TvCard& Card() const { return FCard; }
   // EvFileError when the file could not be written; the old file is kept.
   void Commit();
 
  private:
   const TvCard& FCard;
   TAtomicFile FFile;
+  TvContactEncoder FEncoder;
   std::string FBytes;  // one contact's bytes, reused from contact to contact
 };
 

@@ -1,5 +1,6 @@
 #include "vcard/Writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/DateTime.h"
+#include "platform/LineBreaks.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
 #include "vcard/Card.h"
@@ -18,19 +20,7 @@ namespace {
 
 // A value written on its line unencoded: a line break (CR LF, CR or LF)
 // inside it would start a bogus property line, so each becomes one blank.
-std::u16string OneLine(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      out += u' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+std::u16string OneLine(std::u16string_view text) { return ReplaceLineBreaks(text, u" "); }
 
 // A parameter value cannot hold a double quote; inside quotes one is
 // written as a single quote.
@@ -202,16 +192,18 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 class ContactWriter {
  public:
-  ContactWriter(const TvCard& card, TvContact& contact)
+  ContactWriter(const TvCard& card, TvContact& contact, std::u16string& out)
       : FCard(card),
         FContact(contact),
         // A contact without a version is spelled as 3.0 spells it; only its
         // VERSION line is left out.
-        FVersion(contact.vCardVersion() == vvNone ? vv30 : contact.vCardVersion()) {}
+        FVersion(contact.vCardVersion() == vvNone ? vv30 : contact.vCardVersion()),
+        FOut(out) {}
 
-  std::u16string Write() {
+  void Write() {
     // Room for a usual contact at once, rather than a string that grows
     // through several sizes for every contact of a sheet.
+    FOut.clear();
     FOut.reserve(kUsualLength);
     Line(u"BEGIN:VCARD");
     WriteVersion();
@@ -228,7 +220,6 @@ class ContactWriter {
     WriteSocialProfile();
     WritePhoto();
     FOut += u"END:VCARD";
-    return std::move(FOut);
   }
 
  private:
@@ -282,16 +273,28 @@ class ContactWriter {
   // here several times.
   void Append(std::u16string_view text, std::u16string_view specials,
               TBreaks breaks = TBreaks::Blank) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i];
-      if (c == u'\r' || c == u'\n') {
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    // The characters between those that change are copied a run at a time;
+    // any above the highest of them (and of CR and LF) costs one comparison.
+    char16_t highest = u'\r';
+    for (const char16_t c : specials) highest = std::max(highest, c);
+    size_t run = 0;
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] > highest) {
+        ++i;
+      } else if (const size_t length = LineBreakAt(text, i)) {
+        FOut.append(text.substr(run, i - run));
         AppendBreak(breaks);
-        continue;
+        i += length;
+        run = i;
+      } else if (specials.find(text[i]) != std::u16string_view::npos) {
+        FOut.append(text.substr(run, i - run));
+        FOut += u'\\';
+        run = i++;  // the character itself starts the next run
+      } else {
+        ++i;
       }
-      if (specials.find(c) != std::u16string_view::npos) FOut += u'\\';
-      FOut += c;
     }
+    FOut.append(text.substr(run));
   }
 
   void AppendBreak(TBreaks breaks) {
@@ -418,12 +421,12 @@ class ContactWriter {
   // never inside a character, then moved into place.
   void Fold() {
     const size_t end = FOut.size();
-    // Three octets at most per UTF-16 unit: most lines need no count.
+    // Three octets at most per UTF-16 unit (a surrogate pair takes four):
+    // most lines need no exact count.
     if ((end - FLineStart) * 3 <= kMaxLineOctets) return;
-    size_t octets = 0;
-    for (size_t i = FLineStart, units = 0; i < end && octets <= kMaxLineOctets; i += units)
-      octets += Utf8Length(CharacterAt(FOut, i, end, units));
-    if (octets <= kMaxLineOctets) return;
+    size_t most = 0;
+    for (size_t i = FLineStart; i < end; ++i) most += FOut[i] < 0x80 ? 1 : FOut[i] < 0x800 ? 2 : 3;
+    if (most <= kMaxLineOctets) return;
     size_t column = 0, piece = FLineStart;
     for (size_t i = FLineStart, units = 0; i < end; i += units) {
       const size_t n = Utf8Length(CharacterAt(FOut, i, end, units));
@@ -725,7 +728,7 @@ class ContactWriter {
   const TvCard& FCard;
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
-  std::u16string FOut;
+  std::u16string& FOut;
   size_t FLineStart = 0;   // where the current property line begins
   size_t FNameEnd = 0;     // where its name ends (its parameters begin)
   size_t FValueStart = 0;  // where its value begins, after the ":"
@@ -734,7 +737,13 @@ class ContactWriter {
 }  // namespace
 
 std::u16string ContactToString(const TvCard& card, TvContact& contact) {
-  return ContactWriter(card, contact).Write();
+  std::u16string out;
+  ContactToString(card, contact, out);
+  return out;
+}
+
+void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out) {
+  ContactWriter(card, contact, out).Write();
 }
 
 }  // namespace tabulon

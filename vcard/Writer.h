@@ -18,5 +18,8 @@ class TvContact;
 // card's. Runs EncodePhoto on the contact first, hence the non-const
 // contact.
 std::u16string ContactToString(const TvCard& card, TvContact& contact);
+// The same into `out`, replacing what it held: a caller writing contact
+// after contact keeps one buffer instead of one string per contact.
+void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out);
 
 }  // namespace tabulon

@@ -16,6 +16,25 @@ TEST(Utf8, LoneSurrogateBecomesReplacement) {
   EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
+// Appending leaves what was there and gives exactly the text's bytes, a
+// short text (room made for the most bytes, cut after) as a long one
+// (counted first).
+TEST(Utf8, AppendsExactlyTheBytesOfShortAndLongTexts) {
+  const std::u16string piece = u"abé€😀";  // 1 + 1 + 2 + 3 + 4 bytes
+  const std::string bytes = "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  for (const size_t repeats : {size_t{1}, size_t{2000}}) {
+    std::u16string text;
+    std::string expected = "kept";
+    for (size_t i = 0; i < repeats; ++i) {
+      text += piece;
+      expected += bytes;
+    }
+    std::string out = "kept";
+    AppendUtf8(out, text);
+    EXPECT_EQ(out, expected) << repeats;
+  }
+}
+
 struct BadUtf8Case {
   const char* name;
   std::string bytes;

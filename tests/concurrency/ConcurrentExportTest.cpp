@@ -1,0 +1,128 @@
+// The export encodes blocks of rows on two threads and writes them in row
+// order. Over a sheet of several blocks, with people repeated within and
+// across blocks and rows that give no contact, its file must be what one
+// thread building each contact in turn writes, UIDs of repeats included;
+// progress is told on the calling thread, row after row, and the selection
+// ends on the last data row. The ThreadSanitizer build (make tsan) reports
+// any write the two threads share as a race.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ContactExport.h"
+#include "app/ContactUid.h"
+#include "app/RowContact.h"
+#include "platform/LocaleSettings.h"
+#include "platform/TextEncoding.h"
+#include "tests/support/TempFolder.h"
+#include "vcard/Card.h"
+#include "vcard/CardFileWriter.h"
+#include "vcard/Contact.h"
+#include "vcard/Writer.h"
+
+namespace tabulon {
+namespace {
+
+using ConcurrentExportTest = test::TempFolder;
+
+constexpr int32_t kRows = 5000;  // data rows: several blocks and a part
+
+// A sheet of people with its header at row 1; every 97th row repeats the
+// first person (repeats fall in every block), every 250th is blank.
+void FillSheet(TCellGrid& grid) {
+  grid.SetColCount(5);
+  grid.SetRowCount(kRows + 2);
+  grid.SetCells(1, 1, u"First");
+  grid.SetCells(2, 1, u"Last");
+  grid.SetCells(3, 1, u"Mail");
+  grid.SetCells(4, 1, u"Phone");
+  for (int32_t r = 2; r < kRows + 2; ++r) {
+    if (r % 250 == 0) continue;
+    const int32_t person = r % 97 == 0 ? 2 : r;
+    const std::string n = std::to_string(person);
+    grid.SetCells(1, r, FromUtf8("Ren\xc3\xa9" + n));
+    grid.SetCells(2, r, FromUtf8("M\xc3\xbcller, " + n + "\r\nJr"));
+    grid.SetCells(3, r, FromUtf8("p" + n + "@example.org"));
+    if (person % 3 != 0) grid.SetCells(4, r, FromUtf8("+33 1 " + n));
+  }
+}
+
+TFieldPairs Pairs() {
+  TFieldPairs pairs;
+  pairs.Add(u"FirstName", u"1");
+  pairs.Add(u"LastName", u"2");
+  pairs.Add(u"Email", u"3");
+  pairs.Add(u"Cell Phone", u"4");
+  return pairs;
+}
+
+// The file one thread writes building each row's contact in turn.
+std::string OneByOne(const TCellGrid& grid, const TFieldPairs& pairs, TvCardVersion version,
+                     const TvCard& card) {
+  TContactUids uids(pairs);
+  std::string bytes;
+  TvContactEncoder encoder;
+  for (int32_t r = 2; r < grid.RowCount(); ++r) {
+    if (!RowHasContactData(grid, r, pairs)) continue;
+    TvContact contact;
+    contact.SetvCardVersion(version);
+    FillContactFromRow(grid, r, pairs, contact);
+    contact.SetID(uids.Next(grid, r, version));
+    encoder.Append(card, contact, bytes);
+  }
+  return bytes;
+}
+
+std::string WithoutRev(const std::string& text) {
+  std::string out;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(start, 4, "REV:") != 0) out.append(text, start, end - start);
+    start = end;
+  }
+  return out;
+}
+
+TEST_F(ConcurrentExportTest, WritesWhatOneThreadWritesInRowOrder) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  FillSheet(grid);
+  const TFieldPairs pairs = Pairs();
+  TvCard card;
+  card.SetProdID(u"-//Test//Export//EN");
+  for (const TvCardVersion version : {vv21, vv30, vv40}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    const std::string path = (FDir / "out.vcf").string();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> done;
+    bool elsewhere = false;
+    TvCardFileWriter out(card, path);
+    WriteRowContacts(grid, pairs, &version, out, [&](int d, int total) {
+      EXPECT_EQ(total, kRows);
+      elsewhere = elsewhere || std::this_thread::get_id() != caller;
+      done.push_back(d);
+    });
+    out.Commit();
+
+    const std::string written = test::Slurp(path);
+    const std::string got = WithoutRev(written);
+    const std::string expected = WithoutRev(OneByOne(grid, pairs, version, card));
+    // Where they part, with the line around it (a whole file is too long
+    // to show).
+    const auto [at, _] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    const size_t from = got.rfind('\n', static_cast<size_t>(at - got.begin())) + 1;
+    EXPECT_EQ(got.substr(from, 200), expected.substr(from, 200));
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_NE(written.find("UID:"), std::string::npos);
+    EXPECT_FALSE(elsewhere);
+    ASSERT_EQ(done.size(), static_cast<size_t>(kRows));
+    for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i], static_cast<int>(i) + 1);
+    EXPECT_EQ(grid.GetSelectedRow(0), kRows + 1);
+  }
+}
+
+}  // namespace
+}  // namespace tabulon
