@@ -36,6 +36,8 @@ struct TSheetCell {
   // The text the spreadsheet shows for the cell, line breaks as the file
   // has them (the import writes them as the grid wants them).
   std::u16string Text;
+  // Text is the cell's formula (asked for in place of its result).
+  bool ShowsFormula = false;
   // The colour the cell's number format names for this value ("[Red]"),
   // none when it names none.
   std::optional<TRgbColor> TextColor;
@@ -64,13 +66,13 @@ struct TSheetCellStyle {
 };
 
 // A range of cells, rows and columns counted from 1, both ends included.
-struct TSheetRange {
+struct TSheetCellRange {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
 
-  bool operator==(const TSheetRange&) const = default;
+  bool operator==(const TSheetCellRange&) const = default;
 };
 
 }  // namespace tabulon

@@ -69,7 +69,7 @@ class TSheetSource {
   // --- Merged ranges ----------------------------------------------------------
   virtual int32_t MergedRangeCount() const = 0;
   // The first merged range holding the cell, else the cell itself.
-  virtual TSheetRange MergedRangeAt(int32_t row, int32_t col) const = 0;
+  virtual TSheetCellRange MergedRangeAt(int32_t row, int32_t col) const = 0;
 
   // --- Sizes and view ---------------------------------------------------------
   virtual int32_t DefaultRowHeight() const = 0;

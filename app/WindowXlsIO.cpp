@@ -1,5 +1,6 @@
 #include "app/WindowXlsIO.h"
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/WindowImport.h"
 
 namespace tabulon {
@@ -9,7 +10,7 @@ namespace {
 // they are imported.
 class TWindowXlsIO : public TWorkbookImport {
  public:
-  TWindowXlsIO(TCellGrid& grid, const TLocaleSettings& settings) : FXlsIO(NewWindowXlsIO(grid, settings)) {}
+  TWindowXlsIO(TCellGrid& grid, const TLocaleSettings& settings) : FXlsIO(NewWindowXlsIO(grid, XlsSheetOpener(settings))) {}
 
   void XLSImport(const std::string& fileName) override { FXlsIO->XLSImport(fileName); }
 

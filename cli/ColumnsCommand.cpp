@@ -8,6 +8,7 @@
 
 #include "app/BatchConversion.h"
 #include "cli/Commands.h"
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
@@ -17,7 +18,7 @@ namespace {
 
 void RunColumns(const std::string& fileName, const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
-  NewWindowXlsIO(XlsGrid, settings)->XLSImport(fileName);
+  NewWindowXlsIO(XlsGrid, XlsSheetOpener(settings))->XLSImport(fileName);
   std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
   // The window's list is sorted by UTF-16 code units, not by the locale:
   // "10 - Town" comes before "2 - Name".

@@ -21,8 +21,8 @@
 #include "XlsAdapter/common/XlsErrors.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
-#include "gridio/PictureBytes.h"
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/PictureBytes.h"
+#include "XlsAdapter/PictureMessages.h"
 
 namespace tabulon::cli {
 namespace {
@@ -39,14 +39,14 @@ const char* KindName(TXlsImgTypes kind) {
   return "xli_Unknown";
 }
 
-const char* Extension(TCellPictureKind kind) {
+const char* Extension(TSheetPictureKind kind) {
   switch (kind) {
-    case pkJpeg: return ".jpg";
-    case pkPng: return ".png";
-    case pkBitmap: return ".bmp";
-    case pkEmf: return ".emf";
-    case pkWmf: return ".wmf";
-    case pkUnknown: break;
+    case TSheetPictureKind::Jpeg: return ".jpg";
+    case TSheetPictureKind::Png: return ".png";
+    case TSheetPictureKind::Bitmap: return ".bmp";
+    case TSheetPictureKind::Emf: return ".emf";
+    case TSheetPictureKind::Wmf: return ".wmf";
+    case TSheetPictureKind::Unknown: break;
   }
   return ".bin";
 }

@@ -53,6 +53,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SheetSource/SheetPicture.h"
 #include "gridio/CellTextStore.h"
 #include "gridio/CellValueText.h"
 #include "gridio/MergedBlocks.h"
@@ -113,6 +114,19 @@ struct TRowStyle {
 // pkUnknown: an image of a kind the grid cannot draw (a QuickDraw PICT,
 // a TIFF); it holds its place, and the window frames it as a placeholder.
 enum TCellPictureKind : uint8_t { pkJpeg, pkPng, pkBitmap, pkEmf, pkWmf, pkUnknown };
+
+// The grid's kind of a sheet source's picture.
+constexpr TCellPictureKind CellPictureKindOf(TSheetPictureKind kind) {
+  switch (kind) {
+    case TSheetPictureKind::Jpeg: return pkJpeg;
+    case TSheetPictureKind::Png: return pkPng;
+    case TSheetPictureKind::Bitmap: return pkBitmap;
+    case TSheetPictureKind::Emf: return pkEmf;
+    case TSheetPictureKind::Wmf: return pkWmf;
+    case TSheetPictureKind::Unknown: break;
+  }
+  return pkUnknown;
+}
 
 // A picture shown in a cell (and the merged block it heads), stretched to
 // Width x Height pixels. Bytes is a whole image file of its kind, as an

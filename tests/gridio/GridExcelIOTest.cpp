@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 #include "tests/gridio/FakeExcelFile.h"
@@ -43,7 +44,6 @@ std::string Failure(const std::function<void()>& call) { return test::MessageOf(
 class GridImport : public ::testing::Test {
  protected:
   GridImport() {
-    IO.SetAdapter(&Adapter);
     IO.SetCellGrid(&Grid);
   }
 
@@ -60,15 +60,14 @@ class GridImport : public ::testing::Test {
   TFakeLog Log;
   TFakeAdapter Adapter{Book, Log};
   TCellGrid Grid{UsEnglishLocaleSettings()};
-  TGridExcelIO IO{UsEnglishLocaleSettings()};
+  TGridExcelIO IO{XlsSheetOpener(UsEnglishLocaleSettings(), &Adapter)};
 };
 
 // --- Properties -----------------------------------------------------------------
 
 TEST(GridExcelIO, StartsWithTheDefaults) {
-  const TGridExcelIO io(UsEnglishLocaleSettings());
+  const TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   EXPECT_EQ(io.CellGrid(), nullptr);
-  EXPECT_EQ(io.Adapter(), nullptr);
   EXPECT_TRUE(io.AutoResizeGrid());
   EXPECT_FALSE(io.UseUnicode());
   EXPECT_EQ(io.GridStartRow(), 1);
@@ -94,7 +93,7 @@ struct ClampCase {
 class PropertyClampTest : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(PropertyClampTest, StoresTheClampedValue) {
-  TGridExcelIO io(UsEnglishLocaleSettings());
+  TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   GetParam().Set(io, GetParam().In);
   EXPECT_EQ(GetParam().Get(io), GetParam().Out);
 }
@@ -123,35 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GridStartRow(-1, 1), GridStartRow(5, 5), GridStartCol(0, 0),
                       GridStartCol(-9, 1)));
 
-TEST(GridExcelIO, ForgetsItsGridAndAdapterWhenTheyAreDestroyed) {
-  TFakeBook book;
-  TFakeLog log;
-  TGridExcelIO io(UsEnglishLocaleSettings());
+TEST(GridExcelIO, ForgetsItsGridWhenItIsDestroyed) {
+  TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   {
     TCellGrid grid(UsEnglishLocaleSettings());
-    TFakeAdapter adapter(book, log);
     io.SetCellGrid(&grid);
-    io.SetAdapter(&adapter);
   }
   EXPECT_EQ(io.CellGrid(), nullptr);
-  EXPECT_EQ(io.Adapter(), nullptr);
   EXPECT_EQ(Failure([&] { io.XLSImport("book.xls"); }),
             "There is no CellGrid assigned to this component");
 }
 
-TEST(GridExcelIO, DestroyedFirstLeavesItsGridAndAdapterIntact) {
-  TFakeBook book;
-  TFakeLog log;
+TEST(GridExcelIO, DestroyedFirstLeavesItsGridIntact) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  TFakeAdapter adapter(book, log);
   {
-    TGridExcelIO io(UsEnglishLocaleSettings());
+    TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
     io.SetCellGrid(&grid);
-    io.SetAdapter(&adapter);
   }
   // Their destruction must not reach the destroyed component (the address
   // sanitizer would report it); a new one links to them afresh.
-  TGridExcelIO other(UsEnglishLocaleSettings());
+  TGridExcelIO other(XlsSheetOpener(UsEnglishLocaleSettings()));
   other.SetCellGrid(&grid);
   EXPECT_EQ(other.CellGrid(), &grid);
 }
@@ -464,8 +454,7 @@ TEST_F(GridImport, RendersDatesInThe1904SystemAndWithTheGivenLocale) {
   TLocaleSettings german = UsEnglishLocaleSettings();
   german.DecimalSeparator = u",";
   german.ThousandsSeparator = u".";
-  TGridExcelIO io(german);
-  io.SetAdapter(&Adapter);
+  TGridExcelIO io(XlsSheetOpener(german, &Adapter));
   io.SetCellGrid(&Grid);
   Book.Dates1904 = true;
   Book.Formats.push_back(NumberFormat(u"yyyy-mm-dd"));
@@ -1065,9 +1054,8 @@ TEST_F(GridImport, AProgressHandlerThatDestroysTheGridEndsTheImport) {
 
 TEST(WindowImport, SetsTheImportUpAsTheWindowHasIt) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
   EXPECT_EQ(io->CellGrid(), &grid);
-  EXPECT_EQ(io->Adapter(), nullptr);
   EXPECT_FALSE(io->Options().ImportClearCells);
   EXPECT_TRUE(io->Options().ImportActiveSheet);
   EXPECT_FALSE(io->UseUnicode());
