@@ -274,7 +274,10 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
         cell.TextColor ? GridColor(*cell.TextColor) : grid.CellStyle(gridCol, gridRow).FontColor;
     grid.SetCellFontColor(gridCol, gridRow, color);
   }
+  const TCellKind kind = cell.Kind;
+  const double number = cell.Number;
   WriteValue(gridCol, gridRow, std::move(cell));
+  grid.SetCellValue(gridCol, gridRow, kind, number);
 }
 
 void TSheetImport::ApplyCellProperties(int32_t gridCol, int32_t gridRow,
