@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "SheetSource/SheetPicture.h"
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 
 namespace tabulon {
 

@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 #include "SheetSource/SheetPicture.h"
 
 namespace tabulon {
