@@ -103,8 +103,7 @@ void ImportWholeSheetPictures(benchmark::State& state) {
   adapter.SetTemplateStore(&store);
   for (auto _ : state) {
     TCellGrid grid(settings);
-    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(settings));
-    io->SetAdapter(&adapter);
+    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(settings, &adapter));
     io->XLSImport("pictures.xls");
     if (grid.CellPicture(1, 1) == nullptr) state.SkipWithError("no cell picture");
   }
