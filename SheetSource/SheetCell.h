@@ -12,7 +12,7 @@ namespace tabulon {
 
 // What a cell holds. A number whose format shows a date or a time is a
 // Date.
-enum class TCellKind : uint8_t { Empty, Text, Number, Date, Boolean, Error };
+enum class TSheetValueKind : uint8_t { Empty, Text, Number, Date, Boolean, Error };
 
 // What the format of a Date shows of it: the typed import writes a date,
 // a time, or (both) the shown text.
@@ -28,7 +28,7 @@ struct TRgbColor {
 };
 
 struct TSheetCell {
-  TCellKind Kind = TCellKind::Empty;
+  TSheetValueKind Kind = TSheetValueKind::Empty;
   TDateParts DateParts = TDateParts::None;  // Date only
   // Number: the value. Date: days since 30 December 1899, whatever date
   // system the file counts in. Boolean: 1 or 0. Otherwise 0.

@@ -107,22 +107,22 @@ TSheetCell TXlsSheetSource::Cell(int32_t row, int32_t col, bool formulaAsText) c
   if (const double* x = std::get_if<double>(&value)) {
     const TXlsSheetFormat& format = FFormats.GetWithDateTime(xf);
     if (format.HasDate || format.HasTime) {
-      result.Kind = TCellKind::Date;
+      result.Kind = TSheetValueKind::Date;
       result.DateParts = format.HasDate && format.HasTime ? TDateParts::DateAndTime
                          : format.HasDate                 ? TDateParts::Date
                                                           : TDateParts::Time;
       // Days from 1 January 1904 are 1,462 more from 30 December 1899.
       result.Number = *x + (FDates1904 ? 1462 : 0);
     } else {
-      result.Kind = TCellKind::Number;
+      result.Kind = TSheetValueKind::Number;
       result.Number = *x;
     }
   } else if (const bool* b = std::get_if<bool>(&value)) {
-    result.Kind = TCellKind::Boolean;
+    result.Kind = TSheetValueKind::Boolean;
     result.Number = *b ? 1 : 0;
   } else {
     // Error values reach this interface as their texts ("#DIV/0!").
-    result.Kind = TCellKind::Text;
+    result.Kind = TSheetValueKind::Text;
   }
   if (formulaAsText) {
     std::u16string formula = FFile->GetCellFormula(row, col);

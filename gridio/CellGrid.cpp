@@ -222,15 +222,15 @@ TCellValueKind TCellGrid::CellValueKind(int32_t col, int32_t row) const {
   return it == FTypedValues.end() ? vkText : it->second.Kind;
 }
 
-void TCellGrid::SetCellValue(int32_t col, int32_t row, TCellKind kind, double number) {
+void TCellGrid::SetCellValue(int32_t col, int32_t row, TSheetValueKind kind, double number) {
   if (!InTable(col, row)) return;
   FValues.Set(col, row, kind, number);
 }
 
-TCellKind TCellGrid::CellKind(int32_t col, int32_t row) const {
-  if (!InTable(col, row)) return TCellKind::Empty;
+TSheetValueKind TCellGrid::CellKind(int32_t col, int32_t row) const {
+  if (!InTable(col, row)) return TSheetValueKind::Empty;
   if (const std::optional<TCellValueStore::TValue> value = FValues.Get(col, row)) return value->Kind;
-  return FTexts.Get(col, row).empty() ? TCellKind::Empty : TCellKind::Text;
+  return FTexts.Get(col, row).empty() ? TSheetValueKind::Empty : TSheetValueKind::Text;
 }
 
 double TCellGrid::CellValue(int32_t col, int32_t row) const {

@@ -258,8 +258,8 @@ class TCellGrid : public TFreeNotifier {
   // the value need not be read again. A text written with SetCells drops
   // it. Empty and Text keep nothing: a cell without a value of its own is
   // Text when it has a text, else Empty.
-  void SetCellValue(int32_t col, int32_t row, TCellKind kind, double number);
-  TCellKind CellKind(int32_t col, int32_t row) const;
+  void SetCellValue(int32_t col, int32_t row, TSheetValueKind kind, double number);
+  TSheetValueKind CellKind(int32_t col, int32_t row) const;
   // The number of a Number or Date (days since 30 December 1899), 1 or 0
   // for a Boolean; 0 otherwise.
   double CellValue(int32_t col, int32_t row) const;

@@ -8,7 +8,7 @@ namespace {
 // Compaction waits until this many slots are unused.
 constexpr size_t kMinUnusedToCompact = 1024;
 
-bool KeepsSlot(TCellKind kind) { return kind != TCellKind::Empty && kind != TCellKind::Text; }
+bool KeepsSlot(TSheetValueKind kind) { return kind != TSheetValueKind::Empty && kind != TSheetValueKind::Text; }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void TCellValueStore::MoveToEnd(TRun& run) {
   FSlots.append(slots.data(), slots.size());
 }
 
-void TCellValueStore::Set(int32_t aCol, int32_t aRow, TCellKind kind, double number) {
+void TCellValueStore::Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, double number) {
   const auto row = static_cast<size_t>(aRow);
   const bool keep = KeepsSlot(kind);
   if (row >= FRuns.size()) {

@@ -29,15 +29,15 @@ class TCellValueStore {
   static constexpr int32_t kColumnLimit = 65536;
 
   struct TValue {
-    TCellKind Kind = TCellKind::Empty;
+    TSheetValueKind Kind = TSheetValueKind::Empty;
     double Number = 0;
 
     bool operator==(const TValue&) const = default;
   };
 
   // Keeps the cell's value; Empty and Text drop its slot.
-  void Set(int32_t aCol, int32_t aRow, TCellKind kind, double number);
-  void Erase(int32_t aCol, int32_t aRow) { Set(aCol, aRow, TCellKind::Empty, 0); }
+  void Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, double number);
+  void Erase(int32_t aCol, int32_t aRow) { Set(aCol, aRow, TSheetValueKind::Empty, 0); }
   // The cell's value; none when it has no slot.
   std::optional<TValue> Get(int32_t aCol, int32_t aRow) const;
   bool Empty() const { return FSlots.size() == FUnused; }
@@ -54,7 +54,7 @@ class TCellValueStore {
   struct TSlot {
     double Number;
     uint16_t Col;
-    TCellKind Kind;
+    TSheetValueKind Kind;
   };
   // A row's slots: FSlots[Start] to FSlots[Start + Count - 1].
   struct TRun {

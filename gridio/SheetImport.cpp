@@ -86,7 +86,7 @@ class TSheetImport {
   }
   void ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style);
   void ApplyAlignment(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style,
-                      TCellKind kind);
+                      TSheetValueKind kind);
   void WriteText(int32_t gridCol, int32_t gridRow, std::u16string text, bool convertBreaks);
   void WriteValue(int32_t gridCol, int32_t gridRow, TSheetCell cell);
 
@@ -259,7 +259,7 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
   TSheetCell cell = FSource.Cell(row, col, properties && FOptions.ImportFormulas);
   // An empty cell shows an empty text whatever its style: unless its
   // properties are wanted, it costs no style lookup.
-  if (!properties && !FOptions.ImportLockedCellsAsReadonly && cell.Kind == TCellKind::Empty) {
+  if (!properties && !FOptions.ImportLockedCellsAsReadonly && cell.Kind == TSheetValueKind::Empty) {
     grid.SetCells(gridCol, gridRow, {});
     return;
   }
@@ -274,7 +274,7 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
         cell.TextColor ? GridColor(*cell.TextColor) : grid.CellStyle(gridCol, gridRow).FontColor;
     grid.SetCellFontColor(gridCol, gridRow, color);
   }
-  const TCellKind kind = cell.Kind;
+  const TSheetValueKind kind = cell.Kind;
   const double number = cell.Number;
   WriteValue(gridCol, gridRow, std::move(cell));
   grid.SetCellValue(gridCol, gridRow, kind, number);
@@ -299,7 +299,7 @@ void TSheetImport::ApplyCellProperties(int32_t gridCol, int32_t gridRow,
 }
 
 void TSheetImport::ApplyAlignment(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style,
-                                  TCellKind kind) {
+                                  TSheetValueKind kind) {
   TCellAlignment alignment;
   switch (style.Alignment) {
     case THorizontalAlignment::Left: alignment = caLeft; break;
@@ -308,9 +308,9 @@ void TSheetImport::ApplyAlignment(int32_t gridCol, int32_t gridRow, const TSheet
     default:
       // By the kind of value: booleans centred, texts (errors too) left,
       // numbers, dates and empty cells right.
-      if (kind == TCellKind::Boolean)
+      if (kind == TSheetValueKind::Boolean)
         alignment = caCenter;
-      else if (kind == TCellKind::Text || kind == TCellKind::Error)
+      else if (kind == TSheetValueKind::Text || kind == TSheetValueKind::Error)
         alignment = caLeft;
       else
         alignment = caRight;
@@ -335,8 +335,8 @@ void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, TSheetCell cell)
   // shown in place of its result) as text, with line breaks as they are.
   TCellGrid& grid = Grid();
   if (cell.ShowsFormula) return WriteText(gridCol, gridRow, std::move(cell.Text), false);
-  if (cell.Kind == TCellKind::Number) return grid.SetFloats(gridCol, gridRow, cell.Number);
-  if (cell.Kind != TCellKind::Date || cell.DateParts == TDateParts::DateAndTime)
+  if (cell.Kind == TSheetValueKind::Number) return grid.SetFloats(gridCol, gridRow, cell.Number);
+  if (cell.Kind != TSheetValueKind::Date || cell.DateParts == TDateParts::DateAndTime)
     return WriteText(gridCol, gridRow, std::move(cell.Text), false);
   if (cell.DateParts == TDateParts::Date)
     grid.SetDates(gridCol, gridRow, cell.Number);

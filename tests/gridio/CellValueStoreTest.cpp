@@ -31,8 +31,8 @@ void ExpectSame(const TCellValueStore& store, const TPlainValues& plain, int32_t
 
 TEST(CellValueStore, ReadsWhatAPlainMapHolds) {
   constexpr int32_t kCols = 30, kRows = 200;
-  constexpr TCellKind kKinds[] = {TCellKind::Empty, TCellKind::Text,    TCellKind::Number,
-                                  TCellKind::Date,  TCellKind::Boolean, TCellKind::Error};
+  constexpr TSheetValueKind kKinds[] = {TSheetValueKind::Empty, TSheetValueKind::Text,    TSheetValueKind::Number,
+                                  TSheetValueKind::Date,  TSheetValueKind::Boolean, TSheetValueKind::Error};
   std::mt19937 random(11);
   const auto pick = [&](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
   TCellValueStore store;
@@ -48,10 +48,10 @@ TEST(CellValueStore, ReadsWhatAPlainMapHolds) {
       continue;
     }
     const int32_t col = pick(kCols), row = pick(kRows);
-    const TCellKind kind = kKinds[pick(6)];
+    const TSheetValueKind kind = kKinds[pick(6)];
     const double number = pick(100000) / 7.0;
     store.Set(col, row, kind, number);
-    if (kind == TCellKind::Empty || kind == TCellKind::Text)
+    if (kind == TSheetValueKind::Empty || kind == TSheetValueKind::Text)
       plain.erase({row, col});
     else
       plain[{row, col}] = TValue{kind, number};
@@ -66,22 +66,22 @@ TEST(CellValueStore, ReadsWhatAPlainMapHolds) {
 TEST(CellValueStore, TakesOneSlotPerValueAndNoneForTexts) {
   TCellValueStore store;
   for (int32_t row = 0; row < 1000; ++row) {
-    store.Set(0, row, TCellKind::Text, 0);
-    store.Set(1, row, TCellKind::Number, row);
-    store.Set(2, row, TCellKind::Empty, 0);
+    store.Set(0, row, TSheetValueKind::Text, 0);
+    store.Set(1, row, TSheetValueKind::Number, row);
+    store.Set(2, row, TSheetValueKind::Empty, 0);
   }
   EXPECT_EQ(store.SlotCount(), 1000u);
   EXPECT_LE(store.ByteSize(), 1000u * (16 + 8) + 4096);
-  EXPECT_EQ(store.Get(1, 999), (TValue{TCellKind::Number, 999}));
+  EXPECT_EQ(store.Get(1, 999), (TValue{TSheetValueKind::Number, 999}));
   EXPECT_EQ(store.Get(0, 999), std::nullopt);
 }
 
 TEST(CellValueStore, ColumnsUpToTheLimitKeepTheirValues) {
   TCellValueStore store;
-  store.Set(TCellValueStore::kColumnLimit - 1, 1048575, TCellKind::Date, 45000);
-  store.Set(0, 1048575, TCellKind::Boolean, 1);
-  EXPECT_EQ(store.Get(TCellValueStore::kColumnLimit - 1, 1048575), (TValue{TCellKind::Date, 45000}));
-  EXPECT_EQ(store.Get(0, 1048575), (TValue{TCellKind::Boolean, 1}));
+  store.Set(TCellValueStore::kColumnLimit - 1, 1048575, TSheetValueKind::Date, 45000);
+  store.Set(0, 1048575, TSheetValueKind::Boolean, 1);
+  EXPECT_EQ(store.Get(TCellValueStore::kColumnLimit - 1, 1048575), (TValue{TSheetValueKind::Date, 45000}));
+  EXPECT_EQ(store.Get(0, 1048575), (TValue{TSheetValueKind::Boolean, 1}));
   store.Truncate(TCellValueStore::kColumnLimit - 1, 1048576);
   EXPECT_EQ(store.Get(TCellValueStore::kColumnLimit - 1, 1048575), std::nullopt);
   EXPECT_EQ(store.SlotCount(), 1u);

@@ -511,7 +511,7 @@ struct KeptValueCase {
   TCellVariant Value;
   std::u16string Format;
   bool Dates1904;
-  TCellKind Kind;
+  TSheetValueKind Kind;
   double Number;
 };
 
@@ -528,40 +528,40 @@ TEST_P(KeptValueTest, KeepsTheValueBesideTheText) {
   IO.XLSImport("book.xls");
   EXPECT_EQ(Grid.CellKind(1, 1), p.Kind);
   EXPECT_EQ(Grid.CellValue(1, 1), p.Number);
-  EXPECT_EQ(Grid.CellKind(2, 1), TCellKind::Text);
-  EXPECT_EQ(Grid.CellKind(3, 1), TCellKind::Empty);
+  EXPECT_EQ(Grid.CellKind(2, 1), TSheetValueKind::Text);
+  EXPECT_EQ(Grid.CellKind(3, 1), TSheetValueKind::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, KeptValueTest,
     ::testing::Values(
-        KeptValueCase{"Number", 1234.5, u"0.00%", false, TCellKind::Number, 1234.5},
+        KeptValueCase{"Number", 1234.5, u"0.00%", false, TSheetValueKind::Number, 1234.5},
         // A phone number whose display lost its leading zero keeps it
         // nowhere, but its number is there.
-        KeptValueCase{"ZipAsNumber", 2134.0, u"0", false, TCellKind::Number, 2134.0},
-        KeptValueCase{"Date", 45000.0, u"dd/mm/yyyy", false, TCellKind::Date, 45000.0},
-        KeptValueCase{"Date1904", 0.0, u"dd/mm/yyyy", true, TCellKind::Date, 1462.0},
-        KeptValueCase{"Time", 0.75, u"hh:mm", false, TCellKind::Date, 0.75},
-        KeptValueCase{"True", true, u"", false, TCellKind::Boolean, 1},
-        KeptValueCase{"False", false, u"", false, TCellKind::Boolean, 0},
-        KeptValueCase{"Text", u"Ann", u"", false, TCellKind::Text, 0},
-        KeptValueCase{"Empty", TCellVariant{}, u"", false, TCellKind::Empty, 0}),
+        KeptValueCase{"ZipAsNumber", 2134.0, u"0", false, TSheetValueKind::Number, 2134.0},
+        KeptValueCase{"Date", 45000.0, u"dd/mm/yyyy", false, TSheetValueKind::Date, 45000.0},
+        KeptValueCase{"Date1904", 0.0, u"dd/mm/yyyy", true, TSheetValueKind::Date, 1462.0},
+        KeptValueCase{"Time", 0.75, u"hh:mm", false, TSheetValueKind::Date, 0.75},
+        KeptValueCase{"True", true, u"", false, TSheetValueKind::Boolean, 1},
+        KeptValueCase{"False", false, u"", false, TSheetValueKind::Boolean, 0},
+        KeptValueCase{"Text", u"Ann", u"", false, TSheetValueKind::Text, 0},
+        KeptValueCase{"Empty", TCellVariant{}, u"", false, TSheetValueKind::Empty, 0}),
     [](const ::testing::TestParamInfo<KeptValueCase>& row) { return row.param.Name; });
 
 TEST_F(GridImport, AKeptValueGoesWithItsCell) {
   Sheet().Set(1, 1, 5.0);
   Sheet().Set(2, 1, 7.0);
   IO.XLSImport("book.xls");
-  ASSERT_EQ(Grid.CellKind(1, 2), TCellKind::Number);
+  ASSERT_EQ(Grid.CellKind(1, 2), TSheetValueKind::Number);
   // A text written over the cell drops the value; a smaller grid drops
   // the values outside it; a new import replaces them.
   Grid.SetCells(1, 1, u"typed over");
-  EXPECT_EQ(Grid.CellKind(1, 1), TCellKind::Text);
+  EXPECT_EQ(Grid.CellKind(1, 1), TSheetValueKind::Text);
   Grid.SetRowCount(2);
-  EXPECT_EQ(Grid.CellKind(1, 2), TCellKind::Empty);
+  EXPECT_EQ(Grid.CellKind(1, 2), TSheetValueKind::Empty);
   Sheet().Set(1, 1, u"text now");
   IO.XLSImport("book.xls");
-  EXPECT_EQ(Grid.CellKind(1, 1), TCellKind::Text);
+  EXPECT_EQ(Grid.CellKind(1, 1), TSheetValueKind::Text);
   EXPECT_EQ(Grid.CellValue(1, 2), 7.0);
 }
 
