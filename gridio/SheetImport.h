@@ -1,10 +1,10 @@
-// The import of one sheet into a grid: the grid sized to the sheet, its
-// sizes, print orientation, its pictures as cell pictures (placed as
-// gridio/PicturePlacement.h says, their bytes made as XlsAdapter/PictureBytes.h
-// says), and every cell of its used area written as the text the
-// spreadsheet shows (or as a typed value), with merged cells and, when
-// asked, fonts, colours, comments and row outlines. TGridExcelIO
-// chooses the sheet and calls this; the options mean what they mean there.
+// The import of one sheet of a sheet source into a grid: the grid sized to
+// the sheet, its sizes, print orientation, its pictures as cell pictures
+// (placed as gridio/PicturePlacement.h says), and every cell of its used
+// area written as the text the spreadsheet shows (or as a typed value),
+// with the value behind it, merged cells and, when asked, fonts, colours,
+// comments and row outlines. TGridExcelIO chooses the sheet and calls
+// this; the options mean what they mean there.
 #pragma once
 
 #include <cstdint>
