@@ -1,6 +1,6 @@
-// TExcelFile: how the grid import reads an open spreadsheet, without
-// knowing the workbook model behind it. TXLSFile (XlsAdapter/XLSFile.h) is
-// the one implementation; tests put fakes in its place.
+// TExcelFile: the access interface over an open .xls workbook, without
+// the workbook model behind it. TXLSFile (XlsAdapter/XLSFile.h) is the one
+// implementation; tests put fakes in its place.
 //
 // Index bases. Sheets, rows, columns, palette positions, comment rows and
 // named ranges count from 1: row 1, column 1 is cell A1. XF and font
@@ -15,6 +15,12 @@
 // Only reading is offered: this system writes no spreadsheet. The
 // operations keep the order in which the interface has always listed
 // them, reads only.
+//
+// This is the .xls route's interface, in the file's own terms (XF and
+// font indexes, palette positions, drawing blips); its value types live
+// in XlsAdapter/common/, so that it includes nothing of the record layer.
+// The grid import reads a TSheetSource instead (SheetSource/), which
+// TXlsSheetSource serves from any TExcelFile.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +29,11 @@
 #include <vector>
 
 #include "XlsAdapter/PictureAnchor.h"
-#include "XlsAdapter/biff/DrawingTypes.h"
-#include "XlsAdapter/biff/RichString.h"
-#include "XlsAdapter/biff/SheetRanges.h"
-#include "XlsAdapter/biff/ZylFormat.h"
+#include "XlsAdapter/common/DrawingTypes.h"
+#include "XlsAdapter/common/RichString.h"
+#include "XlsAdapter/common/XlsCellRange.h"
 #include "XlsAdapter/common/XlsCellValue.h"
+#include "XlsAdapter/common/ZylFormat.h"
 #include "platform/ByteSource.h"
 
 namespace tabulon {

@@ -1,17 +1,29 @@
 #include "app/WindowXlsIO.h"
 
+#include <string_view>
+#include <utility>
+
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/WindowImport.h"
 
 namespace tabulon {
 namespace {
 
-// The grid import as the window uses it: the first sheet, rows reported as
-// they are imported.
+// The grid import as the window uses it: the chosen sheet (the window's:
+// the first), rows reported as they are imported.
 class TWindowXlsIO : public TWorkbookImport {
  public:
-  TWindowXlsIO(TCellGrid& grid, const TLocaleSettings& settings) : FXlsIO(NewWindowXlsIO(grid, settings)) {}
+  TWindowXlsIO(TCellGrid& grid, const TLocaleSettings& settings, TSheetChoice sheet)
+      : FXlsIO(NewWindowXlsIO(grid, XlsSheetOpener(settings))), FSheet(std::move(sheet)) {}
 
-  void XLSImport(const std::string& fileName) override { FXlsIO->XLSImport(fileName); }
+  void XLSImport(const std::string& fileName) override {
+    if (FSheet.Name)
+      FXlsIO->XLSImport(fileName, std::u16string_view(*FSheet.Name));
+    else if (FSheet.Number)
+      FXlsIO->XLSImport(fileName, *FSheet.Number);
+    else
+      FXlsIO->XLSImport(fileName);
+  }
 
   void SetOnProgress(TImportProgress handler) override {
     if (!handler) {
@@ -24,12 +36,18 @@ class TWindowXlsIO : public TWorkbookImport {
 
  private:
   std::unique_ptr<TGridExcelIO> FXlsIO;
+  const TSheetChoice FSheet;
 };
 
 }  // namespace
 
 std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings) {
-  return std::make_unique<TWindowXlsIO>(grid, settings);
+  return MakeSheetImport(grid, settings, {});
+}
+
+std::unique_ptr<TWorkbookImport> MakeSheetImport(TCellGrid& grid, const TLocaleSettings& settings,
+                                                 TSheetChoice sheet) {
+  return std::make_unique<TWindowXlsIO>(grid, settings, std::move(sheet));
 }
 
 }  // namespace tabulon

@@ -2,7 +2,10 @@
 // XlsIO, bound to its grid.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/WorkbookImport.h"
 #include "gridio/CellGrid.h"
@@ -14,5 +17,16 @@ namespace tabulon {
 // the user's. The window and `xls2vcf convert` both import through it, so
 // that a workbook gives both the same grid and the same file.
 std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings);
+
+// Which sheet an import takes: by name (in any letter case) when one is
+// given, else by number (from 1), else the first.
+struct TSheetChoice {
+  std::optional<int32_t> Number;
+  std::optional<std::u16string> Name;
+};
+
+// The same, importing the chosen sheet.
+std::unique_ptr<TWorkbookImport> MakeSheetImport(TCellGrid& grid, const TLocaleSettings& settings,
+                                                 TSheetChoice sheet);
 
 }  // namespace tabulon

@@ -19,10 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "XlsAdapter/ExcelAdapter.h"
 #include "app/metafile/MetafileToSvg.h"
 #include "gridio/WindowImport.h"
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 #include "gridio/PicturePlacement.h"
 #include "tests/support/BiffBuilder.h"
 #include "tests/support/EscherBuilder.h"
@@ -102,8 +103,7 @@ void ImportWholeSheetPictures(benchmark::State& state) {
   adapter.SetTemplateStore(&store);
   for (auto _ : state) {
     TCellGrid grid(settings);
-    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, settings);
-    io->SetAdapter(&adapter);
+    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(settings, &adapter));
     io->XLSImport("pictures.xls");
     if (grid.CellPicture(1, 1) == nullptr) state.SkipWithError("no cell picture");
   }

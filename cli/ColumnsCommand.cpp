@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/BatchConversion.h"
+#include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
+#include "cli/SheetOption.h"
 #include "gridio/CellGrid.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
@@ -15,9 +17,10 @@
 namespace tabulon::cli {
 namespace {
 
-void RunColumns(const std::string& fileName, const TLocaleSettings& settings) {
+void RunColumns(const std::string& fileName, const TSheetChoice& sheet,
+                const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
-  NewWindowXlsIO(XlsGrid, settings)->XLSImport(fileName);
+  MakeSheetImport(XlsGrid, settings, sheet)->XLSImport(fileName);
   std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
   // The window's list is sorted by UTF-16 code units, not by the locale:
   // "10 - Town" comes before "2 - Name".
@@ -35,8 +38,10 @@ void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto* cmd = app.add_subcommand(
       "columns", "Print the column items the window offers after opening BOOK.xls, one per line");
   auto fileName = std::make_shared<std::string>();
+  auto sheet = std::make_shared<TSheetOption>();
   cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
-  cmd->callback([fileName, &settings] { RunColumns(*fileName, settings); });
+  AddSheetOption(*cmd, *sheet);
+  cmd->callback([fileName, sheet, &settings] { RunColumns(*fileName, sheet->Choice(), settings); });
 }
 
 }  // namespace tabulon::cli

@@ -24,9 +24,11 @@ void AddFormatCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf cells BOOK.xls [--sheet N]
 void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings);
 
-// xls2vcf convert BOOK.xls -o OUT.vcf [--vcard 2.1|3.0|4.0] --pair FIELD=COLUMN ...
+// xls2vcf convert BOOK.xls -o OUT.vcf [--vcard 2.1|3.0|4.0]
+//   [--sheet N | --sheet-name NAME] --pair FIELD=COLUMN ...
 void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings);
-// xls2vcf columns BOOK.xls: the column items the window offers.
+// xls2vcf columns BOOK.xls [--sheet N | --sheet-name NAME]: the column
+// items the window offers.
 void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf dump BOOK.xls [--sheet N | --sheet-name NAME]: the grid the
 // window imports, as CSV.

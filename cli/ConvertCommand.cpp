@@ -13,6 +13,7 @@
 #include "app/ImportCause.h"
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
+#include "cli/SheetOption.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
 
@@ -24,6 +25,7 @@ struct ConvertOptions {
   std::string output;
   std::string version = "3.0";
   std::vector<std::string> pairs;
+  TSheetOption sheet;
 };
 
 const std::map<std::string, int> kVersionItems = {{"2.1", 0}, {"3.0", 1}, {"4.0", 2}};
@@ -43,7 +45,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
 
   TCellGrid grid(settings);
-  const std::unique_ptr<TWorkbookImport> import = MakeWindowImport(grid, settings);
+  const std::unique_ptr<TWorkbookImport> import =
+      MakeSheetImport(grid, settings, options.sheet.Choice());
   TPlainView view;
   TConverter converter(view, grid, *import);
   std::u16string cause;
@@ -72,7 +75,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
 void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto options = std::make_shared<ConvertOptions>();
   CLI::App* convert = app.add_subcommand(
-      "convert", "Convert a workbook's first sheet into a vCard file, as the window does");
+      "convert",
+      "Convert a sheet of a workbook (the first by default) into a vCard file, as the window does");
   convert->add_option("BOOK.xls", options->book, "Excel 97-2003 workbook")->required();
   convert->add_option("-o,--output", options->output, "vCard file to write")->required();
   convert->add_option("--vcard", options->version, "vCard version (default 3.0)")
@@ -84,6 +88,7 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                    "Phone, Zip Code. COLUMN: a grid column number, a column item as `xls2vcf "
                    "columns` prints it (\"1 - Name\"), or the header text of one column")
       ->allow_extra_args(false);
+  AddSheetOption(*convert, options->sheet);
   convert->callback([options, &settings] { RunConvert(*options, settings); });
 }
 

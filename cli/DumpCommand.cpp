@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
@@ -73,7 +74,7 @@ void PrintGrid(const TCellGrid& grid, std::ostream& stream) {
 void RunDump(const std::string& fileName, std::optional<int> sheet,
              const std::optional<std::string>& sheetName, const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
-  const std::unique_ptr<TGridExcelIO> XlsIO = NewWindowXlsIO(XlsGrid, settings);
+  const std::unique_ptr<TGridExcelIO> XlsIO = NewWindowXlsIO(XlsGrid, XlsSheetOpener(settings));
   if (sheetName)
     XlsIO->XLSImport(fileName, std::u16string_view(FromUtf8(*sheetName)));
   else if (sheet)

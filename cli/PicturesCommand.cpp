@@ -16,13 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/PictureBytes.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "XlsAdapter/XLSFile.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "XlsAdapter/common/XlsErrors.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
-#include "gridio/PictureBytes.h"
-#include "gridio/PictureMessages.h"
+#include "cli/SheetOption.h"
+#include "gridio/GridIOMessages.h"
+#include "platform/Printf.h"
+#include "platform/TextEncoding.h"
 
 namespace tabulon::cli {
 namespace {
@@ -39,14 +43,14 @@ const char* KindName(TXlsImgTypes kind) {
   return "xli_Unknown";
 }
 
-const char* Extension(TCellPictureKind kind) {
+const char* Extension(TSheetPictureKind kind) {
   switch (kind) {
-    case pkJpeg: return ".jpg";
-    case pkPng: return ".png";
-    case pkBitmap: return ".bmp";
-    case pkEmf: return ".emf";
-    case pkWmf: return ".wmf";
-    case pkUnknown: break;
+    case TSheetPictureKind::Jpeg: return ".jpg";
+    case TSheetPictureKind::Png: return ".png";
+    case TSheetPictureKind::Bitmap: return ".bmp";
+    case TSheetPictureKind::Emf: return ".emf";
+    case TSheetPictureKind::Wmf: return ".wmf";
+    case TSheetPictureKind::Unknown: break;
   }
   return ".bin";
 }
@@ -99,12 +103,27 @@ void ListPicture(const TExcelFile& file, int32_t index,
   std::cout << LineStart(index + 1, kind, anchor, name) << tail << '\n';
 }
 
-void RunPictures(const std::string& fileName, int sheetNumber,
+// The number of the (last) sheet named `name` in any letter case, as the
+// grid import finds it; fails with the import's message when none is.
+int32_t SheetNamed(TXLSFile& file, const std::u16string& name) {
+  const std::u16string wanted = UnicodeUpper(name);
+  int32_t chosen = 0;
+  for (int32_t i = 1; i <= file.SheetCount(); ++i) {
+    file.SetActiveSheet(i);
+    if (!name.empty() && UnicodeUpper(file.ActiveSheetName()) == wanted) chosen = i;
+  }
+  if (chosen == 0)
+    throw EExcelException(Printf(GridIOMessages::InvalidSheetName, ToUtf8(name).c_str()));
+  return chosen;
+}
+
+void RunPictures(const std::string& fileName, const TSheetChoice& sheet,
                  const std::optional<std::string>& extract, const TLocaleSettings& settings) {
   TXLSFile file(nullptr, settings);
   file.Connect();
   file.OpenFile(fileName);
   // As the grid import chooses a sheet: numbers below 1 mean 1.
+  int32_t sheetNumber = sheet.Name ? SheetNamed(file, *sheet.Name) : sheet.Number.value_or(1);
   if (sheetNumber < 1) sheetNumber = 1;
   if (sheetNumber > file.SheetCount())
     FailIndexOutOfRange(sheetNumber, "ActiveSheet", 1, file.SheetCount());
@@ -131,15 +150,15 @@ void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings) {
       "Col1,Row1,Col2,Row2 (from 1), offsets Dx1,Dy1,Dx2,Dy2, shape name, byte count (or why "
       "the picture cannot be read)");
   auto fileName = std::make_shared<std::string>();
-  auto sheet = std::make_shared<int>(1);
+  auto sheet = std::make_shared<TSheetOption>();
   auto extract = std::make_shared<std::optional<std::string>>();
   cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
-  cmd->add_option("--sheet", *sheet, "the sheet to list, counted from 1 (default 1)");
+  AddSheetOption(*cmd, *sheet);
   cmd->add_option("--extract", *extract,
                   "write each picture to DIR as picture-N.png, .jpg, .bmp, .emf or .wmf, as the "
                   "import makes it (.bin: an image of another kind, as stored)");
   cmd->callback([fileName, sheet, extract, &settings] {
-    RunPictures(*fileName, *sheet, *extract, settings);
+    RunPictures(*fileName, sheet->Choice(), *extract, settings);
   });
 }
 

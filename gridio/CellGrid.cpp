@@ -97,6 +97,7 @@ void TCellGrid::SetColCount(int32_t count) {
 
 void TCellGrid::DropCellsOutside(int32_t cols, int32_t rows) {
   FTexts.Truncate(cols, rows);
+  FValues.Truncate(cols, rows);
   FMerged.Truncate(cols, rows);
   EraseOutside(FTypedValues, cols, rows);
   EraseOutside(FCellStyles, cols, rows);
@@ -195,6 +196,7 @@ void TCellGrid::SetCells(int32_t col, int32_t row, std::u16string_view text) {
   // The import writes every cell of a sheet, most of them empty: an empty
   // text on an empty cell must cost no more than these two lookups.
   const bool textChanged = FTexts.Set(col, row, text);
+  if (!FValues.Empty()) FValues.Erase(col, row);
   const bool wasTyped = !FTypedValues.empty() && FTypedValues.erase(CellKey(col, row)) > 0;
   if (textChanged || wasTyped) Changed(gcContent);
 }
@@ -220,6 +222,23 @@ TCellValueKind TCellGrid::CellValueKind(int32_t col, int32_t row) const {
   return it == FTypedValues.end() ? vkText : it->second.Kind;
 }
 
+void TCellGrid::SetCellValue(int32_t col, int32_t row, TSheetValueKind kind, double number) {
+  if (!InTable(col, row)) return;
+  FValues.Set(col, row, kind, number);
+}
+
+TSheetValueKind TCellGrid::CellKind(int32_t col, int32_t row) const {
+  if (!InTable(col, row)) return TSheetValueKind::Empty;
+  if (const std::optional<TCellValueStore::TValue> value = FValues.Get(col, row)) return value->Kind;
+  return FTexts.Get(col, row).empty() ? TSheetValueKind::Empty : TSheetValueKind::Text;
+}
+
+double TCellGrid::CellValue(int32_t col, int32_t row) const {
+  if (!InTable(col, row)) return 0;
+  const std::optional<TCellValueStore::TValue> value = FValues.Get(col, row);
+  return value ? value->Number : 0;
+}
+
 double TCellGrid::CellNumber(int32_t col, int32_t row) const {
   if (FTypedValues.empty()) return 0;
   const auto it = FTypedValues.find(CellKey(col, row));
@@ -227,10 +246,11 @@ double TCellGrid::CellNumber(int32_t col, int32_t row) const {
 }
 
 void TCellGrid::ClearAll() {
-  const bool hadContent = FTexts.BlockLength() > 0 || !FMerged.Empty() || !FTypedValues.empty() ||
+  const bool hadContent = FTexts.BlockLength() > 0 || !FValues.Empty() || !FMerged.Empty() || !FTypedValues.empty() ||
                           !FCellStyles.empty() || !FRowStyles.empty() || !FComments.empty() ||
                           !FPictures.empty() || !FOutlineNodes.empty();
   FTexts.Clear();
+  FValues.Clear();
   FMerged.Clear();
   FTypedValues = {};
   FCellStyles = {};

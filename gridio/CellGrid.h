@@ -53,7 +53,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SheetSource/SheetPicture.h"
 #include "gridio/CellTextStore.h"
+#include "gridio/CellValueStore.h"
 #include "gridio/CellValueText.h"
 #include "gridio/MergedBlocks.h"
 #include "platform/DateTime.h"
@@ -113,6 +115,19 @@ struct TRowStyle {
 // pkUnknown: an image of a kind the grid cannot draw (a QuickDraw PICT,
 // a TIFF); it holds its place, and the window frames it as a placeholder.
 enum TCellPictureKind : uint8_t { pkJpeg, pkPng, pkBitmap, pkEmf, pkWmf, pkUnknown };
+
+// The grid's kind of a sheet source's picture.
+constexpr TCellPictureKind CellPictureKindOf(TSheetPictureKind kind) {
+  switch (kind) {
+    case TSheetPictureKind::Jpeg: return pkJpeg;
+    case TSheetPictureKind::Png: return pkPng;
+    case TSheetPictureKind::Bitmap: return pkBitmap;
+    case TSheetPictureKind::Emf: return pkEmf;
+    case TSheetPictureKind::Wmf: return pkWmf;
+    case TSheetPictureKind::Unknown: break;
+  }
+  return pkUnknown;
+}
 
 // A picture shown in a cell (and the merged block it heads), stretched to
 // Width x Height pixels. Bytes is a whole image file of its kind, as an
@@ -238,6 +253,17 @@ class TCellGrid : public TFreeNotifier {
   // The number of a typed cell; 0 for a text cell.
   double CellNumber(int32_t col, int32_t row) const;
 
+  // The value behind the cell's text, as the sheet it was imported from
+  // holds it (whatever the text shows of it): kept by the import, so that
+  // the value need not be read again. A text written with SetCells drops
+  // it. Empty and Text keep nothing: a cell without a value of its own is
+  // Text when it has a text, else Empty.
+  void SetCellValue(int32_t col, int32_t row, TSheetValueKind kind, double number);
+  TSheetValueKind CellKind(int32_t col, int32_t row) const;
+  // The number of a Number or Date (days since 30 December 1899), 1 or 0
+  // for a Boolean; 0 otherwise.
+  double CellValue(int32_t col, int32_t row) const;
+
   // Empties every cell and what belongs to cells and rows: texts, values,
   // cell and row properties, comments, pictures, merged blocks and outline
   // nodes. Counts, fixed rows and columns, sizes, XYOffset, the selection
@@ -308,6 +334,8 @@ class TCellGrid : public TFreeNotifier {
   // Code units the texts' block holds, unused ones included: how much
   // storage the texts take.
   size_t TextStorageLength() const { return FTexts.BlockLength(); }
+  // Bytes the values behind the texts take (SetCellValue).
+  size_t ValueStorageBytes() const { return FValues.ByteSize(); }
 
  private:
   using TCellKey = uint64_t;
@@ -359,6 +387,7 @@ class TCellGrid : public TFreeNotifier {
   TVerticalAlignment FDefaultVerticalAlignment = vaCenter;
 
   TCellTextStore FTexts;
+  TCellValueStore FValues;
   TMergedBlocks FMerged;
   std::unordered_map<TCellKey, TTypedValue> FTypedValues;
   std::unordered_map<TCellKey, TCellStyle> FCellStyles;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "XlsAdapter/XLSFile.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "XlsAdapter/common/XlsErrors.h"
 #include "gridio/GridIOMessages.h"
@@ -30,36 +29,7 @@ std::string UpperExtension(const std::string& fileName) {
 
 }  // namespace
 
-// Connected on creation; closed, disconnected and freed whatever happens
-// after. Errors of closing and disconnecting are ignored: they must not
-// hide the one that ended the import.
-class TGridExcelIO::TOpenSpreadsheet {
- public:
-  explicit TOpenSpreadsheet(std::unique_ptr<TExcelFile> file) : FFile(std::move(file)) {
-    if (!FFile) throw EExcelException(GridIOMessages::NoSpreadsheet);
-    FFile->Connect();
-  }
-  ~TOpenSpreadsheet() {
-    try {
-      FFile->CloseFile();
-    } catch (...) {
-    }
-    try {
-      FFile->Disconnect();
-    } catch (...) {
-    }
-  }
-  TOpenSpreadsheet(const TOpenSpreadsheet&) = delete;
-  TOpenSpreadsheet& operator=(const TOpenSpreadsheet&) = delete;
-
-  TExcelFile& operator*() const { return *FFile; }
-  TExcelFile* operator->() const { return FFile.get(); }
-
- private:
-  std::unique_ptr<TExcelFile> FFile;
-};
-
-TGridExcelIO::TGridExcelIO(const TLocaleSettings& settings) : FSettings(settings) {}
+TGridExcelIO::TGridExcelIO(TSheetOpener opener) : FOpener(std::move(opener)) {}
 
 void TGridExcelIO::SetGridStartRow(int32_t row) { FGridStartRow = row < 0 ? 1 : row; }
 void TGridExcelIO::SetGridStartCol(int32_t col) { FGridStartCol = col < 0 ? 1 : col; }
@@ -73,27 +43,26 @@ const std::u16string& TGridExcelIO::SheetNames(int32_t index) const {
   return FSheetNames[static_cast<size_t>(index)];
 }
 
-std::unique_ptr<TExcelFile> TGridExcelIO::NewSpreadsheet() {
-  if (FAdapter) return FAdapter->GetWorkbook();
-  return std::make_unique<TXLSFile>(nullptr, FSettings);
+std::unique_ptr<TSheetSource> TGridExcelIO::Open(const std::string& FileName) const {
+  // Text files would go to a text reader this engine does not have: there
+  // is no sheet.
+  const std::string extension = UpperExtension(FileName);
+  if (extension == ".CSV" || extension == ".TXT") return nullptr;
+  if (!FOpener) throw EExcelException(GridIOMessages::NoSpreadsheet);
+  std::unique_ptr<TSheetSource> source = FOpener(FileName);
+  if (!source) throw EExcelException(GridIOMessages::NoSpreadsheet);
+  return source;
 }
 
-int32_t TGridExcelIO::ReadSheets(TExcelFile& file, const std::string& FileName,
-                                 const std::u16string* SheetName) {
-  // Text files would go to a text reader this engine does not have: the
-  // workbook stays empty.
-  const std::string extension = UpperExtension(FileName);
-  if (extension != ".CSV" && extension != ".TXT") file.OpenFile(FileName);
-
+int32_t TGridExcelIO::ReadSheets(const TSheetSource* source, const std::u16string* SheetName) {
   const std::u16string wanted = SheetName ? UnicodeUpper(*SheetName) : std::u16string();
-  const int32_t count = file.SheetCount();
+  const int32_t count = source ? source->SheetCount() : 0;
   int32_t chosen = 0;
   FSheetNames.clear();
   FWorkSheetNum = count;
   for (int32_t i = 1; i <= count; ++i) {
     FWorkSheet = i;
-    file.SetActiveSheet(i);
-    FSheetNames.push_back(file.ActiveSheetName());
+    FSheetNames.push_back(source->SheetName(i));
     if (SheetName && UnicodeUpper(FSheetNames.back()) == wanted) chosen = i;
   }
   return chosen;
@@ -112,15 +81,15 @@ void TGridExcelIO::XLSImport(const std::string& FileName, std::u16string_view Sh
 }
 
 void TGridExcelIO::LoadSheetNames(const std::string& FileName) {
-  TOpenSpreadsheet file(NewSpreadsheet());
-  ReadSheets(*file, FileName, nullptr);
+  const std::unique_ptr<TSheetSource> source = Open(FileName);
+  ReadSheets(source.get(), nullptr);
 }
 
 void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
                           const std::u16string* SheetName) {
   if (!FCellGrid) throw EExcelException(GridIOMessages::NoCellGrid);
-  TOpenSpreadsheet file(NewSpreadsheet());
-  const int32_t named = ReadSheets(*file, FileName, SheetName);
+  const std::unique_ptr<TSheetSource> source = Open(FileName);
+  const int32_t named = ReadSheets(source.get(), SheetName);
 
   FWorkSheetNum = 1;
   FWorkSheet = 1;
@@ -130,15 +99,11 @@ void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
     chosen = named;
   }
   chosen = std::max(chosen, 1);
-  const int32_t count = file->SheetCount();
+  const int32_t count = source ? source->SheetCount() : 0;
   if (chosen > count) FailIndexOutOfRange(chosen, "ActiveSheet", 1, count);
-
-  file->SetActiveSheet(chosen);
-  file->SelectSheet(chosen);
-  file->ParseComments();
+  source->SelectSheet(chosen);
 
   TSheetImportSettings settings;
-  settings.Locale = &FSettings;
   settings.Options = FOptions;
   settings.AutoResizeGrid = FAutoResizeGrid;
   settings.UseUnicode = FUseUnicode;
@@ -157,7 +122,7 @@ void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
   // handler that does ends ImportSheet with "CellGrid can't be nil". The
   // grid is told once, at the end, of all the import changed.
   TCellGridUpdate update(*FCellGrid.Get());
-  ImportSheet(*file, *FCellGrid.Get(), settings);
+  ImportSheet(*source, *FCellGrid.Get(), settings);
   FCellGrid->SetDefaultVerticalAlignment(vaBottom);
 }
 

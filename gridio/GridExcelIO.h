@@ -8,13 +8,13 @@
 // rows from XlsStartRow and columns from XlsStartCol are imported. With the
 // defaults, sheet cell A1 lands in grid column 1, grid row 1.
 //
-// Each import opens the file through a spreadsheet object of its own (from
-// the adapter, or a TXLSFile), reads one sheet, and closes and frees it
-// whatever happens; the grid keeps the texts and leaves batch update with
-// the cells written so far when the import fails.
+// Each import opens the file as a sheet source of its own (from the
+// opener it was made with), reads one sheet, and frees it whatever
+// happens; the grid keeps the texts and leaves batch update with the cells
+// written so far when the import fails.
 //
-// The component refers to its grid and its adapter without owning them;
-// when either is destroyed, the component forgets it.
+// The component refers to its grid without owning it; when the grid is
+// destroyed, the component forgets it.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +24,10 @@
 #include <string_view>
 #include <vector>
 
-#include "XlsAdapter/ExcelAdapter.h"
-#include "XlsAdapter/ExcelFile.h"
+#include "SheetSource/SheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/GridIOOptions.h"
 #include "platform/FreeNotification.h"
-#include "platform/LocaleSettings.h"
 
 namespace tabulon {
 
@@ -43,21 +41,18 @@ using TGridIOProgressEvent = std::function<void(TGridExcelIO& Sender, int32_t Sh
 
 class TGridExcelIO {
  public:
-  // Texts are rendered with `settings`: the user's, read by the program.
-  explicit TGridExcelIO(const TLocaleSettings& settings);
+  // Files are opened with `opener` (the program's: it renders texts with
+  // the user's locale settings).
+  explicit TGridExcelIO(TSheetOpener opener);
   TGridExcelIO(const TGridExcelIO&) = delete;
   TGridExcelIO& operator=(const TGridExcelIO&) = delete;
 
-  const TLocaleSettings& LocaleSettings() const { return FSettings; }
+  void SetOpener(TSheetOpener opener) { FOpener = std::move(opener); }
   std::u16string Version() const { return u"3.13"; }
 
   // The grid the import fills; none by default.
   TCellGrid* CellGrid() const { return FCellGrid.Get(); }
   void SetCellGrid(TCellGrid* grid) { FCellGrid.Set(grid); }
-  // Where spreadsheet objects come from; without one, each import makes a
-  // TXLSFile with this component's locale settings.
-  TExcelAdapter* Adapter() const { return FAdapter.Get(); }
-  void SetAdapter(TExcelAdapter* adapter) { FAdapter.Set(adapter); }
 
   // Size the grid to the sheet (default on).
   bool AutoResizeGrid() const { return FAutoResizeGrid; }
@@ -111,19 +106,16 @@ class TGridExcelIO {
   void LoadSheetNames(const std::string& FileName);
 
  private:
-  // A connected spreadsheet object that is closed, disconnected and freed
-  // when it goes out of scope.
-  class TOpenSpreadsheet;
-
-  // Opens the file and reads its sheet names; `SheetName` non-null: the
-  // number of the (last) sheet of that name, else 0.
-  int32_t ReadSheets(TExcelFile& file, const std::string& FileName, const std::u16string* SheetName);
+  // The file as a sheet source; null for a text file, which this engine
+  // does not read (it has no sheet).
+  std::unique_ptr<TSheetSource> Open(const std::string& FileName) const;
+  // Reads the sheet names of `source` (may be null: no sheet); `SheetName`
+  // non-null: the number of the (last) sheet of that name, else 0.
+  int32_t ReadSheets(const TSheetSource* source, const std::u16string* SheetName);
   void Import(const std::string& FileName, int32_t SheetNumber, const std::u16string* SheetName);
-  std::unique_ptr<TExcelFile> NewSpreadsheet();
 
-  TLocaleSettings FSettings;
+  TSheetOpener FOpener;
   TFreeLink<TCellGrid> FCellGrid;
-  TFreeLink<TExcelAdapter> FAdapter;
   bool FAutoResizeGrid = true;
   bool FUseUnicode = false;
   std::vector<std::u16string> FSheetNames;

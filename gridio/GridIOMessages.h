@@ -7,7 +7,7 @@ namespace tabulon::GridIOMessages {
 
 inline constexpr char NoCellGrid[] = "There is no CellGrid assigned to this component";
 inline constexpr char InvalidSheetName[] = "Invalid sheet name: \"%s\"";
-// Misuse: an adapter that makes no spreadsheet object, and a grid that is
+// Misuse: no opener, or one that opens no sheet source, and a grid that is
 // gone when a sheet is to be written into it.
 inline constexpr char NoSpreadsheet[] = "CellGridWorkbook can't be nil";
 inline constexpr char NoGrid[] = "CellGrid can't be nil";

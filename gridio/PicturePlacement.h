@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "XlsAdapter/PictureAnchor.h"
+#include "SheetSource/SheetPicture.h"
 
 namespace tabulon {
 

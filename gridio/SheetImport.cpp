@@ -9,8 +9,6 @@
 
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/GridIOMessages.h"
-#include "gridio/ImportFormats.h"
-#include "gridio/PictureBytes.h"
 #include "gridio/PicturePlacement.h"
 #include "platform/FreeNotification.h"
 #include "platform/IntegerClamp.h"
@@ -20,16 +18,12 @@
 namespace tabulon {
 namespace {
 
-// A sheet holds rows 1 to 65,536 and columns 1 to 256: nothing a file says
-// takes the import beyond them.
-constexpr int64_t kLastSheetRow = 65536;
-constexpr int64_t kLastSheetColumn = 256;
 constexpr int32_t kMaxOutlineLevel = 7;
-constexpr uint8_t kPrinterSettingsAbsent = 0x04;
-constexpr uint8_t kPortrait = 0x02;
-constexpr uint8_t kNoFill = 1;
 
-bool IsPaletteIndex(int32_t index) { return 1 <= index && index <= 56; }
+// The grid's colour, laid out 0x00BBGGRR.
+TColor GridColor(const TRgbColor& color) {
+  return static_cast<TColor>(color.R | (uint32_t{color.G} << 8) | (uint32_t{color.B} << 16));
+}
 
 // Every line break (CR, LF or CR LF) becomes CR LF.
 void BreaksToCrLf(std::u16string& text) {
@@ -50,11 +44,10 @@ void CrBeforeEveryLf(std::u16string& text) {
 
 class TSheetImport {
  public:
-  TSheetImport(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings)
-      : FFile(file),
+  TSheetImport(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings)
+      : FSource(source),
         FSettings(settings),
         FOptions(settings.Options),
-        FFormats(file, *settings.Locale),
         FRowShift(int64_t{settings.GridStartRow} - settings.XlsStartRow),
         FColShift(int64_t{settings.GridStartCol} - settings.XlsStartCol) {
     FGrid.Set(&grid);
@@ -87,44 +80,28 @@ class TSheetImport {
   void ImportComments(int32_t row, int32_t gridRow);
   void ImportOutlines();
 
-  // The XF a cell is shown with: its own; else its row's when above 0;
-  // else its column's; else the default one.
-  int32_t CellXF(int32_t cellXF, int32_t row, int32_t col);
-  TColor PaletteColor(int32_t index) const { return static_cast<TColor>(FFile.GetColorPalette(index)); }
-  TColor FontColor(const TZylFont& font) const {
-    return IsPaletteIndex(font.ColorIndex) ? PaletteColor(font.ColorIndex) : kBlack;
+  // No fill shows white.
+  static TColor Background(const TSheetCellStyle& style) {
+    return style.FillColor ? GridColor(*style.FillColor) : kWhite;
   }
-  TColor Background(const TZylFormat& format) const;
-  void ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TZylFormat& format);
-  void ApplyAlignment(int32_t gridCol, int32_t gridRow, const TZylFormat& format,
-                      const TCellVariant& value);
+  void ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style);
+  void ApplyAlignment(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style,
+                      TSheetValueKind kind);
   void WriteText(int32_t gridCol, int32_t gridRow, std::u16string text, bool convertBreaks);
-  // `number`: the cell's value when it is a number.
-  void WriteValue(int32_t gridCol, int32_t gridRow, std::optional<double> number, int32_t xf,
-                  std::u16string text);
+  void WriteValue(int32_t gridCol, int32_t gridRow, TSheetCell cell);
 
-  const TExcelFile& FFile;
+  const TSheetSource& FSource;
   const TSheetImportSettings& FSettings;
   const TGridIOOptions& FOptions;
   TFreeLink<TCellGrid> FGrid;
-  TImportFormats FFormats;
   const int64_t FRowShift;
   const int64_t FColShift;
   int32_t FZoomPercent = 100;
-  bool FDates1904 = false;
   int32_t FMaxRow = 0;
   int32_t FMaxCol = 0;
   int32_t FLastRow = 0;
   int32_t FLastCol = 0;
   bool FHasMergedCells = false;
-  // Bytes the sheet's pictures have taken so far (kMaxSheetPictureBytes).
-  size_t FPictureBytes = 0;
-  // The XFs of the chain, each read once: the current row's, each
-  // column's, the default.
-  int32_t FRowXFRow = 0;
-  std::optional<int32_t> FRowXF;
-  std::vector<std::optional<int32_t>> FColumnXF;
-  std::optional<int32_t> FDefaultXF;
 };
 
 TCellGrid& TSheetImport::Grid() const {
@@ -144,11 +121,10 @@ void TSheetImport::Run() {
   TCellGridUpdate update(Grid());
   // The sheet's own zoom is held to the range the Zoom property allows: a
   // zoom record of 0 or of millions of percent is a damaged file.
-  FZoomPercent = FSettings.ZoomSaved ? std::clamp(FFile.SheetZoom(), 10, 400) : FSettings.Zoom;
-  FDates1904 = FFile.Options1904Dates();
-  FMaxRow = FFile.MaxRow();
-  FMaxCol = FFile.MaxCol();
-  FHasMergedCells = FFile.CellMergedListCount() > 0;
+  FZoomPercent = FSettings.ZoomSaved ? std::clamp(FSource.Zoom(), 10, 400) : FSettings.Zoom;
+  FMaxRow = FSource.LastRow();
+  FMaxCol = FSource.LastColumn();
+  FHasMergedCells = FSource.MergedRangeCount() > 0;
 
   if (FOptions.ImportClearCells) Grid().ClearAll();
   if (FOptions.ImportPrintOptions) SetPrintOrientation();
@@ -159,10 +135,10 @@ void TSheetImport::Run() {
 
   FLastRow = ClampToInt32(std::min<int64_t>(
       {FMaxRow, int64_t{Grid().RowCount()} + FSettings.XlsStartRow - FSettings.GridStartRow - 1,
-       kLastSheetRow}));
+       int64_t{FSource.RowLimit()}}));
   FLastCol = ClampToInt32(std::min<int64_t>(
       {FMaxCol, int64_t{Grid().ColCount()} + FSettings.XlsStartCol - FSettings.GridStartCol - 1,
-       kLastSheetColumn}));
+       int64_t{FSource.ColumnLimit()}}));
   ImportRows();
   ImportColumnWidths();
   ImportCells();
@@ -170,9 +146,9 @@ void TSheetImport::Run() {
 }
 
 void TSheetImport::SetPrintOrientation() {
-  const uint8_t flags = FFile.PrintOptions();
-  if (flags & kPrinterSettingsAbsent) return;
-  Grid().SetPrintOrientation(flags & kPortrait ? poPortrait : poLandscape);
+  const std::optional<TSheetOrientation> orientation = FSource.PrintOrientation();
+  if (!orientation) return;
+  Grid().SetPrintOrientation(*orientation == TSheetOrientation::Portrait ? poPortrait : poLandscape);
 }
 
 void TSheetImport::ResizeGrid() {
@@ -186,21 +162,18 @@ void TSheetImport::ResizeGrid() {
 }
 
 void TSheetImport::ImportDefaultSizes() {
-  Grid().SetDefaultRowHeight(RowPixels(FFile.DefaultRowHeight()));
-  Grid().SetDefaultColWidth(ColPixels(FFile.DefaultColWidth()));
+  Grid().SetDefaultRowHeight(RowPixels(FSource.DefaultRowHeight()));
+  Grid().SetDefaultColWidth(ColPixels(FSource.DefaultColumnWidth()));
 }
 
 void TSheetImport::ImportPictures() {
-  const int32_t count = FFile.GetPicturesCount(-1);
+  const int32_t count = FSource.PictureCount();
   if (count <= 0) return;
-  // Hidden columns are 0 wide; an empty row is as high as the sheet's
-  // default, any other as its own height.
-  const int32_t defaultHeight = FFile.DefaultRowHeight();
+  // Hidden columns are 0 wide; rows are as high as the source lays
+  // pictures over them.
   const TSheetSizeTable sizes(
-      {[this](int32_t col) { return FFile.GetColumnWidthHiddenIsZero(col); },
-       [this, defaultHeight](int32_t row) {
-         return FFile.IsEmptyRow(row) ? defaultHeight : FFile.GetRowHeight(row);
-       }});
+      {[this](int32_t col) { return FSource.ColumnHidden(col) ? 0 : FSource.ColumnWidth(col); },
+       [this](int32_t row) { return FSource.PictureRowHeight(row); }});
   for (int32_t index = 0; index < count; ++index) {
     if (!ImportPicture(index, sizes)) return;
   }
@@ -210,18 +183,14 @@ void TSheetImport::ImportPictures() {
 // read, or cannot be made into a cell picture, is dropped before it grows
 // the grid or merges a block, and the import goes on with the next.
 bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
-  std::vector<uint8_t> bytes;
-  TXlsImgTypes kind = xli_Unknown;
-  TPictureAnchor anchor;
-  TPictureFile file;
+  std::optional<TSheetPicture> picture;
   try {
-    FFile.GetPicture(-1, index, &bytes, kind, anchor);
-    FPictureBytes += bytes.size() + PictureFileSizeBound(bytes, kind);
-    if (FPictureBytes > kMaxSheetPictureBytes) return false;
-    file = PictureFileFromBlip(bytes, kind);
+    picture = FSource.Picture(index);
   } catch (const EExcelException&) {
     return true;
   }
+  if (!picture) return false;
+  const TPictureAnchor& anchor = picture->Anchor;
   TCellGrid& grid = Grid();
   const TPicturePlacement placement =
       PlacePicture(anchor,
@@ -234,7 +203,8 @@ bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
   const std::optional<TPicturePixelSize> size = PicturePixelSize(anchor, sizes, FZoomPercent);
   if (!size) return true;
   grid.SetCellPicture(placement.GridCol, placement.GridRow,
-                      {std::move(file.Bytes), file.Kind, size->Width, size->Height});
+                      {std::move(picture->Bytes), CellPictureKindOf(picture->Kind), size->Width,
+                       size->Height});
   grid.MergeCells(placement.GridCol, placement.GridRow, placement.ColSpan, placement.RowSpan);
   return true;
 }
@@ -244,14 +214,12 @@ void TSheetImport::ImportRows() {
   TCellGrid& grid = Grid();
   for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
     const int32_t gridRow = GridRow(row);
-    if (FOptions.ImportCellSizes) grid.SetRowHeights(gridRow, RowPixels(FFile.GetRowHeight(row)));
+    if (FOptions.ImportCellSizes) grid.SetRowHeights(gridRow, RowPixels(FSource.RowHeight(row)));
     if (!FOptions.ImportCellProperties) continue;
-    const int32_t xf = FFile.GetRowFormat(row);
-    if (xf < 0) continue;
-    const TZylFormat& format = FFormats.Get(xf).Zyl;
-    grid.SetRowColor(gridRow, Background(format));
-    if (IsPaletteIndex(format.Font.ColorIndex))
-      grid.SetRowFontColor(gridRow, PaletteColor(format.Font.ColorIndex));
+    const std::optional<TSheetCellStyle> style = FSource.RowStyle(row);
+    if (!style) continue;
+    grid.SetRowColor(gridRow, Background(*style));
+    if (style->FontColor) grid.SetRowFontColor(gridRow, GridColor(*style->FontColor));
   }
 }
 
@@ -259,7 +227,7 @@ void TSheetImport::ImportColumnWidths() {
   if (!FOptions.ImportCellSizes) return;
   TCellGrid& grid = Grid();
   for (int32_t col = FSettings.XlsStartCol; col <= FLastCol; ++col)
-    grid.SetColWidths(GridCol(col), ColPixels(FFile.GetColumnWidth(col)));
+    grid.SetColWidths(GridCol(col), ColPixels(FSource.ColumnWidth(col)));
 }
 
 void TSheetImport::ImportCells() {
@@ -275,25 +243,10 @@ void TSheetImport::ImportCells() {
   }
 }
 
-int32_t TSheetImport::CellXF(int32_t cellXF, int32_t row, int32_t col) {
-  if (cellXF != -1) return cellXF;
-  if (!FRowXF || FRowXFRow != row) {
-    FRowXF = FFile.GetRowFormat(row);
-    FRowXFRow = row;
-  }
-  if (*FRowXF > 0) return *FRowXF;
-  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kLastSheetColumn) + 1);
-  std::optional<int32_t>& columnXF = FColumnXF[static_cast<size_t>(col)];
-  if (!columnXF) columnXF = FFile.GetColumnFormat(col);
-  if (*columnXF >= 0) return *columnXF;
-  if (!FDefaultXF) FDefaultXF = FFile.DefaultFormatId();
-  return *FDefaultXF;
-}
-
 void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t gridCol) {
   TCellGrid& grid = Grid();
   if (FHasMergedCells) {
-    const TXlsCellRange bounds = FFile.GetCellMergedBounds(row, col);
+    const TSheetCellRange bounds = FSource.MergedRangeAt(row, col);
     // A covered cell keeps whatever the grid held there.
     if (bounds.Left != col || bounds.Top != row) return;
     const int64_t colSpan = int64_t{bounds.Right} - bounds.Left + 1;
@@ -302,78 +255,62 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
       grid.MergeCells(gridCol, gridRow, ClampToInt32(colSpan), ClampToInt32(rowSpan));
   }
 
-  // One read gives the value and the cell's own XF.
-  TXlsCellValue cell = FFile.GetCellValueX(row, col);
   const bool properties = FOptions.ImportCellProperties;
-  // An empty cell shows an empty text whatever its format: unless its
-  // properties are wanted, it costs no format lookup.
-  if (!properties && !FOptions.ImportLockedCellsAsReadonly &&
-      std::holds_alternative<std::monostate>(cell.Value)) {
+  TSheetCell cell = FSource.Cell(row, col, properties && FOptions.ImportFormulas);
+  // An empty cell shows an empty text whatever its style: unless its
+  // properties are wanted, it costs no style lookup.
+  if (!properties && !FOptions.ImportLockedCellsAsReadonly && cell.Kind == TSheetValueKind::Empty) {
     grid.SetCells(gridCol, gridRow, {});
     return;
   }
 
-  const int32_t xf = CellXF(cell.XF, row, col);
-  const TImportFormat& prepared = FFormats.Get(xf);
-  const TZylFormat& format = prepared.Zyl;
-  if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, format.Locked);
-  TCellVariant value = std::move(cell.Value);
-  int32_t color = kBlack;
+  const TSheetCellStyle style = FSource.CellStyle(row, col);
+  if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, style.Locked);
   if (properties) {
-    ApplyCellProperties(gridCol, gridRow, format);
-    ApplyAlignment(gridCol, gridRow, format, value);
-    if (FOptions.ImportFormulas) {
-      std::u16string formula = FFile.GetCellFormula(row, col);
-      if (formula.starts_with(u'=')) value = std::move(formula);
-    }
-    color = grid.CellStyle(gridCol, gridRow).FontColor;
+    ApplyCellProperties(gridCol, gridRow, style);
+    ApplyAlignment(gridCol, gridRow, style, cell.Kind);
+    // The colour the format names for the value, else the font's.
+    const TColor color =
+        cell.TextColor ? GridColor(*cell.TextColor) : grid.CellStyle(gridCol, gridRow).FontColor;
+    grid.SetCellFontColor(gridCol, gridRow, color);
   }
-  std::optional<double> number;
-  if (const double* x = std::get_if<double>(&value)) number = *x;
-  // A text shown as it is moves into the rendering rather than being copied.
-  TXlsRendering shown = prepared.Number.Render(std::move(value), FDates1904, *FSettings.Locale);
-  if (properties) grid.SetCellFontColor(gridCol, gridRow, shown.Color.value_or(color));
-  WriteValue(gridCol, gridRow, number, xf, std::move(shown.Text));
+  const TSheetValueKind kind = cell.Kind;
+  const double number = cell.Number;
+  WriteValue(gridCol, gridRow, std::move(cell));
+  grid.SetCellValue(gridCol, gridRow, kind, number);
 }
 
-TColor TSheetImport::Background(const TZylFormat& format) const {
-  if (format.FillPattern.Pattern == kNoFill) return kWhite;
-  const int32_t index = format.FillPattern.FgColorIndex;
-  return IsPaletteIndex(index) ? PaletteColor(index) : kWhite;
-}
-
-void TSheetImport::ApplyCellProperties(int32_t gridCol, int32_t gridRow, const TZylFormat& format) {
+void TSheetImport::ApplyCellProperties(int32_t gridCol, int32_t gridRow,
+                                       const TSheetCellStyle& style) {
   TCellGrid& grid = Grid();
-  const TZylFont& font = format.Font;
-  grid.SetCellFontColor(gridCol, gridRow, FontColor(font));
+  grid.SetCellFontColor(gridCol, gridRow, style.FontColor ? GridColor(*style.FontColor) : kBlack);
   // Size20 / 20 x zoom, cut toward zero.
-  grid.SetCellFontSize(gridCol, gridRow, static_cast<int32_t>(int64_t{font.Size20} * FZoomPercent / 2000));
-  grid.SetCellFontName(gridCol, gridRow, font.Name);
-  TFontStyles style = 0;
-  if (font.Style.Contains(flsBold)) style |= fsBold;
-  if (font.Style.Contains(flsItalic)) style |= fsItalic;
-  if (font.Style.Contains(flsStrikeOut)) style |= fsStrikeOut;
-  if (font.Underline != fu_None) style |= fsUnderline;
-  if (style != 0) grid.SetCellFontStyle(gridCol, gridRow, style);
-  grid.SetCellColor(gridCol, gridRow, Background(format));
-  // 1..90 turn counter-clockwise; 91..180 are 1..90 degrees clockwise.
-  if (1 <= format.Rotation && format.Rotation <= 90)
-    grid.SetCellRotation(gridCol, gridRow, format.Rotation);
-  else if (91 <= format.Rotation && format.Rotation <= 180)
-    grid.SetCellRotation(gridCol, gridRow, 90 - format.Rotation);
+  grid.SetCellFontSize(gridCol, gridRow,
+                       static_cast<int32_t>(int64_t{style.FontSize20} * FZoomPercent / 2000));
+  grid.SetCellFontName(gridCol, gridRow, style.FontName);
+  TFontStyles fontStyle = 0;
+  if (style.Bold) fontStyle |= fsBold;
+  if (style.Italic) fontStyle |= fsItalic;
+  if (style.StrikeOut) fontStyle |= fsStrikeOut;
+  if (style.Underline) fontStyle |= fsUnderline;
+  if (fontStyle != 0) grid.SetCellFontStyle(gridCol, gridRow, fontStyle);
+  grid.SetCellColor(gridCol, gridRow, Background(style));
+  if (style.Rotation != 0) grid.SetCellRotation(gridCol, gridRow, style.Rotation);
 }
 
-void TSheetImport::ApplyAlignment(int32_t gridCol, int32_t gridRow, const TZylFormat& format,
-                                  const TCellVariant& value) {
+void TSheetImport::ApplyAlignment(int32_t gridCol, int32_t gridRow, const TSheetCellStyle& style,
+                                  TSheetValueKind kind) {
   TCellAlignment alignment;
-  switch (format.HAlignment) {
-    case fha_left: alignment = caLeft; break;
-    case fha_center: alignment = caCenter; break;
-    case fha_right: alignment = caRight; break;
+  switch (style.Alignment) {
+    case THorizontalAlignment::Left: alignment = caLeft; break;
+    case THorizontalAlignment::Center: alignment = caCenter; break;
+    case THorizontalAlignment::Right: alignment = caRight; break;
     default:
-      if (std::holds_alternative<bool>(value))
+      // By the kind of value: booleans centred, texts (errors too) left,
+      // numbers, dates and empty cells right.
+      if (kind == TSheetValueKind::Boolean)
         alignment = caCenter;
-      else if (std::holds_alternative<std::u16string>(value))
+      else if (kind == TSheetValueKind::Text || kind == TSheetValueKind::Error)
         alignment = caLeft;
       else
         alignment = caRight;
@@ -392,30 +329,26 @@ void TSheetImport::WriteText(int32_t gridCol, int32_t gridRow, std::u16string te
   }
 }
 
-void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, std::optional<double> number,
-                              int32_t xf, std::u16string text) {
-  if (FOptions.ImportCellFormats) return WriteText(gridCol, gridRow, std::move(text), true);
-  // Typed: numbers by what their format shows; the rest as text, with
-  // line breaks as they are.
-  if (!number) return WriteText(gridCol, gridRow, std::move(text), false);
-  const TImportFormat& format = FFormats.GetWithDateTime(xf);
-  const double day = *number + (FDates1904 ? 1462 : 0);
+void TSheetImport::WriteValue(int32_t gridCol, int32_t gridRow, TSheetCell cell) {
+  if (FOptions.ImportCellFormats) return WriteText(gridCol, gridRow, std::move(cell.Text), true);
+  // Typed: numbers by what their format shows; the rest (and a formula
+  // shown in place of its result) as text, with line breaks as they are.
   TCellGrid& grid = Grid();
-  if (format.HasDate && format.HasTime)
-    WriteText(gridCol, gridRow, std::move(text), false);
-  else if (format.HasDate)
-    grid.SetDates(gridCol, gridRow, day);
-  else if (format.HasTime)
-    grid.SetTimes(gridCol, gridRow, day);
+  if (cell.ShowsFormula) return WriteText(gridCol, gridRow, std::move(cell.Text), false);
+  if (cell.Kind == TSheetValueKind::Number) return grid.SetFloats(gridCol, gridRow, cell.Number);
+  if (cell.Kind != TSheetValueKind::Date || cell.DateParts == TDateParts::DateAndTime)
+    return WriteText(gridCol, gridRow, std::move(cell.Text), false);
+  if (cell.DateParts == TDateParts::Date)
+    grid.SetDates(gridCol, gridRow, cell.Number);
   else
-    grid.SetFloats(gridCol, gridRow, *number);
+    grid.SetTimes(gridCol, gridRow, cell.Number);
 }
 
 void TSheetImport::ImportComments(int32_t row, int32_t gridRow) {
-  const int32_t count = FFile.GetCommentsCount(row);
+  const int32_t count = FSource.CommentCount(row);
   for (int32_t pos = 0; pos < count; ++pos) {
-    const int32_t col = FFile.GetCommentColumn(row, pos);
-    Grid().SetCellComment(GridCol(col), gridRow, FFile.GetCommentText(row, pos));
+    TSheetComment comment = FSource.Comment(row, pos);
+    Grid().SetCellComment(GridCol(comment.Column), gridRow, std::move(comment.Text));
   }
 }
 
@@ -424,7 +357,7 @@ void TSheetImport::ImportOutlines() {
   if (FLastRow < first) return;
   std::vector<int32_t> levels;
   levels.reserve(static_cast<size_t>(FLastRow - first + 1));
-  for (int32_t row = first; row <= FLastRow; ++row) levels.push_back(FFile.GetRowOutlineLevel(row));
+  for (int32_t row = first; row <= FLastRow; ++row) levels.push_back(FSource.RowOutlineLevel(row));
   const auto rows = static_cast<int32_t>(levels.size());
   for (int32_t level = 1; level <= kMaxOutlineLevel; ++level) {
     int32_t i = 0;
@@ -445,8 +378,8 @@ void TSheetImport::ImportOutlines() {
 
 }  // namespace
 
-void ImportSheet(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings) {
-  TSheetImport(file, grid, settings).Run();
+void ImportSheet(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings) {
+  TSheetImport(source, grid, settings).Run();
 }
 
 }  // namespace tabulon

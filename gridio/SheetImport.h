@@ -1,24 +1,22 @@
-// The import of one sheet into a grid: the grid sized to the sheet, its
-// sizes, print orientation, its pictures as cell pictures (placed as
-// gridio/PicturePlacement.h says, their bytes made as gridio/PictureBytes.h
-// says), and every cell of its used area written as the text the
-// spreadsheet shows (or as a typed value), with merged cells and, when
-// asked, fonts, colours, comments and row outlines. TGridExcelIO
-// chooses the sheet and calls this; the options mean what they mean there.
+// The import of one sheet of a sheet source into a grid: the grid sized to
+// the sheet, its sizes, print orientation, its pictures as cell pictures
+// (placed as gridio/PicturePlacement.h says), and every cell of its used
+// area written as the text the spreadsheet shows (or as a typed value),
+// with the value behind it, merged cells and, when asked, fonts, colours,
+// comments and row outlines. TGridExcelIO chooses the sheet and calls
+// this; the options mean what they mean there.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "XlsAdapter/ExcelFile.h"
+#include "SheetSource/SheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/GridIOOptions.h"
-#include "platform/LocaleSettings.h"
 
 namespace tabulon {
 
 struct TSheetImportSettings {
-  const TLocaleSettings* Locale = nullptr;  // must be set
   TGridIOOptions Options;
   bool AutoResizeGrid = true;
   bool UseUnicode = false;
@@ -33,9 +31,9 @@ struct TSheetImportSettings {
   std::function<void(int32_t row, int32_t lastRow)> OnRow;
 };
 
-// Imports the active sheet of `file` into `grid`, which stays in batch
+// Imports the selected sheet of `source` into `grid`, which stays in batch
 // update until the end, also when a read or a rendering fails. Fails with
 // "CellGrid can't be nil" when OnRow destroys the grid.
-void ImportSheet(const TExcelFile& file, TCellGrid& grid, const TSheetImportSettings& settings);
+void ImportSheet(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings);
 
 }  // namespace tabulon

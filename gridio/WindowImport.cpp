@@ -2,8 +2,8 @@
 
 namespace tabulon {
 
-std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, const TLocaleSettings& settings) {
-  auto XlsIO = std::make_unique<TGridExcelIO>(settings);
+std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, TSheetOpener opener) {
+  auto XlsIO = std::make_unique<TGridExcelIO>(std::move(opener));
   XlsIO->SetCellGrid(&XlsGrid);
   XlsIO->Options().ImportClearCells = false;
   XlsIO->Options().ImportActiveSheet = true;

@@ -9,7 +9,7 @@
 
 #include "gridio/CellGrid.h"
 #include "gridio/GridExcelIO.h"
-#include "platform/LocaleSettings.h"
+#include "SheetSource/SheetSource.h"
 
 namespace tabulon {
 
@@ -18,8 +18,9 @@ namespace tabulon {
 // everything else at its default (AutoResizeGrid on, sizes, images and
 // print options imported, cell properties not, sheet A1 at grid column 1,
 // row 1, the sheet's own zoom). Its one-argument XLSImport imports the
-// first sheet. Texts are rendered with `settings`, the user's.
-std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, const TLocaleSettings& settings);
+// first sheet. Files are opened with `opener`, the program's (its texts
+// rendered with the user's locale settings).
+std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, TSheetOpener opener);
 
 // Puts `XlsGrid` in the state the window starts it in (8 columns, 1 row,
 // no fixed rows or columns, columns 30 pixels wide and column 0 10, no

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
-#include "XlsAdapter/biff/RichString.h"
+#include "XlsAdapter/common/RichString.h"
 #include "XlsAdapter/common/XlsCellValue.h"
 
 namespace tabulon {

@@ -15,7 +15,7 @@
 
 #include "XlsAdapter/biff/CellRecord.h"
 #include "XlsAdapter/biff/FormulaRecords.h"
-#include "XlsAdapter/biff/RichString.h"
+#include "XlsAdapter/common/RichString.h"
 #include "XlsAdapter/biff/RowRecord.h"
 #include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/common/XlsCellValue.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/DrawingRecords.h"
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 #include "XlsAdapter/biff/EscherClientObjects.h"
 #include "XlsAdapter/biff/EscherDrawing.h"
 #include "XlsAdapter/biff/RecordHeader.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 
 namespace tabulon {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 #include "XlsAdapter/biff/EscherCache.h"
 #include "XlsAdapter/biff/EscherClientData.h"
 #include "XlsAdapter/biff/EscherTreeRoot.h"

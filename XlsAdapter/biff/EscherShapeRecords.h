@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 #include "XlsAdapter/biff/EscherClientData.h"
 #include "XlsAdapter/biff/EscherRecord.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "XlsAdapter/biff/ContinuedReader.h"
-#include "XlsAdapter/biff/RichString.h"
+#include "XlsAdapter/common/RichString.h"
 #include "platform/LittleEndian.h"
 #include "platform/TextEncoding.h"
 

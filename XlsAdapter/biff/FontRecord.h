@@ -7,7 +7,7 @@
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RecordList.h"
-#include "XlsAdapter/biff/ZylFormat.h"
+#include "XlsAdapter/common/ZylFormat.h"
 
 namespace tabulon {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/BaseRecord.h"
-#include "XlsAdapter/biff/RichString.h"
+#include "XlsAdapter/common/RichString.h"
 
 namespace tabulon {
 

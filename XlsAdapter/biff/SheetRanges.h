@@ -11,18 +11,10 @@
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RecordHeader.h"
 #include "XlsAdapter/biff/RecordList.h"
+#include "XlsAdapter/common/XlsCellRange.h"
 #include "XlsAdapter/ole2/Ole2File.h"
 
 namespace tabulon {
-
-// A block of cells, 0-based and inclusive in the model.
-struct TXlsCellRange {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  bool operator==(const TXlsCellRange&) const = default;
-};
 
 class TSheetRange {
  public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "XlsAdapter/biff/CellRecord.h"
-#include "XlsAdapter/biff/RichString.h"
+#include "XlsAdapter/common/RichString.h"
 #include "XlsAdapter/biff/SST.h"
 
 namespace tabulon {

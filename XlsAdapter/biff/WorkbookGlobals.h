@@ -21,7 +21,7 @@
 #include "XlsAdapter/biff/SST.h"
 #include "XlsAdapter/biff/WorkbookRecords.h"
 #include "XlsAdapter/biff/XFRecord.h"
-#include "XlsAdapter/biff/ZylFormat.h"
+#include "XlsAdapter/common/ZylFormat.h"
 #include "platform/LocaleSettings.h"
 
 namespace tabulon {

@@ -9,7 +9,7 @@
 #include "XlsAdapter/biff/FontRecord.h"
 #include "XlsAdapter/biff/FormatRecord.h"
 #include "XlsAdapter/biff/RecordList.h"
-#include "XlsAdapter/biff/ZylFormat.h"
+#include "XlsAdapter/common/ZylFormat.h"
 
 namespace tabulon {
 

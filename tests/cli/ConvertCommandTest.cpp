@@ -14,13 +14,17 @@
 // hide ::testing from it.
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/cli/TempWorkbook.h"
+#include "tests/support/BiffBuilder.h"
 #include "tests/support/CompoundBuilder.h"
 
 namespace tabulon {
 namespace {
 
 using testing::RunXls2vcf;
+using testing::TBiffStream;
 using testing::TCliOutcome;
+using testing::TTempWorkbook;
 
 std::string Contacts() { return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/contacts/contacts.xls"; }
 
@@ -203,8 +207,43 @@ TEST_F(ConvertCommandTest, UsageErrorsExitTwo) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"convert", Contacts()},                                          // no -o
            {"convert", Contacts(), "-o", Out(), "--vcard", "3"},             // no such version
-           {"convert", Contacts(), "-o", Out(), "--pair", "LastName"}}) {    // no "="
+           {"convert", Contacts(), "-o", Out(), "--pair", "LastName"},       // no "="
+           {"convert", Contacts(), "-o", Out(), "--sheet", "1", "--sheet-name", "Sheet1"}}) {
     EXPECT_EQ(RunXls2vcf(args).Exit, 2) << args.back();
+  }
+}
+
+// Notes on the first sheet, the contacts on the second.
+TEST_F(ConvertCommandTest, ConvertsTheSheetChosenByNumberOrName) {
+  TBiffStream s;
+  s.Bof(testing::kBofGlobals).BoundSheet(u"Notes").BoundSheet(u"People").Eof();
+  s.Bof(testing::kBofWorksheet).Label(0, 0, 15, u"Remarks").Label(1, 0, 15, u"no contact").Eof();
+  s.Bof(testing::kBofWorksheet).Label(0, 0, 15, u"Name").Label(1, 0, 15, u"Lee").Eof();
+  const TTempWorkbook book(s);
+  struct Case {
+    std::vector<std::string> Sheet;
+    int Exit;
+    std::string Err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--sheet", "2"}, 0, ""},
+           {{"--sheet-name", "pEOPLE"}, 0, ""},
+           {{"--sheet", "3"}, 1,
+            "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
+           {{"--sheet-name", "Nope"}, 1, "Invalid sheet name: \"Nope\"\n"}}) {
+    std::filesystem::remove(Out());
+    std::vector<std::string> args = {"convert", book.Path(), "-o", Out(), "--pair", "LastName=Name"};
+    args.insert(args.end(), c.Sheet.begin(), c.Sheet.end());
+    const TCliOutcome run = RunXls2vcf(args);
+    EXPECT_EQ(run.Exit, c.Exit) << c.Sheet[1] << ": " << run.Err;
+    if (c.Exit != 0) {
+      EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err) << c.Sheet[1];
+      continue;
+    }
+    EXPECT_EQ(run.Out, "File successfully saved.\n");
+    const std::string card = test::Slurp(Out());
+    EXPECT_NE(card.find("\nFN:Lee\r\n"), std::string::npos) << card;
+    EXPECT_EQ(card.find("no contact"), std::string::npos) << card;
   }
 }
 

@@ -118,6 +118,36 @@ TEST(ColumnsCommand, ListsTheColumnItemsSortedAsText) {
             "9 - Title\n");
 }
 
+TEST(ColumnsCommand, ListsTheColumnsOfTheChosenSheet) {
+  struct Case {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Out, Err;
+  };
+  const std::string book = FixtureWorkbook("xlwt-import.xls");
+  // "": the items of the first sheet, as without the options.
+  const std::string firstSheet = RunXls2vcf({"columns", book}).Out;
+  ASSERT_NE(firstSheet.find("1 - Name\n"), std::string::npos);
+  for (const Case& c : std::vector<Case>{
+           {{"--sheet", "2"}, 0, "1 - active\n", ""},
+           {{"--sheet-name", "SECOND"}, 0, "1 - active\n", ""},
+           {{"--sheet", "1"}, 0, "", ""},
+           {{"--sheet", "3"}, 1, "",
+            "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
+           {{"--sheet-name", "Nope"}, 1, "", "Invalid sheet name: \"Nope\"\n"},
+           {{"--sheet", "1", "--sheet-name", "Second"}, 2, "", ""}}) {
+    std::vector<std::string> command = {"columns", book};
+    command.insert(command.end(), c.Args.begin(), c.Args.end());
+    const TCliOutcome o = RunXls2vcf(command);
+    EXPECT_EQ(o.Exit, c.Exit) << c.Args[1] << ": " << o.Err;
+    if (c.Exit == 1) {
+      EXPECT_EQ(o.Err, c.Err) << c.Args[1];
+    } else if (c.Exit == 0) {
+      EXPECT_EQ(o.Out, c.Out.empty() ? firstSheet : c.Out) << c.Args[1];
+    }
+  }
+}
+
 TEST(ColumnsCommand, AFileItCannotReadExitsWithTheMessage) {
   const TCliOutcome o = RunXls2vcf({"columns", "/no/such.xls"});
   EXPECT_EQ(o.Exit, 1);

@@ -145,6 +145,16 @@ TEST_F(PicturesCommand, ChoosesTheSheetAsTheImportDoes) {
   TCliOutcome o = RunXls2vcf({"pictures", book.Path(), "--sheet", "2"});
   ASSERT_EQ(o.Exit, 0) << o.Err;
   EXPECT_EQ(o.Out, "1\txli_Png\t4,5,4,5\t100,0,0,0\t\"\"\t" + std::to_string(testing::PngImage().size()) + "\n");
+  const std::string second = o.Out;
+  o = RunXls2vcf({"pictures", book.Path(), "--sheet-name", "sECOND"});
+  ASSERT_EQ(o.Exit, 0) << o.Err;
+  EXPECT_EQ(o.Out, second);
+  o = RunXls2vcf({"pictures", book.Path(), "--sheet-name", "Third"});
+  EXPECT_EQ(o.Exit, 1);
+  EXPECT_EQ(o.Err, "Invalid sheet name: \"Third\"\n");
+  o = RunXls2vcf({"pictures", book.Path(), "--sheet-name", ""});
+  EXPECT_EQ(o.Exit, 1);
+  EXPECT_EQ(o.Err, "Invalid sheet name: \"\"\n");
   o = RunXls2vcf({"pictures", book.Path(), "--sheet", "3"});
   EXPECT_EQ(o.Exit, 1);
   EXPECT_EQ(o.Err, "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "XlsAdapter/ExcelAdapter.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/CellGrid.h"
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TXLSAdapter adapter(settings);
   adapter.SetTemplateStore(&store);
   TCellGrid XlsGrid(settings);
-  const std::unique_ptr<TGridExcelIO> XlsIO = NewWindowXlsIO(XlsGrid, settings);
-  XlsIO->SetAdapter(&adapter);
+  const std::unique_ptr<TGridExcelIO> XlsIO =
+      NewWindowXlsIO(XlsGrid, XlsSheetOpener(settings, &adapter));
   XlsIO->SetOnProgress([&XlsGrid](TGridExcelIO&, int32_t, int32_t, int32_t row, int32_t) {
     if ((int64_t{row} + 1) * XlsGrid.ColCount() > kCellBudget) throw TBudgetSpent{};
   });

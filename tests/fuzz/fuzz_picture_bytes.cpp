@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/MetafileBlip.h"
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/MetafileBlip.h"
+#include "XlsAdapter/PictureBytes.h"
 #include "platform/LittleEndian.h"
 
 namespace {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data + 1, size - 1);
   try {
     const TPictureFile file = PictureFileFromBlip(bytes, kind);
-    if (file.Kind == pkWmf) CheckPlaceableHeader(file.Bytes);
+    if (file.Kind == TSheetPictureKind::Wmf) CheckPlaceableHeader(file.Bytes);
     if (file.Bytes.size() > kWmfPlaceableHeaderSize + std::max(bytes.size(), kMaxMetafileSize))
       __builtin_trap();
   } catch (const EExcelException&) {

@@ -12,7 +12,7 @@
 
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 #include "platform/LocaleSettings.h"
 #include "platform/MemorySource.h"
 

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "XlsAdapter/biff/WorkbookFile.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/CellGrid.h"
@@ -469,7 +470,7 @@ Bytes WorkflowSeed(const Bytes& header, const std::vector<std::vector<std::strin
 // The sheet of a workbook as the window's import puts it into the grid.
 std::vector<std::vector<std::string>> ImportedRows(const std::filesystem::path& book) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  NewWindowXlsIO(grid, UsEnglishLocaleSettings())->XLSImport(book.string());
+  NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()))->XLSImport(book.string());
   std::vector<std::vector<std::string>> rows;
   for (int32_t r = 1; r < grid.RowCount(); ++r) {
     std::vector<std::string>& row = rows.emplace_back();

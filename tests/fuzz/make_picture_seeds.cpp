@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 #include "tests/support/EscherBuilder.h"
 #include "tests/support/MacPictureBook.h"
 

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 #include "tests/gridio/FakeExcelFile.h"
@@ -43,7 +44,6 @@ std::string Failure(const std::function<void()>& call) { return test::MessageOf(
 class GridImport : public ::testing::Test {
  protected:
   GridImport() {
-    IO.SetAdapter(&Adapter);
     IO.SetCellGrid(&Grid);
   }
 
@@ -60,15 +60,14 @@ class GridImport : public ::testing::Test {
   TFakeLog Log;
   TFakeAdapter Adapter{Book, Log};
   TCellGrid Grid{UsEnglishLocaleSettings()};
-  TGridExcelIO IO{UsEnglishLocaleSettings()};
+  TGridExcelIO IO{XlsSheetOpener(UsEnglishLocaleSettings(), &Adapter)};
 };
 
 // --- Properties -----------------------------------------------------------------
 
 TEST(GridExcelIO, StartsWithTheDefaults) {
-  const TGridExcelIO io(UsEnglishLocaleSettings());
+  const TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   EXPECT_EQ(io.CellGrid(), nullptr);
-  EXPECT_EQ(io.Adapter(), nullptr);
   EXPECT_TRUE(io.AutoResizeGrid());
   EXPECT_FALSE(io.UseUnicode());
   EXPECT_EQ(io.GridStartRow(), 1);
@@ -94,7 +93,7 @@ struct ClampCase {
 class PropertyClampTest : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(PropertyClampTest, StoresTheClampedValue) {
-  TGridExcelIO io(UsEnglishLocaleSettings());
+  TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   GetParam().Set(io, GetParam().In);
   EXPECT_EQ(GetParam().Get(io), GetParam().Out);
 }
@@ -123,35 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
                       GridStartRow(-1, 1), GridStartRow(5, 5), GridStartCol(0, 0),
                       GridStartCol(-9, 1)));
 
-TEST(GridExcelIO, ForgetsItsGridAndAdapterWhenTheyAreDestroyed) {
-  TFakeBook book;
-  TFakeLog log;
-  TGridExcelIO io(UsEnglishLocaleSettings());
+TEST(GridExcelIO, ForgetsItsGridWhenItIsDestroyed) {
+  TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
   {
     TCellGrid grid(UsEnglishLocaleSettings());
-    TFakeAdapter adapter(book, log);
     io.SetCellGrid(&grid);
-    io.SetAdapter(&adapter);
   }
   EXPECT_EQ(io.CellGrid(), nullptr);
-  EXPECT_EQ(io.Adapter(), nullptr);
   EXPECT_EQ(Failure([&] { io.XLSImport("book.xls"); }),
             "There is no CellGrid assigned to this component");
 }
 
-TEST(GridExcelIO, DestroyedFirstLeavesItsGridAndAdapterIntact) {
-  TFakeBook book;
-  TFakeLog log;
+TEST(GridExcelIO, DestroyedFirstLeavesItsGridIntact) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  TFakeAdapter adapter(book, log);
   {
-    TGridExcelIO io(UsEnglishLocaleSettings());
+    TGridExcelIO io(XlsSheetOpener(UsEnglishLocaleSettings()));
     io.SetCellGrid(&grid);
-    io.SetAdapter(&adapter);
   }
   // Their destruction must not reach the destroyed component (the address
   // sanitizer would report it); a new one links to them afresh.
-  TGridExcelIO other(UsEnglishLocaleSettings());
+  TGridExcelIO other(XlsSheetOpener(UsEnglishLocaleSettings()));
   other.SetCellGrid(&grid);
   EXPECT_EQ(other.CellGrid(), &grid);
 }
@@ -464,8 +454,7 @@ TEST_F(GridImport, RendersDatesInThe1904SystemAndWithTheGivenLocale) {
   TLocaleSettings german = UsEnglishLocaleSettings();
   german.DecimalSeparator = u",";
   german.ThousandsSeparator = u".";
-  TGridExcelIO io(german);
-  io.SetAdapter(&Adapter);
+  TGridExcelIO io(XlsSheetOpener(german, &Adapter));
   io.SetCellGrid(&Grid);
   Book.Dates1904 = true;
   Book.Formats.push_back(NumberFormat(u"yyyy-mm-dd"));
@@ -516,6 +505,65 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"Text", u"a\nb", u"", false, vkText, 0, u"a\nb"},
         TypedCase{"Boolean", false, u"", false, vkText, 0, u"FALSE"}),
     [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.Name; });
+
+struct KeptValueCase {
+  const char* Name;
+  TCellVariant Value;
+  std::u16string Format;
+  bool Dates1904;
+  TSheetValueKind Kind;
+  double Number;
+};
+
+class KeptValueTest : public GridImport, public ::testing::WithParamInterface<KeptValueCase> {};
+
+// Beside its text, each cell keeps the value the sheet holds: dates as
+// days from 1899 in either date system, whatever the text shows.
+TEST_P(KeptValueTest, KeepsTheValueBesideTheText) {
+  const KeptValueCase& p = GetParam();
+  Book.Dates1904 = p.Dates1904;
+  Book.Formats.push_back(NumberFormat(p.Format));
+  Sheet().Set(1, 1, p.Value, 16);
+  Sheet().Set(1, 2, u"next");
+  IO.XLSImport("book.xls");
+  EXPECT_EQ(Grid.CellKind(1, 1), p.Kind);
+  EXPECT_EQ(Grid.CellValue(1, 1), p.Number);
+  EXPECT_EQ(Grid.CellKind(2, 1), TSheetValueKind::Text);
+  EXPECT_EQ(Grid.CellKind(3, 1), TSheetValueKind::Empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptValueTest,
+    ::testing::Values(
+        KeptValueCase{"Number", 1234.5, u"0.00%", false, TSheetValueKind::Number, 1234.5},
+        // A phone number whose display lost its leading zero keeps it
+        // nowhere, but its number is there.
+        KeptValueCase{"ZipAsNumber", 2134.0, u"0", false, TSheetValueKind::Number, 2134.0},
+        KeptValueCase{"Date", 45000.0, u"dd/mm/yyyy", false, TSheetValueKind::Date, 45000.0},
+        KeptValueCase{"Date1904", 0.0, u"dd/mm/yyyy", true, TSheetValueKind::Date, 1462.0},
+        KeptValueCase{"Time", 0.75, u"hh:mm", false, TSheetValueKind::Date, 0.75},
+        KeptValueCase{"True", true, u"", false, TSheetValueKind::Boolean, 1},
+        KeptValueCase{"False", false, u"", false, TSheetValueKind::Boolean, 0},
+        KeptValueCase{"Text", u"Ann", u"", false, TSheetValueKind::Text, 0},
+        KeptValueCase{"Empty", TCellVariant{}, u"", false, TSheetValueKind::Empty, 0}),
+    [](const ::testing::TestParamInfo<KeptValueCase>& row) { return row.param.Name; });
+
+TEST_F(GridImport, AKeptValueGoesWithItsCell) {
+  Sheet().Set(1, 1, 5.0);
+  Sheet().Set(2, 1, 7.0);
+  IO.XLSImport("book.xls");
+  ASSERT_EQ(Grid.CellKind(1, 2), TSheetValueKind::Number);
+  // A text written over the cell drops the value; a smaller grid drops
+  // the values outside it; a new import replaces them.
+  Grid.SetCells(1, 1, u"typed over");
+  EXPECT_EQ(Grid.CellKind(1, 1), TSheetValueKind::Text);
+  Grid.SetRowCount(2);
+  EXPECT_EQ(Grid.CellKind(1, 2), TSheetValueKind::Empty);
+  Sheet().Set(1, 1, u"text now");
+  IO.XLSImport("book.xls");
+  EXPECT_EQ(Grid.CellKind(1, 1), TSheetValueKind::Text);
+  EXPECT_EQ(Grid.CellValue(1, 2), 7.0);
+}
 
 // --- Formats ----------------------------------------------------------------------------
 
@@ -1065,9 +1113,8 @@ TEST_F(GridImport, AProgressHandlerThatDestroysTheGridEndsTheImport) {
 
 TEST(WindowImport, SetsTheImportUpAsTheWindowHasIt) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
   EXPECT_EQ(io->CellGrid(), &grid);
-  EXPECT_EQ(io->Adapter(), nullptr);
   EXPECT_FALSE(io->Options().ImportClearCells);
   EXPECT_TRUE(io->Options().ImportActiveSheet);
   EXPECT_FALSE(io->UseUnicode());

@@ -1,7 +1,7 @@
 // Metafiles out of the image store: the placeable header of a WMF with its
 // checksum, compressed data inflated within bounds, and each broken
 // metafile refused with its message.
-#include "gridio/MetafileBlip.h"
+#include "XlsAdapter/MetafileBlip.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "tests/support/EscherBuilder.h"
 
 namespace tabulon {

@@ -1,7 +1,7 @@
 // A picture's bytes as the cell picture keeps them: raster images checked
 // and kept as they are, metafiles made into files of their own, and each
 // broken picture refused with its message.
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "tests/support/EscherBuilder.h"
 #include "tests/support/MacPictureBook.h"
 
@@ -33,7 +33,7 @@ struct TRasterCase {
   Bytes Input;
   // Empty: the bytes are kept with the kind below.
   std::string Message;
-  TCellPictureKind Expected = pkPng;
+  TSheetPictureKind Expected = TSheetPictureKind::Png;
 };
 
 std::vector<TRasterCase> RasterCases() {
@@ -48,21 +48,21 @@ std::vector<TRasterCase> RasterCases() {
   // 8 bits: 40-byte header, 256 colours of 4 bytes.
   const Bytes palette8 = DibImage(8);
   return {
-      {"png", xli_Png, png, "", pkPng},
+      {"png", xli_Png, png, "", TSheetPictureKind::Png},
       {"png_damaged_signature", xli_Png, damagedPng, PictureMessages::NotPng},
       {"png_shorter_than_signature", xli_Png, Bytes(png.begin(), png.begin() + 7),
        PictureMessages::NotPng},
       {"png_empty", xli_Png, {}, PictureMessages::NotPng},
       {"jpeg_bytes_under_png_kind", xli_Png, jpeg, PictureMessages::NotPng},
-      {"jpeg", xli_Jpeg, jpeg, "", pkJpeg},
+      {"jpeg", xli_Jpeg, jpeg, "", TSheetPictureKind::Jpeg},
       {"jpeg_start_without_marker", xli_Jpeg, jfifWithoutMarker, PictureMessages::NotJpeg},
       {"jpeg_two_bytes", xli_Jpeg, {0xFF, 0xD8}, PictureMessages::NotJpeg},
-      {"bitmap_8_bits", xli_Bmp, BitmapFile(palette8, 14 + 40 + 1024), "", pkBitmap},
-      {"bitmap_24_bits", xli_Bmp, BitmapFile(DibImage(24), 14 + 40), "", pkBitmap},
+      {"bitmap_8_bits", xli_Bmp, BitmapFile(palette8, 14 + 40 + 1024), "", TSheetPictureKind::Bitmap},
+      {"bitmap_24_bits", xli_Bmp, BitmapFile(DibImage(24), 14 + 40), "", TSheetPictureKind::Bitmap},
       {"bitmap_bit_fields", xli_Bmp, BitmapFile(DibImage(16, 0, 3), 14 + 40 + 12), "",
-       pkBitmap},
+       TSheetPictureKind::Bitmap},
       {"bitmap_core_header", xli_Bmp, BitmapFile(CoreDibImage(4), 14 + 12 + 3 * 16), "",
-       pkBitmap},
+       TSheetPictureKind::Bitmap},
       // "BM" and twelve zero bytes: a reader would take the file header for
       // pixels.
       {"bitmap_pixel_offset_zero", xli_Bmp, BitmapFile(palette8, 0), PictureMessages::BadBitmap},
@@ -80,8 +80,8 @@ std::vector<TRasterCase> RasterCases() {
        BitmapFile(Bytes(palette8.begin(), palette8.begin() + 40 + 512), 14 + 40 + 1024),
        PictureMessages::BadBitmap},
       // Nothing reads it: kept as stored, whatever it holds.
-      {"unknown_kind", xli_Unknown, testing::MacStoredPict(), "", pkUnknown},
-      {"unknown_kind_empty", xli_Unknown, {}, "", pkUnknown},
+      {"unknown_kind", xli_Unknown, testing::MacStoredPict(), "", TSheetPictureKind::Unknown},
+      {"unknown_kind_empty", xli_Unknown, {}, "", TSheetPictureKind::Unknown},
   };
 }
 
@@ -110,13 +110,13 @@ TEST(MetafilePicture, TakesItsKindAndBecomesAFile) {
   const Bytes emf = testing::EmfBytes();
   const TPictureFile emfFile =
       PictureFileFromBlip(testing::StoredMetafile(emf, true), xli_Emf);
-  EXPECT_EQ(emfFile.Kind, pkEmf);
+  EXPECT_EQ(emfFile.Kind, TSheetPictureKind::Emf);
   EXPECT_EQ(emfFile.Bytes, emf);
 
   const Bytes wmf = testing::WmfBytes();
   const TPictureFile wmfFile =
       PictureFileFromBlip(testing::StoredMetafile(wmf, false), xli_Wmf);
-  EXPECT_EQ(wmfFile.Kind, pkWmf);
+  EXPECT_EQ(wmfFile.Kind, TSheetPictureKind::Wmf);
   ASSERT_EQ(wmfFile.Bytes.size(), 22 + wmf.size());
   EXPECT_EQ(Bytes(wmfFile.Bytes.begin() + 22, wmfFile.Bytes.end()), wmf);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/PictureBytes.h"
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/PictureBytes.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "platform/LittleEndian.h"
 #include "tests/gridio/CorpusPictures.h"
 
@@ -32,14 +32,14 @@ bool IsPictureMessage(const std::string& message) {
 // words.
 bool IsFileOfItsKind(const TPictureFile& file) {
   const std::vector<uint8_t>& b = file.Bytes;
-  if (file.Kind == pkEmf) return b.size() >= 44 && GetU32(b.data()) == 1 && GetU32(b.data() + 40) == 0x464D4520;
-  if (file.Kind == pkWmf)
+  if (file.Kind == TSheetPictureKind::Emf) return b.size() >= 44 && GetU32(b.data()) == 1 && GetU32(b.data() + 40) == 0x464D4520;
+  if (file.Kind == TSheetPictureKind::Wmf)
     return b.size() >= 22 + 18 && GetU32(b.data()) == 0x9AC6CDD7 && GetU16(b.data() + 22 + 2) == 9;
   return true;
 }
 
 TEST(PictureCorpus, EveryPictureBecomesACellPictureOrFailsWithAPictureMessage) {
-  std::map<int, size_t> made;                              // by kind
+  std::map<TSheetPictureKind, size_t> made;                // by kind
   std::map<std::string, std::vector<std::string>> failed;  // by message
   const bool corpus = ForEachCorpusPicture([&](const std::string& where,
                                                std::span<const uint8_t> bytes, TXlsImgTypes kind) {
@@ -56,7 +56,7 @@ TEST(PictureCorpus, EveryPictureBecomesACellPictureOrFailsWithAPictureMessage) {
   // Only the two GIF images that their workbook stores as PNG are dropped.
   EXPECT_EQ(failed, (std::map<std::string, std::vector<std::string>>{
                         {PictureMessages::NotPng, {"47251.xls sheet 1 picture 0", "47251.xls sheet 1 picture 1"}}}));
-  for (const auto& [kind, n] : made) std::cout << "  cell pictures of kind " << kind << ": " << n << '\n';
+  for (const auto& [kind, n] : made) std::cout << "  cell pictures of kind " << static_cast<int>(kind) << ": " << n << '\n';
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "XlsAdapter/XLSFile.h"
 #include "gridio/WindowImport.h"
 #include "tests/support/BiffBuilder.h"
@@ -184,8 +185,8 @@ TEST_P(PictureImportTest, PlacesEachPictureAsTheWindowDoes) {
 
   // What the import makes of it.
   TCellGrid grid(UsEnglishLocaleSettings());
-  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
-  if (inMemory) io->SetAdapter(&Adapter);
+  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
+  if (inMemory) io->SetOpener(XlsSheetOpener(UsEnglishLocaleSettings(), &Adapter));
   io->XLSImport(name);
   EXPECT_EQ(grid.RowCount(), c.RowCount);
   EXPECT_EQ(grid.ColCount(), c.ColCount);

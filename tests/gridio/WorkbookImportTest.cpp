@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "XlsAdapter/XlsSheetSource.h"
 #include "XlsAdapter/XLSFile.h"
 #include "gridio/WindowImport.h"
 #include "tests/support/BiffBuilder.h"
@@ -90,10 +91,10 @@ class WorkbookImportTest : public ::testing::TestWithParam<ImportCase> {
 TEST_P(WorkbookImportTest, ShowsTheSheetAsTheWindowDoes) {
   const ImportCase& c = GetParam();
   TCellGrid grid(UsEnglishLocaleSettings());
-  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
   std::string file = c.File;
   if (file.starts_with("mem:")) {
-    io->SetAdapter(&Adapter);
+    io->SetOpener(XlsSheetOpener(UsEnglishLocaleSettings(), &Adapter));
     file = file.substr(4);
   } else {
     file = FixtureWorkbook(file);
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WorkbookImport, AZeroZoomRecordIsTakenAsTenPercent) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  NewWindowXlsIO(grid, UsEnglishLocaleSettings())->XLSImport(FixtureWorkbook("xlwt-import.xls"));
+  NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()))->XLSImport(FixtureWorkbook("xlwt-import.xls"));
   // 255 twips at 10%: 1.7 pixels.
   EXPECT_EQ(grid.DefaultRowHeight(), 2);
   EXPECT_EQ(grid.RowHeights(1), 2);
@@ -164,7 +165,7 @@ TEST(WorkbookImport, AZeroZoomRecordIsTakenAsTenPercent) {
 
 TEST(WorkbookImport, AMissingFileFailsWithTheOpenMessage) {
   TCellGrid grid(UsEnglishLocaleSettings());
-  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+  const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
   EXPECT_EQ(test::MessageOf([&] { io->XLSImport("/no/such/book.xls"); }),
             "Cannot open file \"/no/such/book.xls\". No such file or directory");
   EXPECT_EQ(grid.RowCount(), 1);
@@ -181,7 +182,7 @@ TEST_F(NotAWorkbook, TheImportRefusesItWithTheSystemsMessage) {
     TCellGrid grid(UsEnglishLocaleSettings());
     grid.SetRowCount(3);
     grid.SetCells(1, 1, u"kept");
-    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, UsEnglishLocaleSettings());
+    const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
     EXPECT_EQ(test::MessageOf([&] { io->XLSImport(file.Path); }), file.Message) << file.Name;
     EXPECT_EQ(grid.RowCount(), 3) << file.Name;
     EXPECT_EQ(grid.Cells(1, 1), u"kept") << file.Name;

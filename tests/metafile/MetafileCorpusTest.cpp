@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/metafile/MetafileToSvg.h"
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 #include "tests/gridio/CorpusPictures.h"
 
 namespace tabulon {
@@ -29,7 +29,7 @@ TEST(MetafileCorpus, EveryMetafileGivesAnSvgDocumentOrNothing) {
     } catch (const EExcelException&) {
       return;  // dropped by the import
     }
-    const std::string svg = converter.Convert(file.Bytes, file.Kind);
+    const std::string svg = converter.Convert(file.Bytes, CellPictureKindOf(file.Kind));
     if (svg.empty()) {
       notDrawn.push_back(where);
       return;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 #include "tests/support/ByteWriter.h"
 
 namespace tabulon::testing {

@@ -1,6 +1,6 @@
-// The cell formats one sheet import uses, each XF index resolved with
-// GetFormatList and its number format prepared once, however many cells
-// share it.
+// The cell formats a sheet source over a TExcelFile uses, each XF index
+// resolved with GetFormatList and its number format prepared once, however
+// many cells share it.
 #pragma once
 
 #include <cstdint>
@@ -15,37 +15,37 @@
 
 namespace tabulon {
 
-struct TImportFormat {
-  explicit TImportFormat(TZylFormat zyl) : Zyl(std::move(zyl)), Number(Zyl.Format) {}
+struct TXlsSheetFormat {
+  explicit TXlsSheetFormat(TZylFormat zyl) : Zyl(std::move(zyl)), Number(Zyl.Format) {}
 
   TZylFormat Zyl;
   // The number format, prepared for rendering.
   TXlsFormat Number;
   // Whether the number format shows dates and times (XlsFormatHasDateTime),
-  // found on first use: only the typed import asks.
+  // found on first use.
   bool DateTimeKnown = false;
   bool HasDate = false;
   bool HasTime = false;
 };
 
-class TImportFormats {
+class TXlsSheetFormats {
  public:
-  TImportFormats(const TExcelFile& file, const TLocaleSettings& settings)
+  TXlsSheetFormats(const TExcelFile& file, const TLocaleSettings& settings)
       : FFile(file), FSettings(settings) {}
 
   // The format of XF index `xf` as GetFormatList gives it.
-  const TImportFormat& Get(int32_t xf);
+  const TXlsSheetFormat& Get(int32_t xf);
   // The same with HasDate and HasTime filled in.
-  const TImportFormat& GetWithDateTime(int32_t xf);
+  const TXlsSheetFormat& GetWithDateTime(int32_t xf);
 
  private:
-  TImportFormat& Find(int32_t xf);
+  TXlsSheetFormat& Find(int32_t xf);
 
   const TExcelFile& FFile;
   const TLocaleSettings& FSettings;
   // By index for the file's XF numbers (16 bits), by map for anything else.
-  std::vector<std::unique_ptr<TImportFormat>> FByIndex;
-  std::unordered_map<int32_t, std::unique_ptr<TImportFormat>> FOthers;
+  std::vector<std::unique_ptr<TXlsSheetFormat>> FByIndex;
+  std::unordered_map<int32_t, std::unique_ptr<TXlsSheetFormat>> FOthers;
 };
 
 }  // namespace tabulon

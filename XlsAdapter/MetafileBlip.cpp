@@ -1,11 +1,11 @@
-#include "gridio/MetafileBlip.h"
+#include "XlsAdapter/MetafileBlip.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {

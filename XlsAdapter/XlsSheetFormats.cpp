@@ -1,4 +1,4 @@
-#include "gridio/ImportFormats.h"
+#include "XlsAdapter/XlsSheetFormats.h"
 
 namespace tabulon {
 namespace {
@@ -7,22 +7,22 @@ constexpr int32_t kXFNumbers = 65536;
 
 }  // namespace
 
-TImportFormat& TImportFormats::Find(int32_t xf) {
-  std::unique_ptr<TImportFormat>* slot;
+TXlsSheetFormat& TXlsSheetFormats::Find(int32_t xf) {
+  std::unique_ptr<TXlsSheetFormat>* slot;
   if (0 <= xf && xf < kXFNumbers) {
     if (static_cast<size_t>(xf) >= FByIndex.size()) FByIndex.resize(static_cast<size_t>(xf) + 1);
     slot = &FByIndex[static_cast<size_t>(xf)];
   } else {
     slot = &FOthers[xf];
   }
-  if (!*slot) *slot = std::make_unique<TImportFormat>(FFile.GetFormatList(xf));
+  if (!*slot) *slot = std::make_unique<TXlsSheetFormat>(FFile.GetFormatList(xf));
   return **slot;
 }
 
-const TImportFormat& TImportFormats::Get(int32_t xf) { return Find(xf); }
+const TXlsSheetFormat& TXlsSheetFormats::Get(int32_t xf) { return Find(xf); }
 
-const TImportFormat& TImportFormats::GetWithDateTime(int32_t xf) {
-  TImportFormat& format = Find(xf);
+const TXlsSheetFormat& TXlsSheetFormats::GetWithDateTime(int32_t xf) {
+  TXlsSheetFormat& format = Find(xf);
   if (!format.DateTimeKnown) {
     XlsFormatHasDateTime(format.Zyl.Format, format.HasDate, format.HasTime, FSettings);
     format.DateTimeKnown = true;

@@ -1,16 +1,17 @@
-// The bytes a cell picture keeps, made from a picture's bytes as the
-// workbook stores them. The grid links no image library, so it checks what
-// it can without one and fails on what it can tell is broken, so that the
-// import drops that one picture and goes on:
+// A picture as an image file, made from its bytes as the workbook stores
+// them. Nothing here links an image library, so this checks what it can
+// without one and fails on what it can tell is broken, so that the import
+// drops that one picture and goes on:
 // - PNG and JPEG are kept as they are, once they begin with their
 //   signatures;
 // - a bitmap is kept as it is, once its 14-byte file header ("BM") points
 //   at the pixels where its DIB header says they begin;
-// - a metafile (EMF, WMF) becomes a file of its own (gridio/MetafileBlip.h);
-// - an image of another kind (xli_Unknown) is kept as it is, as pkUnknown:
+// - a metafile (EMF, WMF) becomes a file of its own (XlsAdapter/MetafileBlip.h);
+// - an image of another kind (xli_Unknown) is kept as it is, as an Unknown
+//   picture:
 //   nothing reads it, and its cell shows that a picture is there.
 // Every failure raises EExcelException with a text of
-// gridio/PictureMessages.h.
+// XlsAdapter/PictureMessages.h.
 #pragma once
 
 #include <cstddef>
@@ -18,17 +19,17 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
-#include "gridio/CellGrid.h"
+#include "XlsAdapter/common/DrawingTypes.h"
+#include "SheetSource/SheetPicture.h"
 
 namespace tabulon {
 
 struct TPictureFile {
   std::vector<uint8_t> Bytes;
-  TCellPictureKind Kind = pkPng;
+  TSheetPictureKind Kind = TSheetPictureKind::Png;
 };
 
-// The cell picture's bytes and kind from the bytes and kind that the
+// The image file and its kind from the bytes and kind that the
 // access layer's GetPicture yields.
 TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes kind);
 

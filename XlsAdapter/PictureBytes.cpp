@@ -1,12 +1,12 @@
-#include "gridio/PictureBytes.h"
+#include "XlsAdapter/PictureBytes.h"
 
 #include <algorithm>
 #include <array>
 
 #include "XlsAdapter/biff/DrawingPictures.h"
 #include "XlsAdapter/common/ExcelException.h"
-#include "gridio/MetafileBlip.h"
-#include "gridio/PictureMessages.h"
+#include "XlsAdapter/MetafileBlip.h"
+#include "XlsAdapter/PictureMessages.h"
 #include "platform/LittleEndian.h"
 
 namespace tabulon {
@@ -42,21 +42,21 @@ TPictureFile PictureFileFromBlip(std::span<const uint8_t> bytes, TXlsImgTypes ki
   switch (kind) {
     case xli_Png:
       if (!StartsWith(bytes, kPngSignature)) FailPicture(PictureMessages::NotPng);
-      return {Copy(bytes), pkPng};
+      return {Copy(bytes), TSheetPictureKind::Png};
     case xli_Jpeg:
       if (!StartsWith(bytes, kJpegSignature)) FailPicture(PictureMessages::NotJpeg);
-      return {Copy(bytes), pkJpeg};
+      return {Copy(bytes), TSheetPictureKind::Jpeg};
     case xli_Bmp:
       if (!IsBitmapFile(bytes)) FailPicture(PictureMessages::BadBitmap);
-      return {Copy(bytes), pkBitmap};
+      return {Copy(bytes), TSheetPictureKind::Bitmap};
     case xli_Emf:
-      return {MetafileFromBlip(bytes, xli_Emf), pkEmf};
+      return {MetafileFromBlip(bytes, xli_Emf), TSheetPictureKind::Emf};
     case xli_Wmf:
-      return {MetafileFromBlip(bytes, xli_Wmf), pkWmf};
+      return {MetafileFromBlip(bytes, xli_Wmf), TSheetPictureKind::Wmf};
     case xli_Unknown:
       break;
   }
-  return {Copy(bytes), pkUnknown};
+  return {Copy(bytes), TSheetPictureKind::Unknown};
 }
 
 size_t PictureFileSizeBound(std::span<const uint8_t> bytes, TXlsImgTypes kind) {

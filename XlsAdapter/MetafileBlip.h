@@ -10,7 +10,7 @@
 //
 // Inflating is bounded: never beyond the size the header declares, nor
 // beyond kMaxMetafileSize. Failures raise EExcelException with a text of
-// gridio/PictureMessages.h: a header shorter than 34 bytes, a WMF whose
+// XlsAdapter/PictureMessages.h: a header shorter than 34 bytes, a WMF whose
 // placeable header would frame nothing (right <= left or bottom <= top), a
 // truncated or corrupt stream, a stream longer than declared, a declared
 // size beyond the cap that the stream goes past.
@@ -21,7 +21,7 @@
 #include <span>
 #include <vector>
 
-#include "XlsAdapter/biff/DrawingTypes.h"
+#include "XlsAdapter/common/DrawingTypes.h"
 
 namespace tabulon {
 

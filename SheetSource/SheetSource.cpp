@@ -1,0 +1,7 @@
+#include "SheetSource/SheetSource.h"
+
+namespace tabulon {
+
+TSheetSource::~TSheetSource() = default;
+
+}  // namespace tabulon

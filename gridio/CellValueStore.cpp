@@ -1,0 +1,105 @@
+#include "gridio/CellValueStore.h"
+
+#include <algorithm>
+
+namespace tabulon {
+namespace {
+
+// Compaction waits until this many slots are unused.
+constexpr size_t kMinUnusedToCompact = 1024;
+
+bool KeepsSlot(TSheetValueKind kind) { return kind != TSheetValueKind::Empty && kind != TSheetValueKind::Text; }
+
+}  // namespace
+
+uint32_t TCellValueStore::FindSlot(const TRun& run, int32_t aCol) const {
+  const TSlot* first = FSlots.data() + run.Start;
+  const TSlot* found = std::lower_bound(first, first + run.Count, aCol,
+                                        [](const TSlot& slot, int32_t col) { return slot.Col < col; });
+  return run.Start + static_cast<uint32_t>(found - first);
+}
+
+std::optional<TCellValueStore::TValue> TCellValueStore::Get(int32_t aCol, int32_t aRow) const {
+  const auto row = static_cast<size_t>(aRow);
+  if (row >= FRuns.size()) return std::nullopt;
+  const TRun& run = FRuns[row];
+  const uint32_t at = FindSlot(run, aCol);
+  if (at == run.Start + run.Count || FSlots[at].Col != aCol) return std::nullopt;
+  return TValue{FSlots[at].Kind, FSlots[at].Number};
+}
+
+void TCellValueStore::MoveToEnd(TRun& run) {
+  if (run.Count == 0 || run.Start + run.Count == FSlots.size()) {
+    if (run.Count == 0) run.Start = static_cast<uint32_t>(FSlots.size());
+    return;
+  }
+  const std::vector<TSlot> slots(FSlots.begin() + run.Start, FSlots.begin() + run.Start + run.Count);
+  FUnused += run.Count;
+  run.Start = static_cast<uint32_t>(FSlots.size());
+  FSlots.append(slots.data(), slots.size());
+}
+
+void TCellValueStore::Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, double number) {
+  const auto row = static_cast<size_t>(aRow);
+  const bool keep = KeepsSlot(kind);
+  if (row >= FRuns.size()) {
+    if (!keep) return;
+    FRuns.resize(row + 1);
+  }
+  TRun& run = FRuns[row];
+  uint32_t at = FindSlot(run, aCol);
+  const bool found = at < run.Start + run.Count && FSlots[at].Col == aCol;
+  if (found) {
+    if (keep) {
+      FSlots[at].Kind = kind;
+      FSlots[at].Number = number;
+      return;
+    }
+    // The run closes up; its last slot falls out of use.
+    std::copy(FSlots.begin() + at + 1, FSlots.begin() + run.Start + run.Count, FSlots.begin() + at);
+    --run.Count;
+    ++FUnused;
+    CompactWhenWasteful();
+    return;
+  }
+  if (!keep) return;
+  const uint32_t offset = at - run.Start;
+  MoveToEnd(run);
+  FSlots.insert(run.Start + offset, TSlot{number, static_cast<uint16_t>(aCol), kind});
+  ++run.Count;
+  CompactWhenWasteful();
+}
+
+void TCellValueStore::Clear() {
+  FRuns = {};
+  FSlots.release();
+  FUnused = 0;
+}
+
+void TCellValueStore::Truncate(int32_t cols, int32_t rows) {
+  const auto keptRows = static_cast<size_t>(std::max(rows, 0));
+  for (size_t row = keptRows; row < FRuns.size(); ++row) FUnused += FRuns[row].Count;
+  if (FRuns.size() > keptRows) FRuns.resize(keptRows);
+  for (TRun& run : FRuns) {
+    const uint32_t kept = FindSlot(run, cols) - run.Start;
+    FUnused += run.Count - kept;
+    run.Count = kept;
+  }
+  CompactWhenWasteful();
+}
+
+void TCellValueStore::CompactWhenWasteful() {
+  if (FUnused < kMinUnusedToCompact || FUnused <= SlotCount()) return;
+  TPagedArray<TSlot> compact;
+  compact.reserve(SlotCount());
+  for (TRun& run : FRuns) {
+    const uint32_t start = static_cast<uint32_t>(compact.size());
+    compact.append(FSlots.data() + run.Start, run.Count);
+    run.Start = start;
+  }
+  FSlots = std::move(compact);
+  FUnused = 0;
+  while (!FRuns.empty() && FRuns.back().Count == 0) FRuns.pop_back();
+}
+
+}  // namespace tabulon
