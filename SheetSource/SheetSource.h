@@ -56,15 +56,19 @@ class TSheetSource {
   // sheet (or one that is not a worksheet).
   virtual int32_t LastRow() const = 0;
   virtual int32_t LastColumn() const = 0;
+  // Reading cells, styles and pictures is not const: a source keeps what
+  // it has worked out (formats, a row's chain of styles) and counts what
+  // its pictures take, so one reader at a time uses a source.
+  //
   // The cell's text as the spreadsheet shows it and its value. With
   // `formulaAsText`, a formula cell shows its formula (beginning with "=")
   // in place of its result; its value stays the result.
-  virtual TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) const = 0;
+  virtual TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) = 0;
   // The style the cell is shown in (its own, else its row's or column's,
   // else the sheet's default).
-  virtual TSheetCellStyle CellStyle(int32_t row, int32_t col) const = 0;
+  virtual TSheetCellStyle CellStyle(int32_t row, int32_t col) = 0;
   // The style of a formatted row, none for a row without one.
-  virtual std::optional<TSheetCellStyle> RowStyle(int32_t row) const = 0;
+  virtual std::optional<TSheetCellStyle> RowStyle(int32_t row) = 0;
 
   // --- Merged ranges ----------------------------------------------------------
   virtual int32_t MergedRangeCount() const = 0;
@@ -100,7 +104,7 @@ class TSheetSource {
   // when this one cannot be read (the import drops it and goes on); none
   // when the sheet's pictures have taken all the memory the source allows
   // them (the import reads no more of them).
-  virtual std::optional<TSheetPicture> Picture(int32_t index) const = 0;
+  virtual std::optional<TSheetPicture> Picture(int32_t index) = 0;
 };
 
 // Opens the file at `path` as a sheet source; fails with the reason.

@@ -74,7 +74,7 @@ void TXlsSheetSource::SelectSheet(int32_t sheet) {
   FPictureBytes = 0;
 }
 
-int32_t TXlsSheetSource::CellXF(int32_t cellXF, int32_t row, int32_t col) const {
+int32_t TXlsSheetSource::CellXF(int32_t cellXF, int32_t row, int32_t col) {
   if (cellXF != -1) return cellXF;
   if (!FRowXF || FRowXFRow != row) {
     FRowXF = FFile->GetRowFormat(row);
@@ -94,7 +94,7 @@ int32_t TXlsSheetSource::CellXF(int32_t cellXF, int32_t row, int32_t col) const 
   return *FDefaultXF;
 }
 
-TSheetCell TXlsSheetSource::Cell(int32_t row, int32_t col, bool formulaAsText) const {
+TSheetCell TXlsSheetSource::Cell(int32_t row, int32_t col, bool formulaAsText) {
   // One read gives the value and the cell's own XF.
   TXlsCellValue cell = FFile->GetCellValueX(row, col);
   TSheetCell result;
@@ -173,12 +173,12 @@ TSheetCellStyle TXlsSheetSource::StyleOf(const TZylFormat& format) const {
   return style;
 }
 
-TSheetCellStyle TXlsSheetSource::CellStyle(int32_t row, int32_t col) const {
+TSheetCellStyle TXlsSheetSource::CellStyle(int32_t row, int32_t col) {
   const int32_t xf = CellXF(FFile->GetCellFormat(row, col), row, col);
   return StyleOf(FFormats.Get(xf).Zyl);
 }
 
-std::optional<TSheetCellStyle> TXlsSheetSource::RowStyle(int32_t row) const {
+std::optional<TSheetCellStyle> TXlsSheetSource::RowStyle(int32_t row) {
   const int32_t xf = FFile->GetRowFormat(row);
   if (xf < 0) return std::nullopt;
   return StyleOf(FFormats.Get(xf).Zyl);
@@ -203,7 +203,7 @@ TSheetComment TXlsSheetSource::Comment(int32_t row, int32_t index) const {
   return {FFile->GetCommentColumn(row, index), FFile->GetCommentText(row, index)};
 }
 
-std::optional<TSheetPicture> TXlsSheetSource::Picture(int32_t index) const {
+std::optional<TSheetPicture> TXlsSheetSource::Picture(int32_t index) {
   std::vector<uint8_t> bytes;
   TXlsImgTypes kind = xli_Unknown;
   TSheetPicture picture;

@@ -48,9 +48,9 @@ class TXlsSheetSource final : public TSheetSource {
 
   int32_t LastRow() const override { return FFile->MaxRow(); }
   int32_t LastColumn() const override { return FFile->MaxCol(); }
-  TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) const override;
-  TSheetCellStyle CellStyle(int32_t row, int32_t col) const override;
-  std::optional<TSheetCellStyle> RowStyle(int32_t row) const override;
+  TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) override;
+  TSheetCellStyle CellStyle(int32_t row, int32_t col) override;
+  std::optional<TSheetCellStyle> RowStyle(int32_t row) override;
 
   int32_t MergedRangeCount() const override { return FFile->CellMergedListCount(); }
   TSheetCellRange MergedRangeAt(int32_t row, int32_t col) const override;
@@ -73,12 +73,12 @@ class TXlsSheetSource final : public TSheetSource {
   int32_t PictureCount() const override { return FFile->GetPicturesCount(-1); }
   // The sheet's pictures may take kMaxSheetPictureBytes (their bytes and
   // the files made of them) in all.
-  std::optional<TSheetPicture> Picture(int32_t index) const override;
+  std::optional<TSheetPicture> Picture(int32_t index) override;
 
  private:
   // The XF a cell is shown with: its own; else its row's when above 0;
   // else its column's; else the default one.
-  int32_t CellXF(int32_t cellXF, int32_t row, int32_t col) const;
+  int32_t CellXF(int32_t cellXF, int32_t row, int32_t col);
   TSheetCellStyle StyleOf(const TZylFormat& format) const;
   std::optional<TRgbColor> PaletteColor(int32_t index) const;
 
@@ -87,15 +87,15 @@ class TXlsSheetSource final : public TSheetSource {
   int32_t FActiveTab = 0;
   int32_t FSelected = 0;
   bool FDates1904 = false;
-  mutable TXlsSheetFormats FFormats;
+  TXlsSheetFormats FFormats;
   // The XFs of the chain, each read once per sheet: the current row's,
   // each column's, the default.
-  mutable int32_t FRowXFRow = 0;
-  mutable std::optional<int32_t> FRowXF;
-  mutable std::vector<std::optional<int32_t>> FColumnXF;
-  mutable std::optional<int32_t> FDefaultXF;
+  int32_t FRowXFRow = 0;
+  std::optional<int32_t> FRowXF;
+  std::vector<std::optional<int32_t>> FColumnXF;
+  std::optional<int32_t> FDefaultXF;
   // Bytes the selected sheet's pictures have taken so far.
-  mutable size_t FPictureBytes = 0;
+  size_t FPictureBytes = 0;
 };
 
 // Opens `path` as an .xls workbook through a spreadsheet object of

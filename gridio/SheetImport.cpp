@@ -44,7 +44,7 @@ void CrBeforeEveryLf(std::u16string& text) {
 
 class TSheetImport {
  public:
-  TSheetImport(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings)
+  TSheetImport(TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings)
       : FSource(source),
         FSettings(settings),
         FOptions(settings.Options),
@@ -90,7 +90,7 @@ class TSheetImport {
   void WriteText(int32_t gridCol, int32_t gridRow, std::u16string text, bool convertBreaks);
   void WriteValue(int32_t gridCol, int32_t gridRow, TSheetCell cell);
 
-  const TSheetSource& FSource;
+  TSheetSource& FSource;
   const TSheetImportSettings& FSettings;
   const TGridIOOptions& FOptions;
   TFreeLink<TCellGrid> FGrid;
@@ -378,7 +378,7 @@ void TSheetImport::ImportOutlines() {
 
 }  // namespace
 
-void ImportSheet(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings) {
+void ImportSheet(TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings) {
   TSheetImport(source, grid, settings).Run();
 }
 

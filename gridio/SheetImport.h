@@ -34,6 +34,6 @@ struct TSheetImportSettings {
 // Imports the selected sheet of `source` into `grid`, which stays in batch
 // update until the end, also when a read or a rendering fails. Fails with
 // "CellGrid can't be nil" when OnRow destroys the grid.
-void ImportSheet(const TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings);
+void ImportSheet(TSheetSource& source, TCellGrid& grid, const TSheetImportSettings& settings);
 
 }  // namespace tabulon
