@@ -9,6 +9,7 @@
 
 #include "app/ContactUid.h"
 #include "app/RowContact.h"
+#include "platform/DateTime.h"
 #include "platform/NameUuid.h"
 #include "vcard/Contact.h"
 
@@ -38,8 +39,11 @@ struct TEncodedBlock {
 // Encodes blocks of rows; one per thread. It only reads the grid.
 class TBlockEncoder {
  public:
-  TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version)
-      : FCard(card), FPairs(pairs), FVersion(version), FUids(pairs) {}
+  // `revision`: the REV of every contact, the time the export began (the
+  // clock is read once, not once per contact).
+  TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
+                TDateTime revision)
+      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FUids(pairs) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
@@ -50,6 +54,7 @@ class TBlockEncoder {
       // the next.
       TvContact contact;
       if (FVersion != nullptr) contact.SetvCardVersion(*FVersion);
+      contact.SetUpdated(FRevision);
       const TUuid plain = FUids.Plain(grid, row);
       FillContactFromRow(grid, row, FPairs, contact);
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
@@ -72,6 +77,7 @@ class TBlockEncoder {
   const TvCard& FCard;
   const TFieldPairs& FPairs;
   const TvCardVersion* FVersion;
+  const TDateTime FRevision;
   TContactUids FUids;
   TvContactEncoder FEncoder;
 };
@@ -117,8 +123,9 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   // left: on a busy machine where the helper gets no processor, this
   // thread does it all rather than wait. The chunks are then written here,
   // in order.
-  TBlockEncoder ours(out.Card(), pairs, version);
-  TBlockEncoder helpers(out.Card(), pairs, version);
+  const TDateTime revision = NowUtc();
+  TBlockEncoder ours(out.Card(), pairs, version, revision);
+  TBlockEncoder helpers(out.Card(), pairs, version, revision);
   std::vector<TEncodedBlock> chunks(kChunksAtOnce);
   for (int32_t start = 2; start < rowCount;) {
     const int32_t end = start + std::min(rowCount - start, kChunkRows * kChunksAtOnce);
