@@ -1,10 +1,12 @@
 #include "app/WindowXlsIO.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "XlsAdapter/XlsSheetSource.h"
 #include "gridio/WindowImport.h"
+#include "platform/TextEncoding.h"
 
 namespace tabulon {
 namespace {
@@ -23,7 +25,12 @@ class TWindowXlsIO : public TWorkbookImport {
       FXlsIO->XLSImport(fileName, *FSheet.Number);
     else
       FXlsIO->XLSImport(fileName);
+    FImported = ImportedFile();
   }
+
+  void SetSheetChoice(TSheetChoice sheet) override { FSheet = std::move(sheet); }
+  void SetTextChoice(TTextChoice text) override { FText = std::move(text); }
+  const TImportedFile& Imported() const override { return FImported; }
 
   void SetOnProgress(TImportProgress handler) override {
     if (!handler) {
@@ -35,8 +42,25 @@ class TWindowXlsIO : public TWorkbookImport {
   }
 
  private:
+  // The sheets of the file just imported and the one the choice named.
+  TImportedFile ImportedFile() const {
+    TImportedFile file;
+    for (int32_t i = 0; i < FXlsIO->SheetNamesCount(); ++i) file.SheetNames.push_back(FXlsIO->SheetNames(i));
+    file.Sheet = 1;
+    if (FSheet.Name) {
+      const std::u16string wanted = UnicodeUpper(*FSheet.Name);
+      for (size_t i = 0; i < file.SheetNames.size(); ++i)
+        if (UnicodeUpper(file.SheetNames[i]) == wanted) file.Sheet = static_cast<int32_t>(i + 1);
+    } else if (FSheet.Number) {
+      file.Sheet = std::max<int32_t>(*FSheet.Number, 1);
+    }
+    return file;
+  }
+
   std::unique_ptr<TGridExcelIO> FXlsIO;
-  const TSheetChoice FSheet;
+  TSheetChoice FSheet;
+  TTextChoice FText;
+  TImportedFile FImported;
 };
 
 }  // namespace

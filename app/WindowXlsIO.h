@@ -18,13 +18,6 @@ namespace tabulon {
 // that a workbook gives both the same grid and the same file.
 std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings);
 
-// Which sheet an import takes: by name (in any letter case) when one is
-// given, else by number (from 1), else the first.
-struct TSheetChoice {
-  std::optional<int32_t> Number;
-  std::optional<std::u16string> Name;
-};
-
 // The same, importing the chosen sheet.
 std::unique_ptr<TWorkbookImport> MakeSheetImport(TCellGrid& grid, const TLocaleSettings& settings,
                                                  TSheetChoice sheet);

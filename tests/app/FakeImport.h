@@ -34,6 +34,7 @@ class TFakeImport : public TWorkbookImport {
     const auto it = FBooks.find(fileName);
     if (it == FBooks.end()) throw std::runtime_error("Can't open file " + fileName);
     const TFakeSheet& sheet = it->second;
+    FImported = TImportedFile{{u"Sheet1"}, 1, std::nullopt, {}};
     TCellGridUpdate update(FGrid);
     size_t cols = 0;
     for (const auto& row : sheet.Rows) cols = std::max(cols, row.size());
@@ -53,12 +54,18 @@ class TFakeImport : public TWorkbookImport {
     }
   }
   void SetOnProgress(TImportProgress handler) override { FOnProgress = std::move(handler); }
+  void SetSheetChoice(TSheetChoice sheet) override { FSheetChoice = std::move(sheet); }
+  void SetTextChoice(TTextChoice text) override { FTextChoice = std::move(text); }
+  const TImportedFile& Imported() const override { return FImported; }
 
  private:
   TCellGrid& FGrid;
   std::map<std::string, TFakeSheet> FBooks;
   TImportProgress FOnProgress;
   int FImportCount = 0;
+  TSheetChoice FSheetChoice;
+  TTextChoice FTextChoice;
+  TImportedFile FImported;
 };
 
 }  // namespace tabulon::test

@@ -97,10 +97,14 @@ class TTextImport : public TWorkbookImport {
     }
   }
   void SetOnProgress(TImportProgress) override {}
+  void SetSheetChoice(TSheetChoice) override {}
+  void SetTextChoice(TTextChoice) override {}
+  const TImportedFile& Imported() const override { return FImported; }
 
  private:
   TCellGrid& FGrid;
   const TSheet& FSheet;
+  TImportedFile FImported;
 };
 
 std::u16string ColumnOf(uint8_t b, const TSheet& sheet) {
