@@ -8,6 +8,7 @@
 #include "app/ConverterCauses.h"
 #include "app/ConverterTexts.h"
 #include "app/ContactExport.h"
+#include "app/ImportCause.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
@@ -74,6 +75,8 @@ void TConverter::ResetToStarted() {
   FView.VT().SetEnabled(true);
   FView.Button2().SetEnabled(true);
   FView.Memo2().Clear();
+  FView.ShowSheets({}, -1);
+  FView.ShowTextReading(std::nullopt);
 }
 
 void TConverter::ResetForPairing() {
@@ -94,7 +97,14 @@ void TConverter::Button1Click() {
   ResetToStarted();
   ResetWindowXlsGrid(FXlsGrid);
   FBookOpen = false;
+  FBookName = fileName;
   FOwnFiles.clear();
+  if (FChoiceMade) {
+    FXlsIO.SetSheetChoice({});
+    FXlsIO.SetTextChoice({});
+    FChoiceMade = false;
+  }
+  FTextChoice = {};
   try {
     FXlsIO.XLSImport(fileName);
   } catch (...) {
@@ -104,6 +114,84 @@ void TConverter::Button1Click() {
   }
   FBookOpen = true;
   ResetForPairing();
+  ShowImported();
+  const std::vector<std::string>& warnings = FXlsIO.Imported().Warnings;
+  if (!warnings.empty()) FView.ShowWarnings(warnings);
+}
+
+void TConverter::ShowImported() {
+  const TImportedFile& file = FXlsIO.Imported();
+  const bool listed = file.Sheet >= 1 && static_cast<size_t>(file.Sheet) <= file.SheetNames.size();
+  FView.ShowSheets(file.SheetNames, listed ? file.Sheet - 1 : -1);
+  FView.ShowTextReading(file.Text);
+}
+
+bool TConverter::TryImport(std::string& error) {
+  ResetWindowXlsGrid(FXlsGrid);
+  try {
+    FXlsIO.XLSImport(FBookName);
+    return true;
+  } catch (const std::exception& e) {
+    ResetWindowXlsGrid(FXlsGrid);
+    error = e.what();
+    return false;
+  }
+}
+
+void TConverter::ReadAgain(const TSheetChoice& sheet, const TTextChoice& text) {
+  const int32_t shownSheet = FXlsIO.Imported().Sheet;
+  FChoiceMade = true;
+  FXlsIO.SetSheetChoice(sheet);
+  FXlsIO.SetTextChoice(text);
+  // Another sheet is another list of contacts: a file written for the one
+  // shown is not replaced without asking, as for another workbook.
+  if (sheet.Number != shownSheet) FOwnFiles.clear();
+  std::string error;
+  if (TryImport(error)) {
+    FTextChoice = text;
+    ResetForPairing();
+    ShowImported();
+    const std::vector<std::string>& warnings = FXlsIO.Imported().Warnings;
+    if (!warnings.empty()) FView.ShowWarnings(warnings);
+    return;
+  }
+  // The grid shows again what it showed, read anew: the file may have
+  // changed since, so the pairs start again all the same.
+  FXlsIO.SetSheetChoice(TSheetChoice{shownSheet, std::nullopt});
+  FXlsIO.SetTextChoice(FTextChoice);
+  std::string again;
+  const bool restored = TryImport(again);
+  if (restored) {
+    ResetForPairing();
+    ShowImported();
+  } else {
+    FBookOpen = false;
+    FOwnFiles.clear();
+    ResetToStarted();
+  }
+  FView.ShowMessage(FromUtf8(error), ReadAgainCause(ImportErrorCause(error, FBookName), restored));
+}
+
+void TConverter::ChooseSheet(int32_t sheet) {
+  const TImportedFile& file = FXlsIO.Imported();
+  if (!FBookOpen || sheet < 1 || static_cast<size_t>(sheet) > file.SheetNames.size() || sheet == file.Sheet) return;
+  ReadAgain(TSheetChoice{sheet, std::nullopt}, FTextChoice);
+}
+
+void TConverter::ChooseEncoding(const std::string& encoding) {
+  const TImportedFile& file = FXlsIO.Imported();
+  if (!FBookOpen || !file.Text || encoding.empty() || encoding == file.Text->Encoding) return;
+  TTextChoice choice = FTextChoice;
+  choice.Encoding = encoding;
+  ReadAgain(TSheetChoice{file.Sheet, std::nullopt}, choice);
+}
+
+void TConverter::ChooseDelimiter(char16_t delimiter) {
+  const TImportedFile& file = FXlsIO.Imported();
+  if (!FBookOpen || !file.Text || delimiter == 0 || delimiter == file.Text->Delimiter) return;
+  TTextChoice choice = FTextChoice;
+  choice.Delimiter = delimiter;
+  ReadAgain(TSheetChoice{file.Sheet, std::nullopt}, choice);
 }
 
 void TConverter::Button2Click() {

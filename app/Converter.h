@@ -11,7 +11,9 @@
 //                    and field no longer offered; Add disabled once either
 //                    list runs empty (Remove does not enable it again)
 //   Exported         after a successful export: as after Open, the grid kept
-// An export that stops with a message leaves the state as it was.
+// An export that stops with a message leaves the state as it was. Choosing
+// another sheet, or another reading of a text file, returns to Workbook
+// loaded over the grid read again, the version kept.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +52,23 @@ class TConverter {
   // as it is made; none is kept (vCard1 holds none afterwards).
   void Button3Click();
 
+  // The user chose sheet `sheet` (from 1, in the file's order) of the open
+  // file: it is read into the grid in place of the one shown. The pairs
+  // start again, since they name the columns of the sheet that was there;
+  // the version stays as chosen. A sheet that can't be read leaves its
+  // message and the sheet that was shown. Nothing happens without a file
+  // open, for the sheet shown already, or for a sheet the file does not
+  // have.
+  void ChooseSheet(int32_t sheet);
+  // The user chose how the open text file is read: its encoding (a name
+  // the import knows, "Windows-1250") or its delimiter. The file is read
+  // again with that choice and the user's earlier one of the other (else
+  // the other is guessed again), and the pairs start again as for another
+  // sheet. Nothing happens when no text file is open or the choice is the
+  // reading shown.
+  void ChooseEncoding(const std::string& encoding);
+  void ChooseDelimiter(char16_t delimiter);
+
   // Fills Champs with the columns whose header cell is not empty.
   void ListColumns();
   // Fills Carte with the eleven field names.
@@ -72,6 +91,17 @@ class TConverter {
   void ResetToStarted();
   // Returns the window to Workbook loaded over the grid it holds.
   void ResetForPairing();
+  // Shows what the last import read: the file's sheets, a text file's
+  // reading, the import's warnings.
+  void ShowImported();
+  // Reads the open file into the grid again, with these choices. When that
+  // fails, the message is shown and the grid read again as it was; when
+  // that fails too, the window returns to Started, as after a failed Open.
+  void ReadAgain(const TSheetChoice& sheet, const TTextChoice& text);
+  // Imports the open file into a cleared grid; false, with the import's
+  // message in `error` and the grid cleared, when that fails.
+  bool TryImport(std::string& error);
+
   // The save steps of the export, under its error guard: the contacts are
   // made and written row by row.
   void SaveContacts();
@@ -87,8 +117,16 @@ class TConverter {
   TFieldPairs FPairs;
   TvCard FvCard1;
   TExportProgress FOnExportProgress;
-  // Whether a workbook was opened into the grid.
+  // Whether a workbook was opened into the grid, and its path.
   bool FBookOpen = false;
+  std::string FBookName;
+  // The user's choices for the text file open: empty ones are guessed.
+  TTextChoice FTextChoice;
+  // Whether the import's choices were changed since the last Open: the
+  // next Open sets them back, so that a file opens on its first sheet with
+  // its reading guessed. Until then they are left as the import was made
+  // (xls2vcf convert makes it with the sheet its user named).
+  bool FChoiceMade = false;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;
 };

@@ -28,7 +28,7 @@ std::u16string MissingSelectionCause(bool columnChosen, bool fieldChosen) {
 
 std::u16string NoContactCause(int32_t rowCount, bool bookOpen, const TFieldPairs& pairs) {
   if (rowCount <= 1) {
-    return bookOpen ? u"The workbook's first sheet is empty." : u"No workbook is open.";
+    return bookOpen ? u"The sheet is empty." : u"No workbook is open.";
   }
   if (rowCount == 2) return u"The sheet has a header row and no data row.";
   std::u16string cause = rowCount == 3 ? std::u16string(u"The one data row has no text in a paired column.")
@@ -54,6 +54,14 @@ std::u16string UnaddressedCause(const TFieldPairs& pairs) {
            u" was written nowhere: it goes into an address, and no column is paired with Address.";
   }
   return {};
+}
+
+std::u16string ReadAgainCause(std::u16string_view importCause, bool restored) {
+  std::u16string cause(importCause);
+  if (!cause.empty()) cause += u' ';
+  cause += restored ? u"The grid shows the file as it was read before; the pairs start again."
+                    : u"Nor could it be read as before: open the file again.";
+  return cause;
 }
 
 std::u16string ReplaceQuestion(std::u16string_view fileName) {

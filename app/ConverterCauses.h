@@ -23,6 +23,11 @@ std::u16string NoContactCause(int32_t rowCount, bool bookOpen, const TFieldPairs
 // out. Empty when nothing is left out.
 std::u16string UnaddressedCause(const TFieldPairs& pairs);
 
+// Why the grid does not show the sheet or the reading the user chose: the
+// import's own cause, when it has one, and what the grid shows instead:
+// the file as read before (`restored`), or nothing.
+std::u16string ReadAgainCause(std::u16string_view importCause, bool restored);
+
 // The question asked before an export replaces a file it did not write for
 // the workbook now open.
 std::u16string ReplaceQuestion(std::u16string_view fileName);

@@ -4,8 +4,12 @@
 // plain memory (app/PlainView.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/WorkbookImport.h"
 
 namespace tabulon {
 
@@ -78,9 +82,21 @@ class TConverterView {
   virtual std::string ChoisirFileName() const = 0;
   // The output file chosen with the save-file edit; empty when none.
   virtual std::string SauverFileName() const = 0;
+  // The sheets of the file in the grid, in the file's order, and the one
+  // shown (from 0); none before a file is open. The user may choose
+  // another when there are two or more.
+  virtual void ShowSheets(const std::vector<std::u16string>& names, int shown) = 0;
+  // How the text file in the grid was read (encoding and delimiter), which
+  // the user may change; nothing when the grid holds no text file, and then
+  // nothing of the kind is offered.
+  virtual void ShowTextReading(const std::optional<TTextReading>& reading) = 0;
+  // What the import had to say about the file it read (characters it
+  // replaced, rows it left out), one sentence each; the work goes on.
+  virtual void ShowWarnings(const std::vector<std::string>& warnings) = 0;
   // A modal message with an OK button. `cause`, when not empty, says why
   // in words of its own (a missing column, the system's reason a file could
-  // not be written); the message itself is always one of the fixed texts.
+  // not be written); the message itself is one of the fixed texts, or the
+  // import's own message when a file could not be read again.
   virtual void ShowMessage(std::u16string_view text, std::u16string_view cause) = 0;
   void ShowMessage(std::u16string_view text) { ShowMessage(text, {}); }
   // A modal question with Yes and No buttons: true for Yes.

@@ -3,6 +3,7 @@
 // the workflow's tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,20 @@ class TPlainView : public TConverterView {
   void SetSauverFileName(std::string fileName) { FSauverFileName = std::move(fileName); }
   std::string SauverFileName() const override { return FSauverFileName; }
 
+  void ShowSheets(const std::vector<std::u16string>& names, int shown) override {
+    FSheets = names;
+    FShownSheet = shown;
+  }
+  const std::vector<std::u16string>& Sheets() const { return FSheets; }
+  int ShownSheet() const { return FShownSheet; }
+  void ShowTextReading(const std::optional<TTextReading>& reading) override { FTextReading = reading; }
+  const std::optional<TTextReading>& TextReading() const { return FTextReading; }
+  // Warnings are kept in the order shown, apart from the messages.
+  void ShowWarnings(const std::vector<std::string>& warnings) override {
+    FWarnings.insert(FWarnings.end(), warnings.begin(), warnings.end());
+  }
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+
   // Messages are kept in the order shown, each with its cause (empty when
   // it came without one).
   using TConverterView::ShowMessage;
@@ -101,6 +116,7 @@ class TPlainView : public TConverterView {
     FMessages.clear();
     FCauses.clear();
     FQuestions.clear();
+    FWarnings.clear();
   }
 
   // Questions are kept in the order asked and all get the same answer: Yes
@@ -127,6 +143,10 @@ class TPlainView : public TConverterView {
   std::vector<std::u16string> FCauses;
   std::vector<std::u16string> FQuestions;
   bool FAnswerYes = true;
+  std::vector<std::u16string> FSheets;
+  int FShownSheet = -1;
+  std::optional<TTextReading> FTextReading;
+  std::vector<std::string> FWarnings;
 };
 
 }  // namespace tabulon

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "app/ComboItems.h"
@@ -19,9 +21,21 @@
 #include "vcard/Card.h"
 
 namespace tabulon {
+
+// Readings compare member by member, and print so.
+bool operator==(const TTextReading& a, const TTextReading& b) {
+  return a.Encoding == b.Encoding && a.EncodingGuessed == b.EncodingGuessed && a.Delimiter == b.Delimiter &&
+         a.DelimiterGuessed == b.DelimiterGuessed;
+}
+void PrintTo(const TTextReading& r, std::ostream* out) {
+  *out << r.Encoding << (r.EncodingGuessed ? " (guessed) " : " ") << static_cast<int>(r.Delimiter)
+       << (r.DelimiterGuessed ? " (guessed)" : "");
+}
+
 namespace {
 
 using test::TFakeSheet;
+using test::TFakeText;
 
 const std::vector<std::u16string> kAllFieldNames = {
     u"Address",  u"Category", u"Cell Phone", u"City",        u"Company",  u"Email",
@@ -181,6 +195,194 @@ TEST_F(ConverterTest, OpenClearsTheGridSoNoEarlierTextReachesAnExport) {
   Export();
   ASSERT_EQ(Contacts().Count(), 1);
   EXPECT_EQ(Contacts().GetvContact(0).Emails().GetEmail(0).EmailAddress(), u"ann@x.org");
+}
+
+// --- Another sheet, another reading ---------------------------------------------
+
+using TSheets = std::vector<std::u16string>;
+
+TFakeSheet Firms() { return {{{u"Firm", u"Boss"}, {u"ACME", u"Wile"}}}; }
+
+TEST_F(ConverterTest, ChoosingASheetReadsItAndStartsThePairsAgain) {
+  FImport.AddWorkbook("book.xls", {{u"People", People()}, {u"Firms", Firms()}});
+  Open("book.xls");
+  EXPECT_EQ(FView.Sheets(), (TSheets{u"People", u"Firms"}));
+  EXPECT_EQ(FView.ShownSheet(), 0);
+  EXPECT_EQ(FView.TextReading(), std::nullopt);
+  FView.VT().SetItemIndex(2);
+  Pair(1, u"LastName");
+
+  FLogic.ChooseSheet(2);
+  EXPECT_EQ(FImport.SheetChoice().Number, 2);
+  EXPECT_EQ(FView.ShownSheet(), 1);
+  EXPECT_EQ(FGrid.Cells(1, 2), u"ACME");
+  EXPECT_EQ(FView.Champs().Items(), (TSheets{u"1 - Firm", u"2 - Boss"}));
+  EXPECT_EQ(FView.Carte().Items(), kAllFieldNames);
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_TRUE(FLogic.Pairs()[0].Free());
+  EXPECT_TRUE(FView.VT().Enabled());
+  EXPECT_EQ(FView.VT().ItemIndex(), 2);  // only Open sets it back
+  EXPECT_TRUE(FView.Messages().empty());
+
+  Pair(1, u"Company");
+  Export();
+  ASSERT_EQ(Contacts().Count(), 1);
+  EXPECT_EQ(Contacts().GetvContact(0).Company(), u"ACME");
+  EXPECT_EQ(Contacts().GetvContact(0).vCardVersion(), vv40);
+
+  // The sheet shown, or one the file lacks: nothing is read.
+  const int imports = FImport.ImportCount();
+  for (const int32_t sheet : {2, 0, 3, -1}) FLogic.ChooseSheet(sheet);
+  EXPECT_EQ(FImport.ImportCount(), imports);
+
+  // Opening again starts on the first sheet.
+  Open("book.xls");
+  EXPECT_EQ(FImport.SheetChoice().Number, std::nullopt);
+  EXPECT_EQ(FView.ShownSheet(), 0);
+  EXPECT_EQ(FGrid.Cells(1, 2), u"Smith");
+}
+
+TEST_F(ConverterTest, ASheetChoiceMadeBeforeOpenIsKeptUntilTheUserChooses) {
+  // xls2vcf convert --sheet makes its import so and opens through Open.
+  FImport.AddWorkbook("book.xls", {{u"People", People()}, {u"Firms", Firms()}});
+  FImport.SetSheetChoice({std::nullopt, u"firms"});
+  Open("book.xls");
+  EXPECT_EQ(FView.ShownSheet(), 1);
+  Open("book.xls");
+  EXPECT_EQ(FView.ShownSheet(), 1);
+  FLogic.ChooseSheet(1);
+  Open("book.xls");
+  EXPECT_EQ(FView.ShownSheet(), 0);
+}
+
+// Read as Windows-1252 and split at commas, as guessed, the file is one
+// column of garbled names; it is UTF-8 with semicolons.
+TFakeText Guessed1252() {
+  TFakeText text;
+  text.LinesByEncoding = {{"UTF-8", {u"Name;Town", u"M\u00FCller;Z\u00FCrich"}},
+                          {"Windows-1252", {u"Name;Town", u"M\u00C3\u00BCller;Z\u00C3\u00BCrich"}}};
+  text.GuessedEncoding = "Windows-1252";
+  text.GuessedDelimiter = u',';
+  text.Warnings = {"2 characters could not be read and were replaced."};
+  return text;
+}
+
+TEST_F(ConverterTest, ATextFilesReadingIsShownAndChangingItReadsTheFileAgain) {
+  FImport.AddText("names.csv", Guessed1252());
+  Open("names.csv");
+  EXPECT_EQ(FView.TextReading(), (TTextReading{"Windows-1252", true, u',', true}));
+  EXPECT_EQ(FView.Sheets(), TSheets{u"Text"});
+  EXPECT_EQ(FView.Champs().Items(), TSheets{u"1 - Name;Town"});
+  // Said apart from the messages: an export after it goes on.
+  EXPECT_EQ(FView.Warnings(), Guessed1252().Warnings);
+  EXPECT_TRUE(FView.Messages().empty());
+  Pair(1, u"LastName");
+
+  FLogic.ChooseDelimiter(u';');
+  EXPECT_EQ(FImport.TextChoice().Encoding, "");  // still guessed
+  EXPECT_EQ(FImport.TextChoice().Delimiter, u';');
+  EXPECT_EQ(FView.TextReading(), (TTextReading{"Windows-1252", true, u';', false}));
+  EXPECT_EQ(FView.Champs().Items(), (TSheets{u"1 - Name", u"2 - Town"}));
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_TRUE(FView.VT().Enabled());
+
+  FLogic.ChooseEncoding("UTF-8");
+  EXPECT_EQ(FImport.TextChoice().Encoding, "UTF-8");
+  EXPECT_EQ(FImport.TextChoice().Delimiter, u';');  // the earlier choice kept
+  EXPECT_EQ(FView.TextReading(), (TTextReading{"UTF-8", false, u';', false}));
+  EXPECT_EQ(FGrid.Cells(1, 2), u"M\u00FCller");
+  Pair(2, u"City");
+  Pair(1, u"Address");
+  Export();
+  ASSERT_EQ(Contacts().Count(), 1);
+  EXPECT_EQ(Contacts().GetvContact(0).Addresses().GetItem(0).City(), u"Z\u00FCrich");
+
+  // The reading shown: nothing is read.
+  const int imports = FImport.ImportCount();
+  FLogic.ChooseEncoding("UTF-8");
+  FLogic.ChooseDelimiter(u';');
+  EXPECT_EQ(FImport.ImportCount(), imports);
+
+  // Opened again, the file's reading is guessed again.
+  Open("names.csv");
+  EXPECT_EQ(FImport.TextChoice().Encoding, "");
+  EXPECT_EQ(FImport.TextChoice().Delimiter, 0);
+  EXPECT_EQ(FView.TextReading(), (TTextReading{"Windows-1252", true, u',', true}));
+}
+
+TEST_F(ConverterTest, AWorkbookOffersNoReadingToChange) {
+  FImport.AddText("names.csv", Guessed1252());
+  Open("names.csv");
+  Open("people.xls");
+  EXPECT_EQ(FView.TextReading(), std::nullopt);
+  EXPECT_EQ(FView.Sheets(), TSheets{u"Sheet1"});
+  const int imports = FImport.ImportCount();
+  FLogic.ChooseEncoding("UTF-8");
+  FLogic.ChooseDelimiter(u';');
+  EXPECT_EQ(FImport.ImportCount(), imports);
+  EXPECT_EQ(FGrid.Cells(1, 2), u"Smith");
+  // Before any file, and after one that failed to open, nothing is offered.
+  FView.ChooseFile("broken.xls");
+  EXPECT_THROW(FLogic.Button1Click(), std::runtime_error);
+  EXPECT_EQ(FView.Sheets(), TSheets{});
+  EXPECT_EQ(FView.TextReading(), std::nullopt);
+  FLogic.ChooseSheet(1);
+  EXPECT_EQ(FImport.ImportCount(), imports + 1);
+}
+
+TEST_F(ConverterTest, AChoiceThatCantBeReadSaysWhyAndShowsTheFileAsBefore) {
+  TFakeSheet locked = Firms();
+  locked.Error = "The sheet is locked";
+  FImport.AddWorkbook("book.xls", {{u"People", People()}, {u"Firms", locked}});
+  FImport.AddText("names.csv", Guessed1252());
+  struct TCase {
+    const char* Name;
+    std::string Book;
+    std::function<void()> Choose;
+    std::u16string Message;
+    std::u16string Header;  // the grid's A1 afterwards
+  };
+  const TCase cases[] = {
+      {"sheet", "book.xls", [&] { FLogic.ChooseSheet(2); }, u"The sheet is locked", u"Name"},
+      {"encoding", "names.csv", [&] { FLogic.ChooseEncoding("KOI8-U"); },
+       u"The encoding \"KOI8-U\" is not one this program knows.", u"Name;Town"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open(c.Book);
+    FView.ClearMessages();
+    Pair(1, u"LastName");
+    c.Choose();
+    EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{c.Message});
+    EXPECT_EQ(FView.Causes(),
+              std::vector<std::u16string>{u"The grid shows the file as it was read before; the pairs start again."});
+    EXPECT_EQ(FGrid.Cells(1, 1), c.Header);
+    EXPECT_EQ(FView.ShownSheet(), 0);
+    EXPECT_EQ(FView.Champs().Count(), 1 + (c.Book == "book.xls" ? 10 : 0));
+    EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  }
+  // The failed encoding is not kept as a choice.
+  FLogic.ChooseDelimiter(u';');
+  EXPECT_EQ(FImport.TextChoice().Encoding, "");
+  EXPECT_EQ(FView.TextReading(), (TTextReading{"Windows-1252", true, u';', false}));
+}
+
+TEST_F(ConverterTest, AFileGoneSinceOpeningLeavesTheStartStateAndItsMessage) {
+  FImport.AddWorkbook("book.xls", {{u"People", People()}, {u"Firms", Firms()}});
+  Open("book.xls");
+  Pair(1, u"LastName");
+  FImport.Remove("book.xls");
+  FLogic.ChooseSheet(2);
+  EXPECT_EQ(FView.Messages(), std::vector<std::u16string>{u"Can't open file book.xls"});
+  EXPECT_EQ(FView.Causes(), std::vector<std::u16string>{u"Nor could it be read as before: open the file again."});
+  EXPECT_EQ(FGrid.RowCount(), 1);
+  EXPECT_EQ(FGrid.Cells(1, 2), u"");
+  EXPECT_EQ(FView.Sheets(), TSheets{});
+  EXPECT_EQ(FView.Champs().Count(), 0);
+  EXPECT_EQ(FView.Memo2().PairCount(), 0);
+  EXPECT_EQ(FView.Edit1Text(), u"book.xls");
+  FLogic.Button3Click();
+  EXPECT_EQ(FView.Causes().back(), u"No workbook is open.");
 }
 
 // --- Add and Remove ------------------------------------------------------------
@@ -549,7 +751,7 @@ TEST_F(ConverterTest, ExportMessagesCarryTheirCause) {
   };
   const TCase cases[] = {
       {"no workbook", {}, {}, kMsgGridEmpty, u"No workbook is open."},
-      {"empty sheet", {{}}, {}, kMsgGridEmpty, u"The workbook's first sheet is empty."},
+      {"empty sheet", {{}}, {}, kMsgGridEmpty, u"The sheet is empty."},
       {"header only", {{u"Name", u"Town"}}, {{1, u"LastName"}}, kMsgGridEmpty,
        u"The sheet has a header row and no data row."},
       {"one empty row", {{u"Name"}, {u" "}}, {{1, u"LastName"}}, kMsgGridEmpty,
@@ -641,6 +843,17 @@ TEST_F(ReplaceTest, AnotherWorkbooksFileIsReplacedOnlyAfterAYes) {
   Pair(1, u"LastName");
   Export();
   EXPECT_EQ(FView.Questions().size(), 2u);
+}
+
+TEST_F(ReplaceTest, AnotherSheetsFileIsReplacedOnlyAfterAYes) {
+  FImport.AddWorkbook("book.xls", {{u"People", People()}, {u"Others", TFakeSheet({{u"Name"}, {u"Other"}})}});
+  ExportNames("book.xls");
+  FView.SetAnswer(false);
+  FLogic.ChooseSheet(2);
+  Pair(1, u"LastName");
+  Export();
+  EXPECT_EQ(FView.Questions(), std::vector<std::u16string>{Question()});
+  EXPECT_EQ(test::Slurp(OutFile()).find("Other"), std::string::npos);
 }
 
 TEST_F(ReplaceTest, AFileThatAppearedMeanwhileIsAskedAbout) {
