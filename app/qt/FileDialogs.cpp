@@ -16,7 +16,8 @@ QString TSystemFileDialogs::OpenWorkbook(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QStringLiteral("Excel XLS file (*.xls)"));
+  dialog.setNameFilters(
+      {QStringLiteral("Spreadsheets (*.xls *.csv *.tsv *.txt)"), QStringLiteral("Excel XLS file (*.xls)")});
   dialog.setDefaultSuffix(QStringLiteral("xls"));
   return Run(dialog);
 }

@@ -11,7 +11,8 @@ namespace tabulon {
 class TFileDialogs {
  public:
   virtual ~TFileDialogs() = default;
-  // The open dialog: an existing .xls file; empty when cancelled.
+  // The open dialog: an existing spreadsheet file (.xls, or delimited text
+  // .csv, .tsv, .txt); empty when cancelled.
   virtual QString OpenWorkbook(QWidget* parent) = 0;
   // The save dialog of the save-file edit: a .vcf file, confirmed when it
   // exists already; empty when cancelled.

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 
 #include "app/ImportCause.h"
+#include "app/TextReadingItems.h"
 #include "app/qt/GridView.h"
 #include "app/qt/SaveFileEdit.h"
 #include "app/qt/WindowLook.h"
@@ -107,13 +108,17 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
-// The one .xls file a drag carries, or nothing.
+// The one spreadsheet file (.xls, or delimited text) a drag carries, or
+// nothing.
 QString DraggedWorkbook(const QMimeData* mime) {
   if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
   const QUrl url = mime->urls().first();
   if (!url.isLocalFile()) return {};
   const QString path = url.toLocalFile();
-  return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? path : QString();
+  for (const char* suffix : {".xls", ".csv", ".tsv", ".txt"}) {
+    if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return path;
+  }
+  return {};
 }
 
 }  // namespace
@@ -152,6 +157,26 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   connect(FButton2, &QPushButton::clicked, this, [this] { Run(&TConverter::Button2Click); });
   connect(FButton4, &QPushButton::clicked, this, [this] { Run(&TConverter::Button4Click); });
   connect(FButton3, &QPushButton::clicked, this, [this] { Run(&TConverter::Button3Click); });
+  // Queued: the workflow refills the list that was chosen from, once the
+  // list is done with the choice.
+  connect(
+      FSheet, &QComboBox::activated, this,
+      [this](int index) { Run([this, index] { FConverter->ChooseSheet(index + 1); }, false); },
+      Qt::QueuedConnection);
+  connect(
+      FEncoding, &QComboBox::activated, this,
+      [this](int index) {
+        const std::string name = FEncoding->itemText(index).toStdString();
+        Run([this, name] { FConverter->ChooseEncoding(name); }, false);
+      },
+      Qt::QueuedConnection);
+  connect(
+      FDelimiter, &QComboBox::activated, this,
+      [this](int index) {
+        const auto delimiter = static_cast<char16_t>(FDelimiter->itemData(index).toUInt());
+        Run([this, delimiter] { FConverter->ChooseDelimiter(delimiter); }, false);
+      },
+      Qt::QueuedConnection);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -246,6 +271,7 @@ void TForm1::BuildControls() {
   MakeRule(this, "Shape1", 441);
   MakeRule(this, "Shape2", 515);
   MakeRule(this, "Shape3", 608);
+  BuildReadingControls();
 
   FChampsControl = std::make_unique<TQtCombo>(*FChamps);
   FCarteControl = std::make_unique<TQtCombo>(*FCarte);
@@ -254,10 +280,28 @@ void TForm1::BuildControls() {
   FButton2Control = std::make_unique<TQtButton>(*FButton2);
 }
 
+void TForm1::BuildReadingControls() {
+  // Beside the open button: which sheet of the file the grid shows.
+  FSheet = MakeCombo(this, "Sheet", QStringLiteral("Sheet of the file to convert"), {648, 384, 121, 22});
+  FSheet->setEnabled(false);
+  // Right of step 2's title, shown for a text file only: how it was read.
+  FTextLabel = new QLabel(QStringLiteral("Text file :"), this);
+  FTextLabel->setObjectName(QStringLiteral("TextLabel"));
+  FTextLabel->adjustSize();
+  FTextLabel->move(524, 449);
+  FEncoding = MakeCombo(this, "Encoding", QString(), {580, 446, 100, 22});
+  FDelimiter = MakeCombo(this, "Delimiter", QString(), {684, 446, 85, 22});
+  for (QWidget* control : {static_cast<QWidget*>(FTextLabel), static_cast<QWidget*>(FEncoding),
+                           static_cast<QWidget*>(FDelimiter)}) {
+    control->hide();
+  }
+}
+
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {FGridView, FButton1, FChamps,  FCarte,           FButton2, FButton4,
                             FMemo2,    FEdit1,   FVTButtons->button(0), FVTButtons->button(1),
-                            FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton()};
+                            FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton(),
+                            FSheet,    FEncoding, FDelimiter};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -316,9 +360,51 @@ bool TForm1::AskYesNo(std::u16string_view question) {
   });
 }
 
+void TForm1::ShowSheets(const std::vector<std::u16string>& names, int shown) {
+  FSheet->clear();
+  for (const std::u16string& name : names) FSheet->addItem(ToQString(name));
+  FSheet->setCurrentIndex(shown);
+  FSheet->setEnabled(names.size() > 1);
+}
+
+void TForm1::ShowTextReading(const std::optional<TTextReading>& reading) {
+  FEncoding->clear();
+  FDelimiter->clear();
+  for (QWidget* control : {static_cast<QWidget*>(FTextLabel), static_cast<QWidget*>(FEncoding),
+                           static_cast<QWidget*>(FDelimiter)}) {
+    control->setVisible(reading.has_value());
+  }
+  if (!reading) return;
+  for (const std::string& name : EncodingItems(reading->Encoding)) FEncoding->addItem(QString::fromStdString(name));
+  FEncoding->setCurrentIndex(FEncoding->findText(QString::fromStdString(reading->Encoding)));
+  FEncoding->setToolTip(reading->EncodingGuessed ? QStringLiteral("Encoding of the text file, guessed from its bytes")
+                                                 : QStringLiteral("Encoding of the text file, as chosen"));
+  for (const TDelimiterItem& item : DelimiterItems(reading->Delimiter)) {
+    FDelimiter->addItem(ToQString(item.Name), static_cast<uint>(item.Delimiter));
+  }
+  FDelimiter->setCurrentIndex(FDelimiter->findData(static_cast<uint>(reading->Delimiter)));
+  FDelimiter->setToolTip(reading->DelimiterGuessed
+                             ? QStringLiteral("Delimiter between the fields, guessed from the first lines")
+                             : QStringLiteral("Delimiter between the fields, as chosen"));
+}
+
+void TForm1::ShowWarnings(const std::vector<std::string>& warnings) {
+  if (FProgress) FProgress->hide();
+  QStringList lines;
+  for (const std::string& warning : warnings) lines << QString::fromStdString(warning);
+  WithInput([&] {
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, lines.join(u'\n'), QMessageBox::Ok, this);
+    box.exec();
+  });
+}
+
 // --- Running the handlers -------------------------------------------------------
 
 void TForm1::Run(void (TConverter::*handler)()) {
+  Run([this, handler] { ((*FConverter).*handler)(); }, handler == &TConverter::Button1Click);
+}
+
+void TForm1::Run(const std::function<void()>& work, bool opening) {
   if (FBusy) return;
   FBusy = true;
   FInputShut = true;
@@ -327,10 +413,10 @@ void TForm1::Run(void (TConverter::*handler)()) {
   QString error;
   QString cause;
   try {
-    ((*FConverter).*handler)();
+    work();
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
-    if (handler == &TConverter::Button1Click) cause = ToQString(ImportErrorCause(e.what(), FChosenFile));
+    if (opening) cause = ToQString(ImportErrorCause(e.what(), FChosenFile));
   }
   qApp->removeEventFilter(this);
   FInputShut = false;

@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Converter.h"
 #include "app/ConverterView.h"
@@ -75,12 +78,20 @@ class TForm1 : public QWidget, private TConverterView {
   std::string SauverFileName() const override;
   void ShowMessage(std::u16string_view text, std::u16string_view cause) override;
   bool AskYesNo(std::u16string_view question) override;
+  void ShowSheets(const std::vector<std::u16string>& names, int shown) override;
+  void ShowTextReading(const std::optional<TTextReading>& reading) override;
+  void ShowWarnings(const std::vector<std::string>& warnings) override;
 
   void BuildControls();
+  // The sheet and text reading controls, beside the specified ones.
+  void BuildReadingControls();
   void SetTabOrder();
   // Runs one handler: never while another runs, with user input shut out,
   // and with the one top-level handler for what it raises.
   void Run(void (TConverter::*handler)());
+  // The same for other work of the workflow; `opening` when it is Open,
+  // whose errors get a cause from the file.
+  void Run(const std::function<void()>& work, bool opening);
   // The top-level error handler: the error's own message in a message box,
   // with its cause, when known, below it.
   void ShowError(const QString& message, const QString& cause);
@@ -106,6 +117,10 @@ class TForm1 : public QWidget, private TConverterView {
   QComboBox* FChamps = nullptr;
   QComboBox* FCarte = nullptr;
   QTableWidget* FMemo2 = nullptr;
+  QComboBox* FSheet = nullptr;
+  QLabel* FTextLabel = nullptr;
+  QComboBox* FEncoding = nullptr;
+  QComboBox* FDelimiter = nullptr;
   TSaveFileEdit* FSauver = nullptr;
   QProgressDialog* FProgress = nullptr;
 

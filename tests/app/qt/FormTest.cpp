@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QImage>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -517,11 +518,162 @@ TEST_F(FormTest, DroppingAWorkbookOpensItAsOpenDoes) {
   EXPECT_EQ(Control<QLineEdit>("Edit1")->text(), QString::fromStdString(Book()));
   EXPECT_EQ(Items("Champs").size(), 3);
 
-  QMimeData text;
-  text.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
-  QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(FForm.get(), &refused);
-  EXPECT_FALSE(refused.isAccepted());
+  // Delimited text is taken as a workbook is; other files are refused.
+  for (const auto& [file, taken] : std::initializer_list<std::pair<const char*, bool>>{
+           {"/tmp/people.csv", true}, {"/tmp/PEOPLE.TSV", true}, {"/tmp/notes.txt", true},
+           {"/tmp/cards.vcf", false}, {"/tmp/people.xlsx", false}, {"/tmp/csv", false}}) {
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(QString::fromLatin1(file))});
+    QDragEnterEvent offered(QPoint(100, 100), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(FForm.get(), &offered);
+    EXPECT_EQ(offered.isAccepted(), taken) << file;
+  }
+}
+
+// --- Another sheet, another reading ---------------------------------------------
+
+TEST_F(FormTest, ReadingControlsFitBesideTheLaidOutOnes) {
+  const struct {
+    const char* Name;
+    QRect Geometry;
+  } added[] = {{"Sheet", {648, 384, 121, 22}}, {"Encoding", {580, 446, 100, 22}}, {"Delimiter", {684, 446, 85, 22}},
+               {"TextLabel", {}}};
+  const QRect window = FForm->rect().adjusted(0, 0, -4, 0);
+  std::vector<QWidget*> laidOut;
+  for (QWidget* w : FForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow()) laidOut.push_back(w);
+  }
+  for (const auto& a : added) {
+    SCOPED_TRACE(a.Name);
+    QWidget* w = Control(a.Name);
+    ASSERT_NE(w, nullptr);
+    if (!a.Geometry.isNull()) {
+      EXPECT_EQ(w->geometry(), a.Geometry);
+    }
+    EXPECT_TRUE(window.contains(w->geometry()));
+    for (QWidget* other : laidOut) {
+      const bool alsoAdded = std::any_of(std::begin(added), std::end(added),
+                                         [&](const auto& b) { return other->objectName() == QLatin1String(b.Name); });
+      if (other == w || alsoAdded) continue;
+      EXPECT_FALSE(w->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+  }
+  // Before any file: no sheet to choose, no text reading shown.
+  EXPECT_FALSE(Control("Sheet")->isEnabled());
+  EXPECT_FALSE(Control("Encoding")->isVisible());
+  EXPECT_FALSE(Control("Delimiter")->isVisible());
+  EXPECT_FALSE(Control("TextLabel")->isVisible());
+}
+
+// Chooses an item as the user does: the list reports it activated.
+void Activate(QComboBox* box, const QString& item) {
+  const int index = box->findText(item);
+  ASSERT_GE(index, 0) << item.toStdString();
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+TEST_F(FormTest, ChoosingASheetShowsItInTheGrid) {
+  FImport->AddWorkbook(Book(), {{u"Contacts", Contacts(3)}, {u"Firms", TFakeSheet({{u"Firm"}, {u"ACME"}})}});
+  OpenBook(Book());
+  auto* sheet = Control<QComboBox>("Sheet");
+  EXPECT_TRUE(sheet->isEnabled());
+  EXPECT_EQ(Items("Sheet"), (QStringList{"Contacts", "Firms"}));
+  EXPECT_EQ(sheet->currentText(), QStringLiteral("Contacts"));
+  EXPECT_FALSE(Control("Encoding")->isVisible());
+  Pair("1 - Name", "LastName");
+
+  Activate(sheet, QStringLiteral("Firms"));
+  QTRY_COMPARE(FImport->ImportCount(), 2);
+  EXPECT_EQ(FImport->SheetChoice().Number, 2);
+  EXPECT_EQ(FForm->GridView().model()->index(2, 1).data().toString(), QStringLiteral("ACME"));
+  EXPECT_EQ(Items("Champs"), QStringList{"1 - Firm"});
+  EXPECT_EQ(Control<QTableWidget>("Memo2")->rowCount(), 0);
+  EXPECT_TRUE(Control("VT")->isEnabled());
+  EXPECT_EQ(sheet->currentText(), QStringLiteral("Firms"));
+
+  // A workbook of one sheet has nothing to choose.
+  FImport->AddBook(Book(), Contacts(1));
+  OpenBook(Book());
+  EXPECT_EQ(Items("Sheet"), QStringList{"Sheet1"});
+  EXPECT_FALSE(sheet->isEnabled());
+}
+
+TEST_F(FormTest, ATextFilesReadingIsShownAndCanBeChanged) {
+  const std::string csv = (FDir / "people.csv").string();
+  test::TFakeText text;
+  text.LinesByEncoding = {{"UTF-8", {u"Name;Town", u"M\u00FCller;Z\u00FCrich"}},
+                          {"Windows-1250", {u"Name;Town", u"M\u00C3\u017Aller;Z\u00C3\u017Arich"}}};
+  text.GuessedEncoding = "Windows-1250";
+  text.GuessedDelimiter = u'|';
+  text.Warnings = {"1 row has a quote that is never closed."};
+  FImport->AddText(csv, text);
+  {
+    test::TMessageCatcher messages;
+    OpenBook(csv);
+    EXPECT_EQ(messages.Texts, QStringList{"1 row has a quote that is never closed."});
+    EXPECT_EQ(messages.Icons.value(0), QMessageBox::Warning);
+  }
+  auto* encoding = Control<QComboBox>("Encoding");
+  auto* delimiter = Control<QComboBox>("Delimiter");
+  EXPECT_TRUE(encoding->isVisible());
+  EXPECT_TRUE(delimiter->isVisible());
+  EXPECT_TRUE(Control("TextLabel")->isVisible());
+  EXPECT_EQ(encoding->currentText(), QStringLiteral("Windows-1250"));
+  EXPECT_EQ(delimiter->currentText(), QStringLiteral("Bar"));
+  for (const char* item : {"UTF-8", "UTF-16LE", "UTF-16BE", "Windows-1251", "Windows-1252", "ISO-8859-1", "ISO-8859-15"}) {
+    EXPECT_GE(encoding->findText(QLatin1String(item)), 0) << item;
+  }
+  EXPECT_EQ(Items("Delimiter"), (QStringList{"Comma", "Semicolon", "Tab", "Bar"}));
+  EXPECT_TRUE(encoding->toolTip().contains(QStringLiteral("guessed")));
+  EXPECT_FALSE(Control("Sheet")->isEnabled());
+
+  {
+    test::TMessageCatcher messages;
+    Activate(delimiter, QStringLiteral("Semicolon"));
+    QTRY_COMPARE(FImport->ImportCount(), 2);
+    Activate(encoding, QStringLiteral("UTF-8"));
+    QTRY_COMPARE(FImport->ImportCount(), 3);
+    EXPECT_EQ(messages.Texts.size(), 2);  // the warning, after each reading
+  }
+  EXPECT_EQ(FImport->TextChoice().Encoding, "UTF-8");
+  EXPECT_EQ(FImport->TextChoice().Delimiter, u';');
+  EXPECT_EQ(Items("Champs"), (QStringList{"1 - Name", "2 - Town"}));
+  EXPECT_EQ(FForm->GridView().model()->index(2, 1).data().toString(), QStringLiteral("M\u00FCller"));
+  EXPECT_EQ(encoding->currentText(), QStringLiteral("UTF-8"));
+  EXPECT_FALSE(encoding->toolTip().contains(QStringLiteral("guessed")));
+  EXPECT_EQ(delimiter->currentText(), QStringLiteral("Semicolon"));
+
+  // An encoding the file can't be read in: its message, the reading as it was.
+  {
+    test::TMessageCatcher messages;
+    Activate(encoding, QStringLiteral("KOI8-R"));
+    QTRY_COMPARE(messages.Texts.size(), 1);
+    EXPECT_EQ(messages.Texts.value(0), QStringLiteral("The encoding \"KOI8-R\" is not one this program knows."));
+    EXPECT_TRUE(messages.Details.value(0).contains(QStringLiteral("as it was read before")));
+  }
+  EXPECT_EQ(encoding->currentText(), QStringLiteral("UTF-8"));
+
+  // An .xls file hides them again.
+  OpenBook(Book());
+  EXPECT_FALSE(encoding->isVisible());
+  EXPECT_FALSE(delimiter->isVisible());
+  EXPECT_FALSE(Control("TextLabel")->isVisible());
+}
+
+TEST(FileDialogsTest, TheOpenDialogOffersSpreadsheetsAndThenExcelFiles) {
+  QStringList filters;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      filters = dialog->nameFilters();
+      dialog->reject();
+    }
+  });
+  timer.start(5);
+  TSystemFileDialogs dialogs;
+  EXPECT_EQ(dialogs.OpenWorkbook(nullptr), QString());
+  EXPECT_EQ(filters, (QStringList{"Spreadsheets (*.xls *.csv *.tsv *.txt)", "Excel XLS file (*.xls)"}));
 }
 
 TEST_F(FormTest, InputDuringAnImportRunsNoHandlerAgain) {
