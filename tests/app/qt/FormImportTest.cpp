@@ -123,6 +123,26 @@ TEST_F(FormImportTest, APictSavedOnAMacShowsAPlaceholder) {
   EXPECT_NE(wmf.toImage().convertToFormat(placeholder.format()), placeholder);
 }
 
+// The fixture's second sheet, chosen after opening, and the first again on
+// the next opening.
+TEST_F(FormImportTest, AnotherSheetOfTheFixtureCanBeChosen) {
+  Start(UsEnglishLocaleSettings());
+  Open();
+  auto* sheet = Control<QComboBox>("Sheet");
+  ASSERT_EQ(sheet->count(), 2);
+  EXPECT_TRUE(sheet->isEnabled());
+  EXPECT_EQ(sheet->currentIndex(), 0);
+  sheet->setCurrentIndex(1);
+  emit sheet->activated(1);
+  QTRY_COMPARE(Cell(1, 1), QStringLiteral("Not this sheet"));
+  EXPECT_EQ(FForm->XlsGrid().RowCount(), 2);
+  EXPECT_EQ(Control<QComboBox>("Champs")->count(), 1);
+  EXPECT_FALSE(Control("Encoding")->isVisible());
+  Open();
+  EXPECT_EQ(sheet->currentIndex(), 0);
+  EXPECT_EQ(Cell(1, 1), QStringLiteral("Name"));
+}
+
 TEST_F(FormImportTest, DatesShowInTheUsersLocale) {
   const std::pair<const char*, const char*> cases[] = {{"en_US.UTF-8", "12/24/1980"},
                                                        {"de_DE.UTF-8", "24.12.1980"}};
