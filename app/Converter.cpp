@@ -114,16 +114,15 @@ void TConverter::Button1Click() {
   }
   FBookOpen = true;
   ResetForPairing();
-  ShowImported();
-  const std::vector<std::string>& warnings = FXlsIO.Imported().Warnings;
-  if (!warnings.empty()) FView.ShowWarnings(warnings);
+  ShowImported(true);
 }
 
-void TConverter::ShowImported() {
+void TConverter::ShowImported(bool withWarnings) {
   const TImportedFile& file = FXlsIO.Imported();
   const bool listed = file.Sheet >= 1 && static_cast<size_t>(file.Sheet) <= file.SheetNames.size();
   FView.ShowSheets(file.SheetNames, listed ? file.Sheet - 1 : -1);
   FView.ShowTextReading(file.Text);
+  if (withWarnings && !file.Warnings.empty()) FView.ShowWarnings(file.Warnings);
 }
 
 bool TConverter::TryImport(std::string& error) {
@@ -143,16 +142,14 @@ void TConverter::ReadAgain(const TSheetChoice& sheet, const TTextChoice& text) {
   FChoiceMade = true;
   FXlsIO.SetSheetChoice(sheet);
   FXlsIO.SetTextChoice(text);
-  // Another sheet is another list of contacts: a file written for the one
-  // shown is not replaced without asking, as for another workbook.
-  if (sheet.Number != shownSheet) FOwnFiles.clear();
   std::string error;
   if (TryImport(error)) {
+    // Another sheet is another list of contacts: a file written for the one
+    // shown before is not replaced without asking, as for another workbook.
+    if (sheet.Number != shownSheet) FOwnFiles.clear();
     FTextChoice = text;
     ResetForPairing();
-    ShowImported();
-    const std::vector<std::string>& warnings = FXlsIO.Imported().Warnings;
-    if (!warnings.empty()) FView.ShowWarnings(warnings);
+    ShowImported(true);
     return;
   }
   // The grid shows again what it showed, read anew: the file may have
@@ -162,8 +159,9 @@ void TConverter::ReadAgain(const TSheetChoice& sheet, const TTextChoice& text) {
   std::string again;
   const bool restored = TryImport(again);
   if (restored) {
+    // Its warnings were shown when it was read so first.
     ResetForPairing();
-    ShowImported();
+    ShowImported(false);
   } else {
     FBookOpen = false;
     FOwnFiles.clear();

@@ -92,8 +92,8 @@ class TConverter {
   // Returns the window to Workbook loaded over the grid it holds.
   void ResetForPairing();
   // Shows what the last import read: the file's sheets, a text file's
-  // reading, the import's warnings.
-  void ShowImported();
+  // reading and, `withWarnings`, the import's warnings.
+  void ShowImported(bool withWarnings);
   // Reads the open file into the grid again, with these choices. When that
   // fails, the message is shown and the grid read again as it was; when
   // that fails too, the window returns to Started, as after a failed Open.
