@@ -1,6 +1,9 @@
 // TForm1, the converter's one window: the controls laid out as the five
 // steps read, the grid showing the imported sheet, and the workflow
-// (app/Converter.h) behind its buttons.
+// (app/Converter.h) behind its buttons. Where the laid-out controls leave
+// room, a list of the file's sheets (beside the open button) and a text
+// file's encoding and delimiter (right of step 2's title) let the user
+// read the file another way.
 //
 // While an import or an export runs the window repaints (a progress dialog
 // shows how far it got) but takes no input: clicks, keys, drops and a close
