@@ -86,7 +86,7 @@ class TForm1 : public QWidget, private TConverterView {
   void ShowWarnings(const std::vector<std::string>& warnings) override;
 
   void BuildControls();
-  // The sheet and text reading controls, beside the specified ones.
+  // The sheet and text reading controls, where the five steps leave room.
   void BuildReadingControls();
   void SetTabOrder();
   // Runs one handler: never while another runs, with user input shut out,
