@@ -4,8 +4,14 @@
 // of reading every cell back as a view does.
 //
 //   short_texts   65,535 rows x 12 columns of short texts
-//   four_corners  a 65,537 x 257 table whose sheet has four texts, at its
-//                 corners, all other cells written empty
+//   four_corners  a 65,537 x 257 table (an .xls sheet's) whose sheet has
+//                 four texts, at its corners, all other cells written empty
+//   tall          1,048,576 rows x 10 columns of short texts: the most rows
+//                 a sheet has
+//   wide          100 rows x 16,384 columns of short texts: the most
+//                 columns a sheet has
+//   largest_corners  a 1,048,577 x 16,385 table with a text in each corner
+//                 and nothing else written: what the counts alone cost
 //
 // The counter peak_heap_MiB is the most the program held on the heap during
 // one fill, table included; text_units is what the texts' block holds.
@@ -24,6 +30,9 @@ using namespace tabulon;
 
 constexpr int32_t kTextRows = 65535;
 constexpr int32_t kTextCols = 12;
+// An .xls sheet's rows and columns, plus row 0 and column 0.
+constexpr int32_t kXlsRowCount = 65537;
+constexpr int32_t kXlsColCount = 257;
 
 // A short text such as "R12345C07", made without the heap.
 std::u16string_view ShortText(int32_t col, int32_t row, char16_t (&buffer)[16]) {
@@ -34,14 +43,29 @@ std::u16string_view ShortText(int32_t col, int32_t row, char16_t (&buffer)[16]) 
 }
 
 // Sheet rows and columns start at grid row and column 1.
-std::unique_ptr<TCellGrid> ShortTexts() {
+std::unique_ptr<TCellGrid> ShortTexts(int32_t rows, int32_t cols) {
   auto grid = std::make_unique<TCellGrid>(UsEnglishLocaleSettings());
   TCellGridUpdate update(*grid);
-  grid->SetRowCount(kTextRows + 1);
-  grid->SetColCount(kTextCols + 1);
+  grid->SetRowCount(rows + 1);
+  grid->SetColCount(cols + 1);
   char16_t buffer[16];
-  for (int32_t row = 1; row <= kTextRows; ++row) {
-    for (int32_t col = 1; col <= kTextCols; ++col) grid->SetCells(col, row, ShortText(col, row, buffer));
+  for (int32_t row = 1; row <= rows; ++row) {
+    for (int32_t col = 1; col <= cols; ++col) grid->SetCells(col, row, ShortText(col, row, buffer));
+  }
+  return grid;
+}
+
+std::unique_ptr<TCellGrid> ShortTexts() { return ShortTexts(kTextRows, kTextCols); }
+std::unique_ptr<TCellGrid> Tall() { return ShortTexts(kMaxSheetRows, 10); }
+std::unique_ptr<TCellGrid> Wide() { return ShortTexts(100, kMaxSheetColumns); }
+
+std::unique_ptr<TCellGrid> LargestCorners() {
+  auto grid = std::make_unique<TCellGrid>(UsEnglishLocaleSettings());
+  TCellGridUpdate update(*grid);
+  grid->SetRowCount(TCellGrid::kMaxRowCount);
+  grid->SetColCount(TCellGrid::kMaxColCount);
+  for (const int32_t row : {1, TCellGrid::kMaxRowCount - 1}) {
+    for (const int32_t col : {1, TCellGrid::kMaxColCount - 1}) grid->SetCells(col, row, u"corner");
   }
   return grid;
 }
@@ -49,10 +73,10 @@ std::unique_ptr<TCellGrid> ShortTexts() {
 std::unique_ptr<TCellGrid> FourCorners() {
   auto grid = std::make_unique<TCellGrid>(UsEnglishLocaleSettings());
   TCellGridUpdate update(*grid);
-  grid->SetRowCount(TCellGrid::kMaxRowCount);
-  grid->SetColCount(TCellGrid::kMaxColCount);
-  const int32_t lastRow = TCellGrid::kMaxRowCount - 1;
-  const int32_t lastCol = TCellGrid::kMaxColCount - 1;
+  grid->SetRowCount(kXlsRowCount);
+  grid->SetColCount(kXlsColCount);
+  const int32_t lastRow = kXlsRowCount - 1;
+  const int32_t lastCol = kXlsColCount - 1;
   for (int32_t row = 1; row <= lastRow; ++row) {
     const bool edge = row == 1 || row == lastRow;
     for (int32_t col = 1; col <= lastCol; ++col) {
@@ -78,6 +102,9 @@ void BM_Fill(benchmark::State& state, std::unique_ptr<TCellGrid> (*fill)()) {
 
 BENCHMARK_CAPTURE(BM_Fill, short_texts, ShortTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Fill, four_corners, FourCorners)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fill, tall, Tall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fill, wide, Wide)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Fill, largest_corners, LargestCorners)->Unit(benchmark::kMillisecond);
 
 // Every cell's text and merged block, as a view reads them while
 // scrolling through the whole table.

@@ -166,23 +166,48 @@ TEST_P(CountClampTest, ClampsInsteadOfFailing) {
 INSTANTIATE_TEST_SUITE_P(Counts, CountClampTest,
                          testing::Values(CountCase{INT_MIN, 1, 1}, CountCase{-5, 1, 1}, CountCase{0, 1, 1},
                                          CountCase{1, 1, 1}, CountCase{200, 200, 200},
-                                         CountCase{257, 257, 257}, CountCase{258, 258, 257},
-                                         CountCase{65537, 65537, 257}, CountCase{65538, 65537, 257},
-                                         CountCase{INT_MAX, 65537, 257}));
+                                         CountCase{257, 257, 257}, CountCase{258, 258, 258},
+                                         CountCase{65537, 65537, 16385}, CountCase{65538, 65538, 16385},
+                                         CountCase{16385, 16385, 16385}, CountCase{16386, 16386, 16385},
+                                         CountCase{1048577, 1048577, 16385},
+                                         CountCase{1048578, 1048577, 16385},
+                                         CountCase{INT_MAX, 1048577, 16385}));
 
 TEST(CellGrid, TheLargestTableHoldsTextsAtItsCorners) {
   SizedGrid grid(TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount);
   const int32_t lastCol = TCellGrid::kMaxColCount - 1, lastRow = TCellGrid::kMaxRowCount - 1;
+  ASSERT_EQ(lastCol, 16384);
+  ASSERT_EQ(lastRow, 1048576);
   grid.SetCells(1, 1, u"A1");
-  grid.SetCells(lastCol, 1, u"IV1");
-  grid.SetCells(1, lastRow, u"A65536");
-  grid.SetCells(lastCol, lastRow, u"IV65536");
+  grid.SetCells(lastCol, 1, u"XFD1");
+  grid.SetCells(1, lastRow, u"A1048576");
+  grid.SetCells(lastCol, lastRow, u"XFD1048576");
+  grid.SetCellValue(lastCol, lastRow, TSheetValueKind::Number, 42);
+  grid.SetCells(lastCol + 1, lastRow, u"outside");
+  grid.SetCells(lastCol, lastRow + 1, u"outside");
   EXPECT_EQ(grid.Cells(1, 1), u"A1");
-  EXPECT_EQ(grid.Cells(lastCol, 1), u"IV1");
-  EXPECT_EQ(grid.Cells(1, lastRow), u"A65536");
-  EXPECT_EQ(grid.Cells(lastCol, lastRow), u"IV65536");
+  EXPECT_EQ(grid.Cells(lastCol, 1), u"XFD1");
+  EXPECT_EQ(grid.Cells(1, lastRow), u"A1048576");
+  EXPECT_EQ(grid.Cells(lastCol, lastRow), u"XFD1048576");
+  EXPECT_EQ(grid.CellKind(lastCol, lastRow), TSheetValueKind::Number);
+  EXPECT_EQ(grid.CellValue(lastCol, lastRow), 42);
   EXPECT_EQ(grid.Cells(lastCol - 1, lastRow), u"");
   EXPECT_EQ(grid.Cells(128, 30000), u"");
+  // Columns that would share bits with a neighbour if a slot kept fewer.
+  for (const int32_t col : {255, 256, 511, 512, 513, 8192, 16383}) grid.SetCells(col, 2, FromUtf8(std::to_string(col)));
+  std::vector<int32_t> visited;
+  grid.VisitRowTexts(2, [&](int32_t col, std::u16string_view text) {
+    visited.push_back(col);
+    EXPECT_EQ(Utf8(text), std::to_string(col));
+  });
+  EXPECT_EQ(visited, (std::vector<int32_t>{255, 256, 511, 512, 513, 8192, 16383}));
+  // Only what was written is kept: a few short texts, not the rectangle.
+  EXPECT_LT(grid.TextStorageLength(), 100u);
+  grid.SetRowCount(lastRow);
+  grid.SetColCount(lastCol);
+  EXPECT_EQ(grid.Cells(1, 1), u"A1");
+  EXPECT_EQ(grid.Cells(lastCol - 1, 2), u"16383");
+  EXPECT_EQ(grid.Cells(1, lastRow - 1), u"");
 }
 
 TEST(CellGrid, CellsOutsideTheTableAreNeitherWrittenNorRead) {
@@ -376,6 +401,7 @@ TEST(CellGrid, AWholeTableBlock) {
   SizedGrid grid(TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount);
   grid.MergeCells(0, 0, INT_MAX, INT_MAX);
   const TCellBlock all{0, 0, TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount};
+  EXPECT_EQ(grid.MergedBlock(16384, 1048576), all);
   EXPECT_EQ(grid.MergedBlock(256, 65536), all);
   EXPECT_EQ(grid.MergedBlock(128, 3), all);
   grid.MergeCells(10, 10, 2, 2);  // replaces it
