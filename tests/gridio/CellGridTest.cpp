@@ -108,6 +108,46 @@ TEST(CellGrid, EmptyingCellsLeavesTheOthers) {
   EXPECT_EQ(grid.Cells(1, 1), u"B");
 }
 
+// Clearing a span of a row at once: what SetCells(col, row, {}) does to
+// each of its cells (texts, values, typed values), nothing outside it, and
+// one notice when anything was there.
+TEST(CellGrid, ClearingASpanOfARowEmptiesItsCellsOnly) {
+  SizedGrid grid(16385, 4);
+  for (const int32_t col : {0, 1, 2, 500, 16383, 16384}) {
+    grid.SetCells(col, 2, u"t" + FromUtf8(std::to_string(col)));
+    grid.SetCellValue(col, 2, TSheetValueKind::Number, col);
+    grid.SetCells(col, 1, u"above");
+  }
+  grid.SetInts(3, 2, 3);
+  grid.SetFloats(16382, 2, 1.5);
+  grid.SetInts(3, 3, 33);
+  Notices notices(grid);
+  grid.ClearCells(2, 2, 16383);
+  EXPECT_EQ(notices.Told, (std::vector<TGridChanges>{gcContent}));
+  for (const int32_t col : {2, 3, 500, 16382, 16383}) {
+    EXPECT_EQ(grid.Cells(col, 2), u"") << col;
+    EXPECT_EQ(grid.CellKind(col, 2), TSheetValueKind::Empty) << col;
+    EXPECT_EQ(grid.CellValueKind(col, 2), vkText) << col;
+  }
+  EXPECT_EQ(grid.Cells(1, 2), u"t1");
+  EXPECT_EQ(grid.CellKind(1, 2), TSheetValueKind::Number);
+  EXPECT_EQ(grid.Cells(16384, 2), u"t16384");
+  EXPECT_EQ(grid.CellValue(16384, 2), 16384);
+  EXPECT_EQ(grid.Cells(500, 1), u"above");
+  EXPECT_EQ(grid.CellValueKind(3, 3), vkInteger);
+  // Nothing left there, or a span outside the table: nothing told.
+  grid.ClearCells(2, 2, 16383);
+  grid.ClearCells(5, 2, 4);
+  grid.ClearCells(0, 4, 16384);
+  grid.ClearCells(16385, 2, INT_MAX);
+  EXPECT_EQ(notices.Told.size(), 1u);
+  // A span reaching past the table is cut back to it.
+  grid.ClearCells(INT_MIN, 2, INT_MAX);
+  EXPECT_EQ(grid.Cells(0, 2), u"");
+  EXPECT_EQ(grid.Cells(16384, 2), u"");
+  EXPECT_EQ(grid.Cells(16384, 1), u"above");
+}
+
 TEST(CellGrid, WritesInAnyOrderReadBack) {
   SizedGrid grid(257, 300);
   for (int32_t i = 0; i < 2000; ++i) {
