@@ -14,10 +14,14 @@
 //                 and nothing else written: what the counts alone cost
 //
 // The counter peak_heap_MiB is the most the program held on the heap during
-// one fill, table included; text_units is what the texts' block holds.
+// one fill, table included; rss_MiB is what the program's resident memory
+// grew by over the fill (the texts' and slots' blocks live in pages of
+// their own, outside the heap: this counts them); text_units is what the
+// texts' block holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -33,6 +37,21 @@ constexpr int32_t kTextCols = 12;
 // An .xls sheet's rows and columns, plus row 0 and column 0.
 constexpr int32_t kXlsRowCount = 65537;
 constexpr int32_t kXlsColCount = 257;
+
+// The program's resident memory in bytes (VmRSS), 0 when unknown.
+size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  size_t kib = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> kib;
+      return kib * 1024;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
 
 // A short text such as "R12345C07", made without the heap.
 std::u16string_view ShortText(int32_t col, int32_t row, char16_t (&buffer)[16]) {
@@ -89,14 +108,19 @@ std::unique_ptr<TCellGrid> FourCorners() {
 void BM_Fill(benchmark::State& state, std::unique_ptr<TCellGrid> (*fill)()) {
   size_t peak = 0;
   size_t units = 0;
+  size_t resident = 0;
   for (auto _ : state) {
+    const size_t residentBefore = ResidentBytes();
     const size_t base = bench::StartPeakHeap();
     const std::unique_ptr<TCellGrid> grid = fill();
     peak = bench::PeakHeapSince(base);
+    const size_t residentAfter = ResidentBytes();
+    resident = residentAfter > residentBefore ? residentAfter - residentBefore : 0;
     units = grid->TextStorageLength();
     benchmark::DoNotOptimize(grid.get());
   }
   state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["rss_MiB"] = static_cast<double>(resident) / (1 << 20);
   state.counters["text_units"] = static_cast<double>(units);
 }
 
