@@ -28,6 +28,12 @@ namespace tabulon {
 
 enum class TSheetOrientation : uint8_t { Portrait, Landscape };
 
+// The most rows and columns a sheet of any source holds (those of the
+// largest spreadsheet files): a source's RowLimit and ColumnLimit, and so
+// what the grid takes, lie within them.
+inline constexpr int32_t kMaxSheetRows = 1048576;
+inline constexpr int32_t kMaxSheetColumns = 16384;
+
 // A note anchored in a cell of a row.
 struct TSheetComment {
   int32_t Column = 1;
@@ -47,7 +53,9 @@ class TSheetSource {
   virtual int32_t ActiveSheet() const = 0;
   // The sheet every read below addresses from now on (1..SheetCount()).
   virtual void SelectSheet(int32_t sheet) = 0;
-  // The most rows and columns a sheet of this source can hold.
+  // The most rows and columns a sheet of this source can hold (up to
+  // kMaxSheetRows and kMaxSheetColumns; the import holds a source that
+  // claims more to those).
   virtual int32_t RowLimit() const = 0;
   virtual int32_t ColumnLimit() const = 0;
 
@@ -56,6 +64,15 @@ class TSheetSource {
   // sheet (or one that is not a worksheet).
   virtual int32_t LastRow() const = 0;
   virtual int32_t LastColumn() const = 0;
+  // The last column of `row` that holds anything, 0 for an empty row; at
+  // most LastColumn(). The import writes the columns past it as empty
+  // cells without reading them, so that a sheet with one long row and a
+  // million short ones is not read as a million long rows. A source that
+  // cannot tell cheaply keeps this default: every column is read.
+  virtual int32_t RowLastColumn(int32_t row) const {
+    (void)row;
+    return LastColumn();
+  }
   // Reading cells, styles and pictures is not const: a source keeps what
   // it has worked out (formats, a row's chain of styles) and counts what
   // its pictures take, so one reader at a time uses a source.

@@ -65,12 +65,12 @@ BENCHMARK(CellPictureEmf)->Name("cell_picture/emf_2MiB")->Unit(benchmark::kMilli
 void PixelSizeWholeSheet(benchmark::State& state) {
   const TPictureSheetSizes sizes{[](int32_t) { return 2340; }, [](int32_t) { return 255; }};
   const TPictureAnchor anchor{1, 0, 1, 0, 256, 1023, 65536, 255};
-  for (auto _ : state) benchmark::DoNotOptimize(PicturePixelSize(anchor, sizes, 100));
+  for (auto _ : state) benchmark::DoNotOptimize(PicturePixelSize(anchor, {256, 65536}, sizes, 100));
 }
 BENCHMARK(PixelSizeWholeSheet)->Name("pixel_size/whole_sheet")->Unit(benchmark::kMicrosecond);
 
 void PixelSizeWholeSheetFromTable(benchmark::State& state) {
-  const TSheetSizeTable sizes({[](int32_t) { return 2340; }, [](int32_t) { return 255; }});
+  TSheetSizeTable sizes({[](int32_t) { return 2340; }, [](int32_t) { return 255; }}, {256, 65536});
   const TPictureAnchor anchor{1, 0, 1, 0, 256, 1023, 65536, 255};
   for (auto _ : state) benchmark::DoNotOptimize(PicturePixelSize(anchor, sizes, 100));
 }

@@ -201,6 +201,23 @@ void TCellGrid::SetCells(int32_t col, int32_t row, std::u16string_view text) {
   if (textChanged || wasTyped) Changed(gcContent);
 }
 
+void TCellGrid::ClearCells(int32_t firstCol, int32_t row, int32_t lastCol) {
+  if (!RowInTable(row)) return;
+  firstCol = std::max(firstCol, 0);
+  lastCol = std::min(lastCol, FColCount - 1);
+  if (firstCol > lastCol) return;
+  const bool textsChanged = FTexts.Erase(firstCol, lastCol, row);
+  if (!FValues.Empty()) FValues.Erase(firstCol, lastCol, row);
+  bool typedChanged = false;
+  if (!FTypedValues.empty()) {
+    const auto first = FTypedValues.lower_bound(CellKey(firstCol, row));
+    const auto end = FTypedValues.upper_bound(CellKey(lastCol, row));
+    typedChanged = first != end;
+    FTypedValues.erase(first, end);
+  }
+  if (textsChanged || typedChanged) Changed(gcContent);
+}
+
 void TCellGrid::SetTypedValue(int32_t col, int32_t row, TCellValueKind kind, double value) {
   if (!InTable(col, row)) return;
   const TTypedValue typed{kind, value};

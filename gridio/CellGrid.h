@@ -47,6 +47,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@
 #include <vector>
 
 #include "SheetSource/SheetPicture.h"
+#include "SheetSource/SheetSource.h"
 #include "gridio/CellTextStore.h"
 #include "gridio/CellValueStore.h"
 #include "gridio/CellValueText.h"
@@ -160,10 +162,11 @@ struct TGridPoint {
 
 class TCellGrid : public TFreeNotifier {
  public:
-  // The most rows and columns a table has: a sheet's 65,536 rows and 256
-  // columns, plus row 0 and column 0.
-  static constexpr int32_t kMaxRowCount = 65537;
-  static constexpr int32_t kMaxColCount = 257;
+  // The most rows and columns a table has: the largest sheet's 1,048,576
+  // rows and 16,384 columns, plus row 0 and column 0. What a table costs
+  // follows what is written into it, not these counts (Storage, above).
+  static constexpr int32_t kMaxRowCount = kMaxSheetRows + 1;
+  static constexpr int32_t kMaxColCount = kMaxSheetColumns + 1;
   static constexpr size_t kMaxTextLength = TCellTextStore::kMaxTextLength;
 
   // A fresh table is the window's grid before any import: 1 row, 8
@@ -243,6 +246,9 @@ class TCellGrid : public TFreeNotifier {
     });
   }
   void SetCells(int32_t col, int32_t row, std::u16string_view text);
+  // The same as SetCells(col, row, {}) for every col from firstCol to
+  // lastCol, in time that follows what the row holds there, not the span.
+  void ClearCells(int32_t firstCol, int32_t row, int32_t lastCol);
   // The same as SetCells: texts are full UTF-16 either way.
   void SetWideCells(int32_t col, int32_t row, std::u16string_view text) { SetCells(col, row, text); }
   void SetInts(int32_t col, int32_t row, int32_t value);
@@ -389,7 +395,8 @@ class TCellGrid : public TFreeNotifier {
   TCellTextStore FTexts;
   TCellValueStore FValues;
   TMergedBlocks FMerged;
-  std::unordered_map<TCellKey, TTypedValue> FTypedValues;
+  // Ordered, so that a row's span of cells is cleared at once.
+  std::map<TCellKey, TTypedValue> FTypedValues;
   std::unordered_map<TCellKey, TCellStyle> FCellStyles;
   std::unordered_map<int32_t, TRowStyle> FRowStyles;
   std::unordered_map<TCellKey, std::u16string> FComments;

@@ -25,11 +25,28 @@ bool Views(const TPagedArray<char16_t>& block, std::u16string_view text) {
 }  // namespace
 
 TCellTextStore::TSlot TCellTextStore::MakeSlot(int32_t aCol, uint32_t offset, size_t length) {
-  return TSlot{offset, static_cast<uint32_t>(length << 9) | static_cast<uint32_t>(aCol)};
+  const auto shortLength = static_cast<uint32_t>(std::min<size_t>(length, kLongText));
+  return TSlot{offset, (shortLength << kColumnBits) | static_cast<uint32_t>(aCol)};
+}
+
+uint32_t TCellTextStore::AppendTo(TPagedArray<char16_t>& block, std::u16string_view text) {
+  if (IsLong(text.size())) {
+    const auto length = static_cast<uint32_t>(text.size());
+    const char16_t units[kLengthUnits] = {static_cast<char16_t>(length & 0xFFFF), static_cast<char16_t>(length >> 16)};
+    block.append(units, kLengthUnits);
+  }
+  const auto offset = static_cast<uint32_t>(block.size());
+  block.append(text.data(), text.size());
+  return offset;
+}
+
+uint32_t TCellTextStore::LengthOf(const TSlot& slot) const {
+  if (!slot.Long()) return slot.ColAndLength >> kColumnBits;
+  return uint32_t{FBlock[slot.Offset - 2]} | (uint32_t{FBlock[slot.Offset - 1]} << 16);
 }
 
 std::u16string_view TCellTextStore::TextOf(const TSlot& slot) const {
-  return std::u16string_view(FBlock.data(), FBlock.size()).substr(slot.Offset, slot.Length());
+  return std::u16string_view(FBlock.data(), FBlock.size()).substr(slot.Offset, LengthOf(slot));
 }
 
 uint32_t TCellTextStore::FindSlot(const TRun& run, int32_t aCol) const {
@@ -72,14 +89,18 @@ bool TCellTextStore::Set(int32_t aCol, int32_t aRow, std::u16string_view text) {
   } else {
     const TSlot old = FSlots[position];
     if (TextOf(old) == text) return false;
-    FUnusedUnits += old.Length();
+    FUnusedUnits += UnitsOf(old);
     if (text.empty()) {
       EraseSlot(run, position);
-    } else if (text.size() <= old.Length()) {
+    } else if (text.size() <= LengthOf(old) && IsLong(text.size()) == old.Long()) {
       // No longer than before: written over the old text in place.
       std::ranges::copy(text, FBlock.begin() + old.Offset);
-      FUnusedUnits -= text.size();
+      if (old.Long()) {
+        FBlock[old.Offset - 2] = static_cast<char16_t>(text.size() & 0xFFFF);
+        FBlock[old.Offset - 1] = static_cast<char16_t>(text.size() >> 16);
+      }
       FSlots[position] = MakeSlot(aCol, old.Offset, text.size());
+      FUnusedUnits -= UnitsOf(FSlots[position]);
     } else {
       // Emptied first, so that a compaction while appending skips it.
       FSlots[position] = MakeSlot(aCol, 0, 0);
@@ -124,9 +145,30 @@ void TCellTextStore::EraseSlot(TRun& run, uint32_t position) {
   --run.Count;
 }
 
+bool TCellTextStore::Erase(int32_t first, int32_t last, int32_t aRow) {
+  const auto row = static_cast<size_t>(aRow);
+  if (row >= FRuns.size() || FRuns[row].Count == 0 || first > last) return false;
+  TRun& run = FRuns[row];
+  const uint32_t from = FindSlot(run, first);
+  const uint32_t to = FindSlot(run, last + 1);
+  if (from == to) return false;
+  const uint32_t end = run.Start + run.Count;
+  for (uint32_t i = from; i < to; ++i) FUnusedUnits += UnitsOf(FSlots[i]);
+  std::copy(FSlots.begin() + to, FSlots.begin() + end, FSlots.begin() + from);
+  const uint32_t erased = to - from;
+  if (end == FSlots.size()) {
+    FSlots.resize(end - erased);
+  } else {
+    FUnusedSlots += erased;
+  }
+  run.Count -= erased;
+  CompactWhenWasteful();
+  return true;
+}
+
 void TCellTextStore::CutRun(TRun& run, uint32_t position) {
   const uint32_t end = run.Start + run.Count;
-  for (uint32_t i = position; i < end; ++i) FUnusedUnits += FSlots[i].Length();
+  for (uint32_t i = position; i < end; ++i) FUnusedUnits += UnitsOf(FSlots[i]);
   if (end == FSlots.size()) {
     FSlots.resize(position);
   } else {
@@ -136,15 +178,14 @@ void TCellTextStore::CutRun(TRun& run, uint32_t position) {
 }
 
 uint32_t TCellTextStore::AppendText(std::u16string_view text) {
-  if (text.size() > kMaxBlockLength - FBlock.size()) {
+  const size_t units = text.size() + (IsLong(text.size()) ? kLengthUnits : 0);
+  if (units > kMaxBlockLength - FBlock.size()) {
     CompactTexts();
-    if (text.size() > kMaxBlockLength - FBlock.size()) {
+    if (units > kMaxBlockLength - FBlock.size()) {
       throw std::length_error("The table's texts exceed 4 Gi UTF-16 code units");
     }
   }
-  const auto offset = static_cast<uint32_t>(FBlock.size());
-  FBlock.append(text.data(), text.size());
-  return offset;
+  return AppendTo(FBlock, text);
 }
 
 void TCellTextStore::CompactWhenWasteful() {
@@ -170,10 +211,7 @@ void TCellTextStore::CompactTexts() {
   for (const TRun& run : FRuns) {
     for (uint32_t i = run.Start; i < run.Start + run.Count; ++i) {
       TSlot& slot = FSlots[i];
-      const auto offset = static_cast<uint32_t>(block.size());
-      const std::u16string_view text = TextOf(slot);
-      block.append(text.data(), text.size());
-      slot.Offset = offset;
+      slot.Offset = AppendTo(block, TextOf(slot));
     }
   }
   FBlock = std::move(block);

@@ -70,6 +70,19 @@ void TCellValueStore::Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, doub
   CompactWhenWasteful();
 }
 
+void TCellValueStore::Erase(int32_t first, int32_t last, int32_t aRow) {
+  const auto row = static_cast<size_t>(aRow);
+  if (row >= FRuns.size() || first > last) return;
+  TRun& run = FRuns[row];
+  const uint32_t from = FindSlot(run, first);
+  const uint32_t to = FindSlot(run, last + 1);
+  if (from == to) return;
+  std::copy(FSlots.begin() + to, FSlots.begin() + run.Start + run.Count, FSlots.begin() + from);
+  run.Count -= to - from;
+  FUnused += to - from;
+  CompactWhenWasteful();
+}
+
 void TCellValueStore::Clear() {
   FRuns = {};
   FSlots.release();

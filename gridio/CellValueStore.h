@@ -38,6 +38,8 @@ class TCellValueStore {
   // Keeps the cell's value; Empty and Text drop its slot.
   void Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, double number);
   void Erase(int32_t aCol, int32_t aRow) { Set(aCol, aRow, TSheetValueKind::Empty, 0); }
+  // Drops the values of row `aRow` from column `first` to `last`.
+  void Erase(int32_t first, int32_t last, int32_t aRow);
   // The cell's value; none when it has no slot.
   std::optional<TValue> Get(int32_t aCol, int32_t aRow) const;
   bool Empty() const { return FSlots.size() == FUnused; }

@@ -1,11 +1,13 @@
 #include "gridio/MergedBlocks.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tabulon {
 namespace {
 
-constexpr size_t kLeaves = TMergedBlocks::kColumnLimit;
+// The narrowest tree: a sheet's first columns.
+constexpr size_t kMinLeaves = 16;
 
 // A node's blocks share no row and are sorted by row, so their last rows
 // are sorted too: the first block ending at or after `row`.
@@ -21,19 +23,31 @@ bool ByRowThenCol(const TCellBlock& a, const TCellBlock& b) {
 }  // namespace
 
 template <class TVisit>
-void TMergedBlocks::ForEachFilingNode(const TCellBlock& block, TVisit visit) {
-  size_t lo = kLeaves + static_cast<size_t>(block.Col);
-  size_t hi = kLeaves + static_cast<size_t>(block.LastCol()) + 1;
+void TMergedBlocks::ForEachFilingNode(const TCellBlock& block, TVisit visit) const {
+  size_t lo = FLeaves + static_cast<size_t>(block.Col);
+  size_t hi = FLeaves + static_cast<size_t>(block.LastCol()) + 1;
   for (; lo < hi; lo /= 2, hi /= 2) {
     if (lo % 2 == 1) visit(lo++);
     if (hi % 2 == 1) visit(--hi);
   }
 }
 
+void TMergedBlocks::Reach(int32_t col) {
+  const auto needed = static_cast<size_t>(col) + 1;
+  if (needed <= FLeaves) return;
+  const std::vector<TCellBlock> all = All();
+  FLeaves = std::max(std::bit_ceil(needed), kMinLeaves);
+  FNodes.assign(2 * FLeaves, {});
+  for (const TCellBlock& block : all) {
+    ForEachFilingNode(block, [&](size_t node) { FNodes[node].push_back(block); });
+  }
+  // All() gave them by row, so each node's blocks stay sorted by row.
+}
+
 void TMergedBlocks::Merge(const TCellBlock& block) {
-  if (FNodes.empty()) FNodes.resize(2 * kLeaves);
+  Reach(block.LastCol());
   std::vector<TCellBlock> overlaps;
-  CollectOverlaps(1, 0, static_cast<int32_t>(kLeaves) - 1, block, overlaps);
+  CollectOverlaps(1, 0, static_cast<int32_t>(FLeaves) - 1, block, overlaps);
   // A block is filed under several nodes: remove it once.
   std::ranges::sort(overlaps, ByRowThenCol);
   overlaps.erase(std::unique(overlaps.begin(), overlaps.end()), overlaps.end());
@@ -53,7 +67,7 @@ void TMergedBlocks::CollectOverlaps(size_t node, int32_t first, int32_t last,
        ++it) {
     found.push_back(*it);
   }
-  if (node >= kLeaves) return;
+  if (node >= FLeaves) return;
   const int32_t middle = first + (last - first) / 2;
   CollectOverlaps(2 * node, first, middle, block, found);
   CollectOverlaps(2 * node + 1, middle + 1, last, block, found);
@@ -76,8 +90,8 @@ bool TMergedBlocks::Unmerge(int32_t aCol, int32_t aRow) {
 }
 
 std::optional<TCellBlock> TMergedBlocks::Find(int32_t aCol, int32_t aRow) const {
-  if (FCount == 0 || aCol < 0 || aCol >= kColumnLimit) return std::nullopt;
-  for (size_t node = kLeaves + static_cast<size_t>(aCol); node >= 1; node /= 2) {
+  if (FCount == 0 || aCol < 0 || static_cast<size_t>(aCol) >= FLeaves) return std::nullopt;
+  for (size_t node = FLeaves + static_cast<size_t>(aCol); node >= 1; node /= 2) {
     const TNode& blocks = FNodes[node];
     const auto it = FirstEndingFrom(blocks, aRow);
     if (it != blocks.end() && it->Row <= aRow) return *it;
@@ -103,7 +117,8 @@ std::vector<TCellBlock> TMergedBlocks::All() const {
 }
 
 void TMergedBlocks::Clear() {
-  FNodes.clear();
+  FNodes = {};
+  FLeaves = 0;
   FCount = 0;
 }
 

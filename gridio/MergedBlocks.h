@@ -1,7 +1,8 @@
 // The merged blocks of a table: rectangles of cells shown as one, which
 // never overlap. The view asks for the block of every cell it draws, so a
 // lookup must not walk every block, and a block as wide as the table must
-// not cost one entry per column.
+// not cost one entry per column. What the blocks cost follows the columns
+// they reach, not the table's width.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct TCellBlock {
 class TMergedBlocks {
  public:
   // The highest column a block may reach is kColumnLimit - 1.
-  static constexpr int32_t kColumnLimit = 512;
+  static constexpr int32_t kColumnLimit = 1 << 15;
 
   // Adds `block`, first removing every block it overlaps. The block must
   // lie in columns 0..kColumnLimit - 1 and rows from 0, spans at least 1.
@@ -48,8 +49,10 @@ class TMergedBlocks {
   void Truncate(int32_t cols, int32_t rows);
 
  private:
-  // A segment tree over the columns: node 1 spans them all, node n has the
-  // children 2n and 2n + 1, and column c is the leaf kColumnLimit + c. A
+  // A segment tree over the columns 0..FLeaves - 1, FLeaves a power of two
+  // that grows with the rightmost column a block reached (the tree is
+  // built again then): node 1 spans them all, node n has the children 2n
+  // and 2n + 1, and column c is the leaf FLeaves + c. A
   // block is filed under the fewest nodes whose columns together make its
   // columns (at most 2 per level), each node's blocks sorted by row. Blocks
   // filed under one node share all its columns, so, not overlapping, they
@@ -57,7 +60,9 @@ class TMergedBlocks {
   using TNode = std::vector<TCellBlock>;
   // Calls `visit(node)` for each node `block` is filed under.
   template <class TVisit>
-  static void ForEachFilingNode(const TCellBlock& block, TVisit visit);
+  void ForEachFilingNode(const TCellBlock& block, TVisit visit) const;
+  // Makes the tree span column `col`.
+  void Reach(int32_t col);
   // Adds to `found` every block filed under `node` or below it that
   // overlaps `block`, whose columns reach into the node's.
   void CollectOverlaps(size_t node, int32_t first, int32_t last, const TCellBlock& block,
@@ -65,6 +70,7 @@ class TMergedBlocks {
   void Remove(const TCellBlock& block);
 
   std::vector<TNode> FNodes;  // empty until the first merge
+  size_t FLeaves = 0;
   size_t FCount = 0;
 };
 

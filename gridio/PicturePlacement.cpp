@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gridio/CellGrid.h"
 #include "platform/IntegerClamp.h"
 #include "platform/Rounding.h"
 
@@ -42,21 +41,18 @@ int32_t Zoomed(int64_t pixels, int32_t zoomPercent) {
   return ClampToInt32(RoundHalfEven(int64_t{ClampToInt32(pixels)} * std::max(zoomPercent, 0), 100));
 }
 
-// Running sums of `size` over 1..count: [i] holds sizes 1 to i - 1.
-std::vector<int64_t> RunningSums(const std::function<int32_t(int32_t)>& size, int32_t count) {
-  std::vector<int64_t> sums(static_cast<size_t>(count) + 2, 0);
-  for (int32_t i = 1; i <= count; ++i) sums[static_cast<size_t>(i) + 1] = sums[static_cast<size_t>(i)] + size(i);
-  return sums;
+TPictureSheet HeldToLimits(const TPictureSheet& sheet) {
+  return {std::clamp(sheet.Columns, 1, kMaxSheetColumns), std::clamp(sheet.Rows, 1, kMaxSheetRows)};
 }
 
 // The size of PicturePixelSize, from a column's width and a row's height
 // and their sums over first to last - 1.
 template <class TWidth, class THeight, class TWidthSum, class THeightSum>
-std::optional<TPicturePixelSize> PixelSize(const TPictureAnchor& sheetAnchor,
+std::optional<TPicturePixelSize> PixelSize(const TPictureAnchor& sheetAnchor, const TPictureSheet& sheet,
                                            const TWidth& columnWidth, const THeight& rowHeight,
                                            const TWidthSum& columnWidthSum,
                                            const THeightSum& rowHeightSum, int32_t zoomPercent) {
-  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
+  const TPictureAnchor anchor = ClampToSheet(sheetAnchor, sheet);
   // Both sizes as whole numbers over one denominator, so that rounding
   // sees a true half as a half.
   int64_t widthUnits =  // 1/256 of a character, times 1024
@@ -78,23 +74,34 @@ std::optional<TPicturePixelSize> PixelSize(const TPictureAnchor& sheetAnchor,
 
 }  // namespace
 
-TSheetSizeTable::TSheetSizeTable(const TPictureSheetSizes& sizes)
-    : FColumnSums(RunningSums(sizes.ColumnWidth, kSheetColumns)),
-      FRowSums(RunningSums(sizes.RowHeight, kSheetRows)) {}
+TSheetSizeTable::TSheetSizeTable(TPictureSheetSizes sizes, const TPictureSheet& sheet)
+    : FSizes(std::move(sizes)), FSheet(HeldToLimits(sheet)) {}
 
-TPictureAnchor ClampToSheet(const TPictureAnchor& anchor) {
+void TSheetSizeTable::Reach(std::vector<int64_t>& sums, const TSizeOf& size, int32_t last) {
+  const auto end = static_cast<size_t>(last) + 1;
+  if (sums.size() >= end) return;
+  sums.reserve(end);
+  while (sums.size() < end) {
+    const size_t i = sums.size() - 1;
+    sums.push_back(sums[i] + size(static_cast<int32_t>(i)));
+  }
+}
+
+TPictureAnchor ClampToSheet(const TPictureAnchor& anchor, const TPictureSheet& sheet) {
+  const TPictureSheet held = HeldToLimits(sheet);
   TPictureAnchor clamped = anchor;
-  clamped.Col1 = std::clamp(anchor.Col1, 1, kSheetColumns);
-  clamped.Col2 = std::clamp(anchor.Col2, 1, kSheetColumns);
-  clamped.Row1 = std::clamp(anchor.Row1, 1, kSheetRows);
-  clamped.Row2 = std::clamp(anchor.Row2, 1, kSheetRows);
+  clamped.Col1 = std::clamp(anchor.Col1, 1, held.Columns);
+  clamped.Col2 = std::clamp(anchor.Col2, 1, held.Columns);
+  clamped.Row1 = std::clamp(anchor.Row1, 1, held.Rows);
+  clamped.Row2 = std::clamp(anchor.Row2, 1, held.Rows);
   return clamped;
 }
 
-TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor,
+TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor, const TPictureSheet& sheet,
                                const TPictureGridMapping& mapping,
                                const TPictureGridCounts& counts) {
-  const TPictureAnchor anchor = ClampToSheet(sheetAnchor);
+  const TPictureSheet held = HeldToLimits(sheet);
+  const TPictureAnchor anchor = ClampToSheet(sheetAnchor, held);
   TPicturePlacement placement;
   placement.ColCount = counts.ColCount;
   placement.RowCount = counts.RowCount;
@@ -108,10 +115,8 @@ TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor,
   const int64_t lastCol = GridIndex(anchor.Col2, mapping.GridStartCol, mapping.XlsStartCol);
   const int64_t lastRow = GridIndex(anchor.Row2, mapping.GridStartRow, mapping.XlsStartRow);
   if (mapping.AutoResizeGrid) {
-    placement.ColCount =
-        GrownCount(counts.ColCount, lastCol, counts.FixedCols, TCellGrid::kMaxColCount);
-    placement.RowCount =
-        GrownCount(counts.RowCount, lastRow, counts.FixedRows, TCellGrid::kMaxRowCount);
+    placement.ColCount = GrownCount(counts.ColCount, lastCol, counts.FixedCols, held.Columns + 1);
+    placement.RowCount = GrownCount(counts.RowCount, lastRow, counts.FixedRows, held.Rows + 1);
   }
 
   if (anchor.Row1 < mapping.XlsStartRow || anchor.Col1 < mapping.XlsStartCol) return placement;
@@ -129,6 +134,7 @@ TPicturePlacement PlacePicture(const TPictureAnchor& sheetAnchor,
 }
 
 std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
+                                                  const TPictureSheet& sheet,
                                                   const TPictureSheetSizes& sizes,
                                                   int32_t zoomPercent) {
   const auto sum = [](const std::function<int32_t(int32_t)>& size, int32_t first, int32_t last) {
@@ -137,16 +143,15 @@ std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
     return total;
   };
   return PixelSize(
-      anchor, sizes.ColumnWidth, sizes.RowHeight,
+      anchor, sheet, sizes.ColumnWidth, sizes.RowHeight,
       [&](int32_t first, int32_t last) { return sum(sizes.ColumnWidth, first, last); },
       [&](int32_t first, int32_t last) { return sum(sizes.RowHeight, first, last); }, zoomPercent);
 }
 
 std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
-                                                  const TSheetSizeTable& sizes,
-                                                  int32_t zoomPercent) {
+                                                  TSheetSizeTable& sizes, int32_t zoomPercent) {
   return PixelSize(
-      anchor, [&](int32_t col) { return sizes.ColumnWidth(col); },
+      anchor, sizes.Sheet(), [&](int32_t col) { return sizes.ColumnWidth(col); },
       [&](int32_t row) { return sizes.RowHeight(row); },
       [&](int32_t first, int32_t last) { return sizes.ColumnWidthSum(first, last); },
       [&](int32_t first, int32_t last) { return sizes.RowHeightSum(first, last); }, zoomPercent);

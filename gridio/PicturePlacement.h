@@ -8,9 +8,10 @@
 // its last cell, and is drawn stretched to the size its anchor spans on
 // the sheet, times the zoom.
 //
-// Anchors come from a file: they are clamped to the sheet (columns 1 to
-// 256, rows 1 to 65,536) before anything else, and a picture that would
-// span no cell or no pixel is skipped.
+// Anchors come from a file: they are clamped to the sheet (its source's
+// columns and rows: 256 x 65,536 for an .xls sheet, at most 16,384 x
+// 1,048,576) before anything else, and a picture that would span no cell
+// or no pixel is skipped.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,21 @@
 #include <vector>
 
 #include "SheetSource/SheetPicture.h"
+#include "SheetSource/SheetSource.h"
 
 namespace tabulon {
 
-inline constexpr int32_t kSheetColumns = 256;
-inline constexpr int32_t kSheetRows = 65536;
+// The columns and rows of the sheet the pictures lie on: its source's
+// ColumnLimit and RowLimit. A count outside 1..kMaxSheetColumns
+// (1..kMaxSheetRows) is taken as the nearest of those.
+struct TPictureSheet {
+  int32_t Columns = 1;
+  int32_t Rows = 1;
+};
 
-// Columns clamped to 1..256, rows to 1..65,536; offsets as they are.
-TPictureAnchor ClampToSheet(const TPictureAnchor& anchor);
+// Columns clamped to 1..sheet.Columns, rows to 1..sheet.Rows; offsets as
+// they are.
+TPictureAnchor ClampToSheet(const TPictureAnchor& anchor, const TPictureSheet& sheet);
 
 // The import's settings that place a sheet cell in the grid: sheet column
 // c lands in grid column c + GridStartCol - XlsStartCol, likewise rows.
@@ -66,11 +74,12 @@ struct TPicturePlacement {
 //    picture, and a skipped one grows nothing.
 // 2. With AutoResizeGrid, ColCount grows to the last column's grid column
 //    + 2 when it is smaller and that exceeds FixedCols, RowCount likewise;
-//    never beyond the grid's 257 columns and 65,537 rows.
+//    never beyond the sheet's columns (rows) + 1, the grid a sheet of that
+//    size fills.
 // 3. The picture is skipped when its first row or column lies before
 //    XlsStartRow or XlsStartCol, or its last cell lies outside the grid.
-TPicturePlacement PlacePicture(const TPictureAnchor& anchor, const TPictureGridMapping& mapping,
-                               const TPictureGridCounts& counts);
+TPicturePlacement PlacePicture(const TPictureAnchor& anchor, const TPictureSheet& sheet,
+                               const TPictureGridMapping& mapping, const TPictureGridCounts& counts);
 
 // The sheet's sizes a picture spans, by 1-based column and row.
 struct TPictureSheetSizes {
@@ -82,34 +91,43 @@ struct TPictureSheetSizes {
   std::function<int32_t(int32_t row)> RowHeight;
 };
 
-// A sheet's sizes read once for all of its pictures: every column's width
-// and every row's height with their running sums, so that a picture costs
+// A sheet's sizes read once for all of its pictures: each column's width
+// and each row's height with their running sums, so that a picture costs
 // the same whatever it spans (a file may hold thousands of pictures, each
-// over all 65,536 rows).
+// over all of the sheet's rows). A size is read when a picture first
+// reaches its column or row: the table is as long as the farthest anchor,
+// not as the sheet.
 class TSheetSizeTable {
  public:
-  // Reads each of the sheet's 256 columns and 65,536 rows once.
-  explicit TSheetSizeTable(const TPictureSheetSizes& sizes);
+  TSheetSizeTable(TPictureSheetSizes sizes, const TPictureSheet& sheet);
 
+  const TPictureSheet& Sheet() const { return FSheet; }
   // A column's width, a row's height (on the sheet).
-  int32_t ColumnWidth(int32_t col) const { return Size(FColumnSums, col); }
-  int32_t RowHeight(int32_t row) const { return Size(FRowSums, row); }
+  int32_t ColumnWidth(int32_t col) { return Size(FColumnSums, FSizes.ColumnWidth, col); }
+  int32_t RowHeight(int32_t row) { return Size(FRowSums, FSizes.RowHeight, row); }
   // The widths of columns first to last - 1 (heights of rows) added up;
   // first <= last, both on the sheet.
-  int64_t ColumnWidthSum(int32_t first, int32_t last) const { return Sum(FColumnSums, first, last); }
-  int64_t RowHeightSum(int32_t first, int32_t last) const { return Sum(FRowSums, first, last); }
+  int64_t ColumnWidthSum(int32_t first, int32_t last) { return Sum(FColumnSums, FSizes.ColumnWidth, first, last); }
+  int64_t RowHeightSum(int32_t first, int32_t last) { return Sum(FRowSums, FSizes.RowHeight, first, last); }
 
  private:
-  static int32_t Size(const std::vector<int64_t>& sums, int32_t i) {
+  using TSizeOf = std::function<int32_t(int32_t)>;
+  // Makes sums[i] known for every i up to `last`.
+  static void Reach(std::vector<int64_t>& sums, const TSizeOf& size, int32_t last);
+  static int32_t Size(std::vector<int64_t>& sums, const TSizeOf& size, int32_t i) {
+    Reach(sums, size, i + 1);
     return static_cast<int32_t>(sums[static_cast<size_t>(i) + 1] - sums[static_cast<size_t>(i)]);
   }
-  static int64_t Sum(const std::vector<int64_t>& sums, int32_t first, int32_t last) {
+  static int64_t Sum(std::vector<int64_t>& sums, const TSizeOf& size, int32_t first, int32_t last) {
+    Reach(sums, size, last);
     return sums[static_cast<size_t>(last)] - sums[static_cast<size_t>(first)];
   }
 
+  TPictureSheetSizes FSizes;
+  TPictureSheet FSheet;
   // [i]: the sizes of columns (rows) 1 to i - 1 added up.
-  std::vector<int64_t> FColumnSums;
-  std::vector<int64_t> FRowSums;
+  std::vector<int64_t> FColumnSums{0, 0};
+  std::vector<int64_t> FRowSums{0, 0};
 };
 
 struct TPicturePixelSize {
@@ -128,12 +146,12 @@ struct TPicturePixelSize {
 // `zoomPercent` / 100 and rounded again, halves to even. None when either
 // comes out below 1 pixel: the picture is skipped.
 std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
+                                                  const TPictureSheet& sheet,
                                                   const TPictureSheetSizes& sizes,
                                                   int32_t zoomPercent);
-// The same, with the sizes read from a table: the cost does not grow with
-// the picture's span.
+// The same, with the sizes read from a table (and its sheet): the cost
+// does not grow with the picture's span.
 std::optional<TPicturePixelSize> PicturePixelSize(const TPictureAnchor& anchor,
-                                                  const TSheetSizeTable& sizes,
-                                                  int32_t zoomPercent);
+                                                  TSheetSizeTable& sizes, int32_t zoomPercent);
 
 }  // namespace tabulon

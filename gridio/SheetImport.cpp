@@ -72,7 +72,7 @@ class TSheetImport {
   void ImportDefaultSizes();
   void ImportPictures();
   // False once the sheet's pictures have taken kMaxSheetPictureBytes.
-  bool ImportPicture(int32_t index, const TSheetSizeTable& sizes);
+  bool ImportPicture(int32_t index, TSheetSizeTable& sizes);
   void ImportRows();
   void ImportColumnWidths();
   void ImportCells();
@@ -97,6 +97,8 @@ class TSheetImport {
   const int64_t FRowShift;
   const int64_t FColShift;
   int32_t FZoomPercent = 100;
+  // The sheet's size as its source gives it, held to the largest sheet's.
+  TPictureSheet FSheet;
   int32_t FMaxRow = 0;
   int32_t FMaxCol = 0;
   int32_t FLastRow = 0;
@@ -122,8 +124,10 @@ void TSheetImport::Run() {
   // The sheet's own zoom is held to the range the Zoom property allows: a
   // zoom record of 0 or of millions of percent is a damaged file.
   FZoomPercent = FSettings.ZoomSaved ? std::clamp(FSource.Zoom(), 10, 400) : FSettings.Zoom;
-  FMaxRow = FSource.LastRow();
-  FMaxCol = FSource.LastColumn();
+  FSheet = {std::clamp(FSource.ColumnLimit(), 0, kMaxSheetColumns), std::clamp(FSource.RowLimit(), 0, kMaxSheetRows)};
+  // A source that reports cells past its sheet's end is held to it.
+  FMaxRow = std::min(FSource.LastRow(), FSheet.Rows);
+  FMaxCol = std::min(FSource.LastColumn(), FSheet.Columns);
   FHasMergedCells = FSource.MergedRangeCount() > 0;
 
   if (FOptions.ImportClearCells) Grid().ClearAll();
@@ -135,10 +139,10 @@ void TSheetImport::Run() {
 
   FLastRow = ClampToInt32(std::min<int64_t>(
       {FMaxRow, int64_t{Grid().RowCount()} + FSettings.XlsStartRow - FSettings.GridStartRow - 1,
-       int64_t{FSource.RowLimit()}}));
+       int64_t{FSheet.Rows}}));
   FLastCol = ClampToInt32(std::min<int64_t>(
       {FMaxCol, int64_t{Grid().ColCount()} + FSettings.XlsStartCol - FSettings.GridStartCol - 1,
-       int64_t{FSource.ColumnLimit()}}));
+       int64_t{FSheet.Columns}}));
   ImportRows();
   ImportColumnWidths();
   ImportCells();
@@ -156,9 +160,10 @@ void TSheetImport::ResizeGrid() {
   const int64_t footers = grid.FloatingFooterVisible() ? 1 : std::max(grid.FixedFooters(), 0);
   const int64_t rightCols = std::max(grid.FixedRightCols(), 0);
   const int64_t rows = int64_t{FMaxRow} + FSettings.GridStartRow - FSettings.XlsStartRow + 1;
-  if (rows > grid.FixedRows()) grid.SetRowCount(ClampToInt32(rows + footers));
+  // No more rows (columns) than a grid holding the whole sheet has.
+  if (rows > grid.FixedRows()) grid.SetRowCount(ClampToInt32(std::min<int64_t>(rows + footers, FSheet.Rows + 1)));
   const int64_t cols = int64_t{FMaxCol} + FSettings.GridStartCol - FSettings.XlsStartCol + 1;
-  if (cols > grid.FixedCols()) grid.SetColCount(ClampToInt32(cols + rightCols));
+  if (cols > grid.FixedCols()) grid.SetColCount(ClampToInt32(std::min<int64_t>(cols + rightCols, FSheet.Columns + 1)));
 }
 
 void TSheetImport::ImportDefaultSizes() {
@@ -171,9 +176,10 @@ void TSheetImport::ImportPictures() {
   if (count <= 0) return;
   // Hidden columns are 0 wide; rows are as high as the source lays
   // pictures over them.
-  const TSheetSizeTable sizes(
+  TSheetSizeTable sizes(
       {[this](int32_t col) { return FSource.ColumnHidden(col) ? 0 : FSource.ColumnWidth(col); },
-       [this](int32_t row) { return FSource.PictureRowHeight(row); }});
+       [this](int32_t row) { return FSource.PictureRowHeight(row); }},
+      FSheet);
   for (int32_t index = 0; index < count; ++index) {
     if (!ImportPicture(index, sizes)) return;
   }
@@ -182,7 +188,7 @@ void TSheetImport::ImportPictures() {
 // One odd picture never stops the import: a picture whose bytes cannot be
 // read, or cannot be made into a cell picture, is dropped before it grows
 // the grid or merges a block, and the import goes on with the next.
-bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
+bool TSheetImport::ImportPicture(int32_t index, TSheetSizeTable& sizes) {
   std::optional<TSheetPicture> picture;
   try {
     picture = FSource.Picture(index);
@@ -193,7 +199,7 @@ bool TSheetImport::ImportPicture(int32_t index, const TSheetSizeTable& sizes) {
   const TPictureAnchor& anchor = picture->Anchor;
   TCellGrid& grid = Grid();
   const TPicturePlacement placement =
-      PlacePicture(anchor,
+      PlacePicture(anchor, FSheet,
                    {FSettings.AutoResizeGrid, FSettings.GridStartCol, FSettings.GridStartRow,
                     FSettings.XlsStartCol, FSettings.XlsStartRow},
                    {grid.ColCount(), grid.RowCount(), grid.FixedCols(), grid.FixedRows()});
@@ -231,10 +237,18 @@ void TSheetImport::ImportColumnWidths() {
 }
 
 void TSheetImport::ImportCells() {
+  // Past a row's last cell every cell is empty: where an empty cell is no
+  // more than an empty text (no merged range, no properties), those are
+  // written at once, so that the import never walks the whole rectangle.
+  const bool emptyTail =
+      !FHasMergedCells && !FOptions.ImportCellProperties && !FOptions.ImportLockedCellsAsReadonly;
   for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
     const int32_t gridRow = GridRow(row);
-    for (int32_t col = FSettings.XlsStartCol; col <= FLastCol; ++col)
+    const int32_t rowLast = emptyTail ? std::min(FLastCol, FSource.RowLastColumn(row)) : FLastCol;
+    for (int32_t col = FSettings.XlsStartCol; col <= rowLast; ++col)
       ImportCell(row, col, gridRow, GridCol(col));
+    if (rowLast < FLastCol)
+      Grid().ClearCells(GridCol(std::max(rowLast + 1, FSettings.XlsStartCol)), gridRow, GridCol(FLastCol));
     if (FOptions.ImportCellProperties) ImportComments(row, gridRow);
     if (FSettings.OnRow) {
       FSettings.OnRow(row - FSettings.XlsStartRow, FLastRow - FSettings.XlsStartRow);

@@ -78,7 +78,14 @@ void TGridView::ApplyLayout() {
   QHeaderView* cols = horizontalHeader();
   rows->setDefaultSectionSize(FGrid.DefaultRowHeight());
   cols->setDefaultSectionSize(FGrid.DefaultColWidth());
-  // Only sizes of their own: a sheet's 65,536 rows mostly have none.
+  // A header that paints works out where each resized section now lies,
+  // adding up every section before it: for a sheet whose million rows all
+  // have their own height that is hours. Without updates it only records
+  // the size, and the positions are worked out once afterwards.
+  const bool rowsUpdate = rows->updatesEnabled(), colsUpdate = cols->updatesEnabled();
+  rows->setUpdatesEnabled(false);
+  cols->setUpdatesEnabled(false);
+  // Only sizes of their own: a sheet's rows mostly have none.
   for (int32_t r = 0; r < FGrid.RowCount(); ++r) {
     const int32_t height = FGrid.RowHeights(r);
     if (height != FGrid.DefaultRowHeight()) rows->resizeSection(r, height);
@@ -87,6 +94,8 @@ void TGridView::ApplyLayout() {
     const int32_t width = FGrid.ColWidths(c);
     if (width != FGrid.DefaultColWidth()) cols->resizeSection(c, width);
   }
+  rows->setUpdatesEnabled(rowsUpdate);
+  cols->setUpdatesEnabled(colsUpdate);
 }
 
 void TGridView::ApplySpans() {

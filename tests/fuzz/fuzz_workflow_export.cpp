@@ -61,9 +61,9 @@ class TByteReader {
 
 TSheet SplitSheet(std::string_view text) {
   TSheet sheet;
-  // Grid rows 1 to 65,536 and columns 1 to 256 take a sheet.
-  const size_t maxRows = TCellGrid::kMaxRowCount - 1;
-  const size_t maxCols = TCellGrid::kMaxColCount - 1;
+  // A sheet of an .xls file's size: grid rows 1 to 65,536, columns 1 to 256.
+  const size_t maxRows = 65536;
+  const size_t maxCols = 256;
   while (!text.empty() && sheet.size() < maxRows) {
     const size_t rowEnd = std::min(text.find(kRowEnd), text.size());
     std::string_view row = text.substr(0, rowEnd);

@@ -108,6 +108,46 @@ TEST(CellGrid, EmptyingCellsLeavesTheOthers) {
   EXPECT_EQ(grid.Cells(1, 1), u"B");
 }
 
+// Clearing a span of a row at once: what SetCells(col, row, {}) does to
+// each of its cells (texts, values, typed values), nothing outside it, and
+// one notice when anything was there.
+TEST(CellGrid, ClearingASpanOfARowEmptiesItsCellsOnly) {
+  SizedGrid grid(16385, 4);
+  for (const int32_t col : {0, 1, 2, 500, 16383, 16384}) {
+    grid.SetCells(col, 2, u"t" + FromUtf8(std::to_string(col)));
+    grid.SetCellValue(col, 2, TSheetValueKind::Number, col);
+    grid.SetCells(col, 1, u"above");
+  }
+  grid.SetInts(3, 2, 3);
+  grid.SetFloats(16382, 2, 1.5);
+  grid.SetInts(3, 3, 33);
+  Notices notices(grid);
+  grid.ClearCells(2, 2, 16383);
+  EXPECT_EQ(notices.Told, (std::vector<TGridChanges>{gcContent}));
+  for (const int32_t col : {2, 3, 500, 16382, 16383}) {
+    EXPECT_EQ(grid.Cells(col, 2), u"") << col;
+    EXPECT_EQ(grid.CellKind(col, 2), TSheetValueKind::Empty) << col;
+    EXPECT_EQ(grid.CellValueKind(col, 2), vkText) << col;
+  }
+  EXPECT_EQ(grid.Cells(1, 2), u"t1");
+  EXPECT_EQ(grid.CellKind(1, 2), TSheetValueKind::Number);
+  EXPECT_EQ(grid.Cells(16384, 2), u"t16384");
+  EXPECT_EQ(grid.CellValue(16384, 2), 16384);
+  EXPECT_EQ(grid.Cells(500, 1), u"above");
+  EXPECT_EQ(grid.CellValueKind(3, 3), vkInteger);
+  // Nothing left there, or a span outside the table: nothing told.
+  grid.ClearCells(2, 2, 16383);
+  grid.ClearCells(5, 2, 4);
+  grid.ClearCells(0, 4, 16384);
+  grid.ClearCells(16385, 2, INT_MAX);
+  EXPECT_EQ(notices.Told.size(), 1u);
+  // A span reaching past the table is cut back to it.
+  grid.ClearCells(INT_MIN, 2, INT_MAX);
+  EXPECT_EQ(grid.Cells(0, 2), u"");
+  EXPECT_EQ(grid.Cells(16384, 2), u"");
+  EXPECT_EQ(grid.Cells(16384, 1), u"above");
+}
+
 TEST(CellGrid, WritesInAnyOrderReadBack) {
   SizedGrid grid(257, 300);
   for (int32_t i = 0; i < 2000; ++i) {
@@ -166,23 +206,48 @@ TEST_P(CountClampTest, ClampsInsteadOfFailing) {
 INSTANTIATE_TEST_SUITE_P(Counts, CountClampTest,
                          testing::Values(CountCase{INT_MIN, 1, 1}, CountCase{-5, 1, 1}, CountCase{0, 1, 1},
                                          CountCase{1, 1, 1}, CountCase{200, 200, 200},
-                                         CountCase{257, 257, 257}, CountCase{258, 258, 257},
-                                         CountCase{65537, 65537, 257}, CountCase{65538, 65537, 257},
-                                         CountCase{INT_MAX, 65537, 257}));
+                                         CountCase{257, 257, 257}, CountCase{258, 258, 258},
+                                         CountCase{65537, 65537, 16385}, CountCase{65538, 65538, 16385},
+                                         CountCase{16385, 16385, 16385}, CountCase{16386, 16386, 16385},
+                                         CountCase{1048577, 1048577, 16385},
+                                         CountCase{1048578, 1048577, 16385},
+                                         CountCase{INT_MAX, 1048577, 16385}));
 
 TEST(CellGrid, TheLargestTableHoldsTextsAtItsCorners) {
   SizedGrid grid(TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount);
   const int32_t lastCol = TCellGrid::kMaxColCount - 1, lastRow = TCellGrid::kMaxRowCount - 1;
+  ASSERT_EQ(lastCol, 16384);
+  ASSERT_EQ(lastRow, 1048576);
   grid.SetCells(1, 1, u"A1");
-  grid.SetCells(lastCol, 1, u"IV1");
-  grid.SetCells(1, lastRow, u"A65536");
-  grid.SetCells(lastCol, lastRow, u"IV65536");
+  grid.SetCells(lastCol, 1, u"XFD1");
+  grid.SetCells(1, lastRow, u"A1048576");
+  grid.SetCells(lastCol, lastRow, u"XFD1048576");
+  grid.SetCellValue(lastCol, lastRow, TSheetValueKind::Number, 42);
+  grid.SetCells(lastCol + 1, lastRow, u"outside");
+  grid.SetCells(lastCol, lastRow + 1, u"outside");
   EXPECT_EQ(grid.Cells(1, 1), u"A1");
-  EXPECT_EQ(grid.Cells(lastCol, 1), u"IV1");
-  EXPECT_EQ(grid.Cells(1, lastRow), u"A65536");
-  EXPECT_EQ(grid.Cells(lastCol, lastRow), u"IV65536");
+  EXPECT_EQ(grid.Cells(lastCol, 1), u"XFD1");
+  EXPECT_EQ(grid.Cells(1, lastRow), u"A1048576");
+  EXPECT_EQ(grid.Cells(lastCol, lastRow), u"XFD1048576");
+  EXPECT_EQ(grid.CellKind(lastCol, lastRow), TSheetValueKind::Number);
+  EXPECT_EQ(grid.CellValue(lastCol, lastRow), 42);
   EXPECT_EQ(grid.Cells(lastCol - 1, lastRow), u"");
   EXPECT_EQ(grid.Cells(128, 30000), u"");
+  // Columns that would share bits with a neighbour if a slot kept fewer.
+  for (const int32_t col : {255, 256, 511, 512, 513, 8192, 16383}) grid.SetCells(col, 2, FromUtf8(std::to_string(col)));
+  std::vector<int32_t> visited;
+  grid.VisitRowTexts(2, [&](int32_t col, std::u16string_view text) {
+    visited.push_back(col);
+    EXPECT_EQ(Utf8(text), std::to_string(col));
+  });
+  EXPECT_EQ(visited, (std::vector<int32_t>{255, 256, 511, 512, 513, 8192, 16383}));
+  // Only what was written is kept: a few short texts, not the rectangle.
+  EXPECT_LT(grid.TextStorageLength(), 100u);
+  grid.SetRowCount(lastRow);
+  grid.SetColCount(lastCol);
+  EXPECT_EQ(grid.Cells(1, 1), u"A1");
+  EXPECT_EQ(grid.Cells(lastCol - 1, 2), u"16383");
+  EXPECT_EQ(grid.Cells(1, lastRow - 1), u"");
 }
 
 TEST(CellGrid, CellsOutsideTheTableAreNeitherWrittenNorRead) {
@@ -376,6 +441,7 @@ TEST(CellGrid, AWholeTableBlock) {
   SizedGrid grid(TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount);
   grid.MergeCells(0, 0, INT_MAX, INT_MAX);
   const TCellBlock all{0, 0, TCellGrid::kMaxColCount, TCellGrid::kMaxRowCount};
+  EXPECT_EQ(grid.MergedBlock(16384, 1048576), all);
   EXPECT_EQ(grid.MergedBlock(256, 65536), all);
   EXPECT_EQ(grid.MergedBlock(128, 3), all);
   grid.MergeCells(10, 10, 2, 2);  // replaces it

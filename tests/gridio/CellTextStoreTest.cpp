@@ -76,6 +76,40 @@ TEST(CellTextStore, ColumnByColumnWritesReadBack) {
   ExpectSame(store, plain, 20, 500);
 }
 
+TEST(CellTextStore, LongTextsInTheWidestRowsReadBack) {
+  // A slot holds the column in 15 bits and a length below 131,071; longer
+  // texts keep their length in the block. Rewrites cross that boundary
+  // both ways, in place and appended anew, in the columns where a narrower
+  // column field would spill into the length.
+  const int32_t columns[] = {0, 1, 511, 512, 8191, 16383, 16384};
+  const size_t lengths[] = {0, 1, 131069, 131070, 131071, 131072, 200000};
+  std::mt19937 random(11);
+  const auto pick = [&](size_t below) { return static_cast<size_t>(random() % below); };
+  TCellTextStore store;
+  TPlainTexts plain;
+  for (int step = 1; step <= 300; ++step) {
+    const int32_t col = columns[pick(std::size(columns))];
+    const auto row = static_cast<int32_t>(pick(3));
+    std::u16string text(lengths[pick(std::size(lengths))], static_cast<char16_t>(u'a' + step % 26));
+    if (!text.empty()) text.back() = static_cast<char16_t>(u'0' + step % 10);  // a cut text shows
+    const bool changed = store.Set(col, row, text);
+    std::u16string& held = plain[{row, col}];
+    EXPECT_EQ(changed, held != text);
+    held = text;
+    if (text.empty()) plain.erase({row, col});
+    if (step % 50 == 0) {
+      for (const auto& [cell, expected] : plain) ASSERT_EQ(store.Get(cell.second, cell.first), expected) << step;
+    }
+  }
+  ExpectSame(store, plain, 16385, 3);
+  size_t live = 0;
+  for (const auto& entry : plain) live += entry.second.size() + 2;
+  EXPECT_LE(store.BlockLength(), 2 * live + (size_t{1} << 16));
+  store.Truncate(16384, 3);
+  std::erase_if(plain, [](const auto& e) { return e.first.second >= 16384; });
+  ExpectSame(store, plain, 16385, 3);
+}
+
 TEST(CellTextStore, RefusesATextLongerThanACellHolds) {
   TCellTextStore store;
   store.Set(1, 1, u"kept");

@@ -97,7 +97,9 @@ TEST_P(MergedBlocksTest, FindsWhatAPlainListFinds) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MergedBlocksTest,
                          testing::Values(Shape{"Small", 8, 8, 3, 3}, Shape{"Narrow", 257, 2000, 3, 4},
                                          Shape{"Wide", 257, 300, 257, 5}, Shape{"Tall", 20, 65537, 3, 65537},
-                                         Shape{"Any", 257, 65537, 257, 65537}),
+                                         Shape{"Any", 257, 65537, 257, 65537},
+                                         Shape{"Widest", 16385, 300, 16385, 5},
+                                         Shape{"Largest", 16385, 1048577, 16385, 1048577}),
                          [](const testing::TestParamInfo<Shape>& instance) { return instance.param.name; });
 
 TEST(MergedBlocks, OutsideAndEmpty) {
@@ -108,9 +110,17 @@ TEST(MergedBlocks, OutsideAndEmpty) {
   EXPECT_FALSE(blocks.Find(-1, 65535).has_value());
   EXPECT_FALSE(blocks.Find(TMergedBlocks::kColumnLimit, 0).has_value());
   EXPECT_EQ(blocks.Find(256, 65536), (TCellBlock{255, 65535, 2, 2}));
+  // A block in the last column of the largest sheet widens the tree; the
+  // first block is still found.
+  blocks.Merge({16383, 1048575, 2, 2});
+  EXPECT_EQ(blocks.Find(16384, 1048576), (TCellBlock{16383, 1048575, 2, 2}));
+  EXPECT_EQ(blocks.Find(256, 65536), (TCellBlock{255, 65535, 2, 2}));
+  EXPECT_FALSE(blocks.Find(16385, 1048576).has_value());
+  EXPECT_EQ(blocks.All().size(), 2u);
   blocks.Clear();
   EXPECT_TRUE(blocks.Empty());
   EXPECT_FALSE(blocks.Find(256, 65536).has_value());
+  EXPECT_FALSE(blocks.Find(16384, 1048576).has_value());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,10 @@ TPictureAnchor Anchor(int32_t col1, int32_t dx1, int32_t row1, int32_t dy1, int3
   return {col1, dx1, row1, dy1, col2, dx2, row2, dy2};
 }
 
+// An .xls sheet, the largest sheet any source holds.
+constexpr TPictureSheet kXlsSheet{.Columns = 256, .Rows = 65536};
+constexpr TPictureSheet kLargestSheet{.Columns = 16384, .Rows = 1048576};
+
 // The window's grid before any import, and after one of A1:C10.
 constexpr TPictureGridCounts kFreshGrid{.ColCount = 8, .RowCount = 1};
 constexpr TPictureGridCounts kTextGrid{.ColCount = 4, .RowCount = 11};
@@ -28,6 +35,7 @@ struct TPlacementCase {
   TPictureGridMapping Mapping;
   TPictureGridCounts Counts;
   TPicturePlacement Expected;
+  TPictureSheet Sheet = kXlsSheet;
 };
 
 TPicturePlacement Placed(int32_t colCount, int32_t rowCount, int32_t col, int32_t row,
@@ -91,6 +99,20 @@ std::vector<TPlacementCase> PlacementCases() {
        Skipped(4, 11)},
       {"fixed_grid_last_column_outside", Anchor(1, 0, 2, 0, 4, 0, 3, 0), fixedSize, kTextGrid,
        Skipped(4, 11)},
+      // A sheet as large as any: the grid grows to its 16,385 columns and
+      // 1,048,577 rows, and anchors beyond are clamped to those.
+      {"last_column_of_the_largest_sheet", Anchor(16384, 0, 1, 0, 16384, 0, 2, 0), window, kFreshGrid,
+       Placed(16385, 4, 16384, 1, 1, 2), kLargestSheet},
+      {"last_row_of_the_largest_sheet", Anchor(1, 0, 1048575, 0, 2, 0, 1048576, 0), window, kFreshGrid,
+       Placed(8, 1048577, 1, 1048575, 2, 2), kLargestSheet},
+      {"beyond_the_largest_sheet", Anchor(20000, 0, 2000000, 0, 30000, 0, 3000000, 0), window, kFreshGrid,
+       Placed(16385, 1048577, 16384, 1048576, 1, 1), kLargestSheet},
+      // A source claiming a larger sheet, or none at all, is held to what
+      // a sheet can be.
+      {"sheet_larger_than_any", Anchor(20000, 0, 2000000, 0, 30000, 0, 3000000, 0), window, kFreshGrid,
+       Placed(16385, 1048577, 16384, 1048576, 1, 1), {.Columns = 100000, .Rows = INT32_MAX}},
+      {"sheet_of_no_cell", Anchor(2, 0, 3, 0, 4, 0, 8, 0), window, kFreshGrid, Placed(8, 2, 1, 1, 1, 1),
+       {.Columns = 0, .Rows = -3}},
   };
 }
 
@@ -98,7 +120,7 @@ class PicturePlacementRules : public ::testing::TestWithParam<TPlacementCase> {}
 
 TEST_P(PicturePlacementRules, PlaceOrSkip) {
   const TPlacementCase& c = GetParam();
-  const TPicturePlacement got = PlacePicture(c.Anchor, c.Mapping, c.Counts);
+  const TPicturePlacement got = PlacePicture(c.Anchor, c.Sheet, c.Mapping, c.Counts);
   EXPECT_EQ(got.ColCount, c.Expected.ColCount);
   EXPECT_EQ(got.RowCount, c.Expected.RowCount);
   EXPECT_EQ(got.Placed, c.Expected.Placed);
@@ -130,6 +152,7 @@ struct TPixelCase {
   int32_t Zoom;
   // Width and height; 0 x 0 for a skipped picture.
   TPicturePixelSize Expected;
+  TPictureSheet Sheet = kXlsSheet;
 };
 
 std::vector<TPixelCase> PixelCases() {
@@ -165,6 +188,12 @@ std::vector<TPixelCase> PixelCases() {
       {"zoom_zero", Anchor(2, 0, 3, 0, 4, 0, 8, 0), {}, 0, {}},
       // The largest anchor, zoomed: 16,380 x 1,114,112 pixels, times 4.
       {"whole_sheet", Anchor(1, 0, 1, 0, 256, 1023, 65536, 255), {}, 400, {65520, 4456448}},
+      // 16,383 columns and 1023/1024 of one: 1,048,319.94 pixels; 1,048,576
+      // rows of 17 pixels.
+      {"whole_largest_sheet", Anchor(1, 0, 1, 0, 16384, 1023, 1048576, 255), {}, 100, {1048320, 17825792},
+       kLargestSheet},
+      {"xls_sheet_clamps_the_largest_anchor", Anchor(1, 0, 1, 0, 16384, 1023, 1048576, 255), {}, 100,
+       {16380, 1114112}},
   };
 }
 
@@ -172,7 +201,7 @@ class PicturePixels : public ::testing::TestWithParam<TPixelCase> {};
 
 TEST_P(PicturePixels, Size) {
   const TPixelCase& c = GetParam();
-  const std::optional<TPicturePixelSize> got = PicturePixelSize(c.Anchor, c.Sizes.Source(), c.Zoom);
+  const std::optional<TPicturePixelSize> got = PicturePixelSize(c.Anchor, c.Sheet, c.Sizes.Source(), c.Zoom);
   if (c.Expected == TPicturePixelSize{}) {
     EXPECT_FALSE(got.has_value()) << got->Width << " x " << got->Height;
   } else {
@@ -188,11 +217,37 @@ TEST(PicturePixelSize, ClampsTheAnchorToTheSheetBeforeSumming) {
   std::vector<int32_t> asked;
   const TPictureSheetSizes sizes{[&](int32_t col) { asked.push_back(col); return 256; },
                                  [](int32_t) { return 15; }};
-  const auto got = PicturePixelSize(Anchor(250, 0, 1, 0, 9999, 0, 2, 0), sizes, 100);
+  const auto got = PicturePixelSize(Anchor(250, 0, 1, 0, 9999, 0, 2, 0), kXlsSheet, sizes, 100);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->Width, 6 * 7);
   EXPECT_EQ(got->Height, 1);
   for (const int32_t col : asked) EXPECT_TRUE(250 <= col && col <= 256) << col;
+}
+
+// The table reads a size once, and no further than the farthest anchor
+// asked about: a picture near the top of a sheet of a million rows reads a
+// few rows, not the sheet.
+TEST(SheetSizeTable, ReadsSizesOnceUpToTheFarthestAnchor) {
+  // Reads of each column and row; hidden column 2, a higher row 3.
+  std::vector<int> colReads(16385), rowReads(1048577);
+  TSheetSizeTable table({[&](int32_t col) { ++colReads.at(static_cast<size_t>(col)); return col == 2 ? 0 : 2340; },
+                         [&](int32_t row) { ++rowReads.at(static_cast<size_t>(row)); return row == 3 ? 300 : 255; }},
+                        kLargestSheet);
+  const auto lastRead = [](const std::vector<int>& reads) {
+    return static_cast<int32_t>(std::find_if(reads.rbegin(), reads.rend(), [](int n) { return n > 0; }).base() -
+                                reads.begin()) - 1;
+  };
+  EXPECT_EQ(PicturePixelSize(Anchor(1, 0, 1, 0, 3, 0, 4, 0), table, 100), (TPicturePixelSize{64, 54}));
+  EXPECT_EQ(PicturePixelSize(Anchor(2, 0, 2, 0, 3, 0, 4, 0), table, 100), std::nullopt);
+  EXPECT_EQ(PicturePixelSize(Anchor(1, 0, 1, 0, 1, 1024, 2, 255), table, 100), (TPicturePixelSize{64, 34}));
+  EXPECT_LE(lastRead(colReads), 4);
+  EXPECT_LE(lastRead(rowReads), 5);
+  // The last row of the sheet, and one beyond it (clamped there).
+  EXPECT_EQ(PicturePixelSize(Anchor(1, 0, 1048576, 0, 1, 1024, 2000000, 255), table, 100),
+            (TPicturePixelSize{64, 17}));
+  EXPECT_EQ(lastRead(rowReads), 1048576);
+  EXPECT_TRUE(std::all_of(colReads.begin(), colReads.end(), [](int n) { return n <= 1; }));
+  EXPECT_TRUE(std::all_of(rowReads.begin(), rowReads.end(), [](int n) { return n <= 1; }));
 }
 
 }  // namespace
