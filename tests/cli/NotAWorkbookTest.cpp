@@ -50,7 +50,7 @@ TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
 // is no regular file is refused with the true reason, not waited on.
 TEST_F(NotAWorkbook, ContactFilesThatAreNoRegularFilesAreRefusedAtOnce) {
   for (const TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
-    if (file.Message == kInvalidFileMessage) continue;
+    if (file.XlsMessage == test::kInvalidFileMessage) continue;
     for (const char* command : {"read", "write"}) {
       const TCliOutcome o = RunXls2vcf({command, file.Path}, "C", kSeconds);
       ASSERT_NE(o.Exit, kTimedOut) << command << " hangs on a " << file.Name;
