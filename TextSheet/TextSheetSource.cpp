@@ -95,7 +95,17 @@ TSheetCell TTextSheetSource::Cell(int32_t row, int32_t col, bool) {
   const uint32_t end = FCellEnds[index];
   if (end == start) return cell;
   cell.Kind = TSheetValueKind::Text;
-  cell.Text = FromUtf8(std::string_view(FText.data() + found->TextStart + start, end - start));
+  // Contact lists are mostly ASCII: widened a byte at a time up to the
+  // first other byte, the rest decoded.
+  const std::string_view bytes(FText.data() + found->TextStart + start, end - start);
+  cell.Text.resize(bytes.size());
+  size_t ascii = 0;
+  for (; ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80; ++ascii)
+    cell.Text[ascii] = static_cast<char16_t>(bytes[ascii]);
+  if (ascii < bytes.size()) {
+    cell.Text.resize(ascii);
+    cell.Text += FromUtf8(bytes.substr(ascii));
+  }
   return cell;
 }
 

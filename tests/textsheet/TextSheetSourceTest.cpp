@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a", "b", ""}, {"", "", ""}, {"", "", "c"}}},
         AreaCase{"QuotedLineBreak", "Name,Notes\r\nAnn,\"one\r\ntwo\"\r\n",
                  {{"Name", "Notes"}, {"Ann", "one\ntwo"}}},
+        AreaCase{"AsciiThenOther", "Zo\xC3\xAB M\xC3\xBCller,x\n", {{"Zo\xC3\xAB M\xC3\xBCller", "x"}}},
         AreaCase{"NonAscii", "\xC5\x81\xC3\xB3" "d\xC5\xBA;\xE6\x9D\xB1\xF0\x9F\x98\x80\n",
                  {{"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xE6\x9D\xB1\xF0\x9F\x98\x80"}}}),
     [](const auto& row) { return std::string(row.param.Name); });
