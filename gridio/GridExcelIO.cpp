@@ -33,8 +33,8 @@ const std::u16string& TGridExcelIO::SheetNames(int32_t index) const {
 }
 
 std::unique_ptr<TSheetSource> TGridExcelIO::Open(const std::string& FileName) const {
-  // Whatever the file is called: the opener tells a workbook from text by
-  // its content.
+  // Every file goes to the opener, whatever its name: the program's opener
+  // tells a workbook from text by its content.
   if (!FOpener) throw EExcelException(GridIOMessages::NoSpreadsheet);
   std::unique_ptr<TSheetSource> source = FOpener(FileName);
   if (!source) throw EExcelException(GridIOMessages::NoSpreadsheet);
