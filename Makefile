@@ -6,7 +6,8 @@
 #   make build  set up and build the optimised executables into build/bin/
 #   make bench  write the benchmark workbooks, build and run the benchmarks,
 #               then time xls2vcf against ssconvert and xlrd
-#               (bench/compare-readers; PROFILE=1 adds perf and heaptrack)
+#               (bench/compare-readers, bench/compare-text-route; PROFILE=1 adds
+#               perf and heaptrack)
 #   make install  build and install both programs, the desktop entry and
 #               the icon under PREFIX (/usr/local by default)
 #   make corpus-dump     every workbook of the shared corpus through
@@ -95,6 +96,7 @@ bench: build
 	bench/make-workbooks $(BENCHBOOKS)
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 	bench/compare-readers $(if $(PROFILE),--profile) $(BUILD)
+	bench/compare-text-route $(if $(PROFILE),--profile) $(BUILD)
 
 # Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
 # sample of the same check (ctest: dump_corpus_sample).

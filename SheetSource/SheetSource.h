@@ -12,7 +12,8 @@
 // a pixel at 100%). Font sizes in twentieths of a point. Colours as RGB.
 //
 // Failures (a damaged file, a cell or a picture that cannot be read) raise
-// EExcelException with a message for the user.
+// an exception with a message for the user: the reader's own (EExcelException
+// for a workbook, ETextSheetError for delimited text), a std::exception.
 #pragma once
 
 #include <cstdint>

@@ -73,6 +73,8 @@ EContentKind MarkupKind(std::string_view lower) {
       text.starts_with("<table"))
     return EContentKind::Html;
   if (text.starts_with("begin:vcard")) return EContentKind::VCard;
+  // Documents whose first bytes happen to be text: a PDF, an RTF document.
+  if (text.starts_with("%pdf-") || text.starts_with("{\\rtf")) return EContentKind::Unknown;
   if (text.starts_with("<?xml") || text.starts_with("<office:document")) {
     if (has("urn:schemas-microsoft-com:office:spreadsheet") || has("<workbook") ||
         has(":workbook"))

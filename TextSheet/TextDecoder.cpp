@@ -40,6 +40,12 @@ void AppendCodePoint(uint32_t cp, std::u16string& out) {
   }
 }
 
+// What a user may name, for the message that refuses another name.
+constexpr const char* kKnownEncodings =
+    "Known encodings: UTF-8, UTF-16 (little endian, as Windows writes it), UTF-16BE, "
+    "Windows-1250 to Windows-1258 (or 1250, cp1250...), ISO-8859-1 to ISO-8859-16, KOI8-R, "
+    "KOI8-U, MACINTOSH, and the other names \"iconv --list\" shows.";
+
 }  // namespace
 
 TEncoding EncodingNamed(std::string_view name) {
@@ -59,8 +65,8 @@ TEncoding EncodingNamed(std::string_view name) {
   std::string iconvName = number.empty() ? upper : "CP" + number;
   const iconv_t cd = iconv_open("UTF-16LE", iconvName.c_str());
   if (cd == kNoIconv)
-    throw ETextSheetError(Printf("The encoding \"%.*s\" is not one this program knows.",
-                                 static_cast<int>(name.size()), name.data()));
+    throw ETextSheetError(Printf("The encoding \"%.*s\" is not one this program knows. %s",
+                                 static_cast<int>(name.size()), name.data(), kKnownEncodings));
   iconv_close(cd);
   const std::string shown = number.size() == 4 && number.starts_with("125")
                                 ? "Windows-" + number

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "XlsAdapter/XlsSheetSource.h"
+#include "app/SheetOpener.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
@@ -15,8 +15,15 @@ namespace {
 // the first), rows reported as they are imported.
 class TWindowXlsIO : public TWorkbookImport {
  public:
+  // Files are opened by their content (app/SheetOpener.h): a workbook
+  // with `settings`, text as the text choice says with the code page of
+  // the user's locale.
   TWindowXlsIO(TCellGrid& grid, const TLocaleSettings& settings, TSheetChoice sheet)
-      : FXlsIO(NewWindowXlsIO(grid, XlsSheetOpener(settings))), FSheet(std::move(sheet)) {}
+      : FSettings(settings),
+        FXlsIO(NewWindowXlsIO(grid, ContentSheetOpener(FSettings, {}, &FOpenedText))),
+        FSheet(std::move(sheet)) {}
+  TWindowXlsIO(const TWindowXlsIO&) = delete;
+  TWindowXlsIO& operator=(const TWindowXlsIO&) = delete;
 
   void XLSImport(const std::string& fileName) override {
     if (FSheet.Name)
@@ -26,10 +33,16 @@ class TWindowXlsIO : public TWorkbookImport {
     else
       FXlsIO->XLSImport(fileName);
     FImported = ImportedFile();
+    if (FOpenedText) {
+      FImported.Text = FOpenedText->Reading;
+      FImported.Warnings = FOpenedText->Warnings;
+    }
   }
 
   void SetSheetChoice(TSheetChoice sheet) override { FSheet = std::move(sheet); }
-  void SetTextChoice(TTextChoice text) override { FText = std::move(text); }
+  void SetTextChoice(TTextChoice text) override {
+    FXlsIO->SetOpener(ContentSheetOpener(FSettings, std::move(text), &FOpenedText));
+  }
   const TImportedFile& Imported() const override { return FImported; }
 
   void SetOnProgress(TImportProgress handler) override {
@@ -57,9 +70,11 @@ class TWindowXlsIO : public TWorkbookImport {
     return file;
   }
 
+  TLocaleSettings FSettings;
+  // How the opener read the last file, when it was text.
+  std::optional<TTextOpened> FOpenedText;
   std::unique_ptr<TGridExcelIO> FXlsIO;
   TSheetChoice FSheet;
-  TTextChoice FText;
   TImportedFile FImported;
 };
 

@@ -14,8 +14,10 @@
 namespace tabulon {
 
 // XlsIO as NewWindowXlsIO sets it up, bound to `grid`, with `settings`
-// the user's. The window and `xls2vcf convert` both import through it, so
-// that a workbook gives both the same grid and the same file.
+// the user's, opening each file by its content (app/SheetOpener.h: an .xls
+// workbook or delimited text, read as SetTextChoice says). The window and
+// the commands of `xls2vcf` import through it, so that a file gives them
+// all the same grid and the same vCards.
 std::unique_ptr<TWorkbookImport> MakeWindowImport(TCellGrid& grid, const TLocaleSettings& settings);
 
 // The same, importing the chosen sheet.

@@ -10,6 +10,7 @@
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
 #include "cli/SheetOption.h"
+#include "cli/TextOption.h"
 #include "gridio/CellGrid.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
@@ -17,10 +18,13 @@
 namespace tabulon::cli {
 namespace {
 
-void RunColumns(const std::string& fileName, const TSheetChoice& sheet,
+void RunColumns(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
                 const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
-  MakeSheetImport(XlsGrid, settings, sheet)->XLSImport(fileName);
+  const std::unique_ptr<TWorkbookImport> XlsIO = MakeSheetImport(XlsGrid, settings, sheet);
+  XlsIO->SetTextChoice(text);
+  XlsIO->XLSImport(fileName);
+  PrintWarnings(XlsIO->Imported().Warnings);
   std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
   // The window's list is sorted by UTF-16 code units, not by the locale:
   // "10 - Town" comes before "2 - Name".
@@ -36,12 +40,17 @@ void RunColumns(const std::string& fileName, const TSheetChoice& sheet,
 
 void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto* cmd = app.add_subcommand(
-      "columns", "Print the column items the window offers after opening BOOK.xls, one per line");
+      "columns", "Print the column items the window offers after opening BOOK, one per line");
   auto fileName = std::make_shared<std::string>();
   auto sheet = std::make_shared<TSheetOption>();
-  cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
+  auto text = std::make_shared<TTextOption>();
+  cmd->add_option("BOOK", *fileName, "the .xls workbook or delimited text (.csv, .tsv, .txt)")
+      ->required();
   AddSheetOption(*cmd, *sheet);
-  cmd->callback([fileName, sheet, &settings] { RunColumns(*fileName, sheet->Choice(), settings); });
+  AddTextOption(*cmd, *text);
+  cmd->callback([fileName, sheet, text, &settings] {
+    RunColumns(*fileName, sheet->Choice(), text->Choice(), settings);
+  });
 }
 
 }  // namespace tabulon::cli

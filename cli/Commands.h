@@ -24,16 +24,19 @@ void AddFormatCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf cells BOOK.xls [--sheet N]
 void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings);
 
-// xls2vcf convert BOOK.xls -o OUT.vcf [--vcard 2.1|3.0|4.0]
+// The commands that import a sheet take an .xls workbook or delimited text
+// (told apart by content), and for text --encoding NAME and --delimiter C.
+//
+// xls2vcf convert BOOK -o OUT.vcf [--vcard 2.1|3.0|4.0]
 //   [--sheet N | --sheet-name NAME] --pair FIELD=COLUMN ...
 void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings);
-// xls2vcf columns BOOK.xls [--sheet N | --sheet-name NAME]: the column
+// xls2vcf columns BOOK [--sheet N | --sheet-name NAME]: the column
 // items the window offers.
 void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings);
-// xls2vcf dump BOOK.xls [--sheet N | --sheet-name NAME]: the grid the
+// xls2vcf dump BOOK [--sheet N | --sheet-name NAME]: the grid the
 // window imports, as CSV.
 void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings);
-// xls2vcf pictures BOOK.xls [--sheet N] [--extract DIR]: the pictures of a
+// xls2vcf pictures BOOK [--sheet N] [--extract DIR]: the pictures of a
 // sheet, and their files.
 void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings);
 

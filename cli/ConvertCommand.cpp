@@ -14,6 +14,7 @@
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
 #include "cli/SheetOption.h"
+#include "cli/TextOption.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
 
@@ -26,6 +27,7 @@ struct ConvertOptions {
   std::string version = "3.0";
   std::vector<std::string> pairs;
   TSheetOption sheet;
+  TTextOption text;
 };
 
 const std::map<std::string, int> kVersionItems = {{"2.1", 0}, {"3.0", 1}, {"4.0", 2}};
@@ -47,6 +49,7 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   TCellGrid grid(settings);
   const std::unique_ptr<TWorkbookImport> import =
       MakeSheetImport(grid, settings, options.sheet.Choice());
+  import->SetTextChoice(options.text.Choice());
   TPlainView view;
   TConverter converter(view, grid, *import);
   std::u16string cause;
@@ -58,6 +61,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
     if (importCause.empty()) throw;
     throw std::runtime_error(std::string(e.what()) + '\n' + ToUtf8(importCause));
   }
+  // What the reading of a text file changed or left out, before the outcome.
+  PrintWarnings(import->Imported().Warnings);
   if (message != kMsgSaved) {
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   }
@@ -77,7 +82,10 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   CLI::App* convert = app.add_subcommand(
       "convert",
       "Convert a sheet of a workbook (the first by default) into a vCard file, as the window does");
-  convert->add_option("BOOK.xls", options->book, "Excel 97-2003 workbook")->required();
+  convert
+      ->add_option("BOOK", options->book,
+                   "Excel 97-2003 workbook (.xls) or delimited text (.csv, .tsv, .txt)")
+      ->required();
   convert->add_option("-o,--output", options->output, "vCard file to write")->required();
   convert->add_option("--vcard", options->version, "vCard version (default 3.0)")
       ->check(CLI::IsMember({"2.1", "3.0", "4.0"}));
@@ -89,6 +97,7 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                    "columns` prints it (\"1 - Name\"), or the header text of one column")
       ->allow_extra_args(false);
   AddSheetOption(*convert, options->sheet);
+  AddTextOption(*convert, options->text);
   convert->callback([options, &settings] { RunConvert(*options, settings); });
 }
 

@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
-#include "XlsAdapter/XlsSheetSource.h"
+#include "cli/SheetOption.h"
+#include "cli/TextOption.h"
 #include "gridio/CellGrid.h"
-#include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
 namespace tabulon::cli {
@@ -71,16 +72,13 @@ void PrintGrid(const TCellGrid& grid, std::ostream& stream) {
   stream.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
-void RunDump(const std::string& fileName, std::optional<int> sheet,
-             const std::optional<std::string>& sheetName, const TLocaleSettings& settings) {
+void RunDump(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
+             const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
-  const std::unique_ptr<TGridExcelIO> XlsIO = NewWindowXlsIO(XlsGrid, XlsSheetOpener(settings));
-  if (sheetName)
-    XlsIO->XLSImport(fileName, std::u16string_view(FromUtf8(*sheetName)));
-  else if (sheet)
-    XlsIO->XLSImport(fileName, *sheet);
-  else
-    XlsIO->XLSImport(fileName);
+  const std::unique_ptr<TWorkbookImport> XlsIO = MakeSheetImport(XlsGrid, settings, sheet);
+  XlsIO->SetTextChoice(text);
+  XlsIO->XLSImport(fileName);
+  PrintWarnings(XlsIO->Imported().Warnings);
   PrintGrid(XlsGrid, std::cout);
 }
 
@@ -88,16 +86,16 @@ void RunDump(const std::string& fileName, std::optional<int> sheet,
 
 void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto* cmd = app.add_subcommand(
-      "dump", "Import a sheet of BOOK.xls as the window does and print its grid as CSV");
+      "dump", "Import a sheet of BOOK as the window does and print its grid as CSV");
   auto fileName = std::make_shared<std::string>();
-  auto sheet = std::make_shared<std::optional<int>>();
-  auto sheetName = std::make_shared<std::optional<std::string>>();
-  cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
-  auto* number = cmd->add_option("--sheet", *sheet, "the sheet to import, counted from 1 (default 1)");
-  cmd->add_option("--sheet-name", *sheetName, "the sheet to import, by name in any letter case")
-      ->excludes(number);
-  cmd->callback([fileName, sheet, sheetName, &settings] {
-    RunDump(*fileName, *sheet, *sheetName, settings);
+  auto sheet = std::make_shared<TSheetOption>();
+  auto text = std::make_shared<TTextOption>();
+  cmd->add_option("BOOK", *fileName, "the .xls workbook or delimited text (.csv, .tsv, .txt)")
+      ->required();
+  AddSheetOption(*cmd, *sheet);
+  AddTextOption(*cmd, *text);
+  cmd->callback([fileName, sheet, text, &settings] {
+    RunDump(*fileName, sheet->Choice(), text->Choice(), settings);
   });
 }
 

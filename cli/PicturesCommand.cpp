@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "TextSheet/ContentKind.h"
 #include "XlsAdapter/PictureBytes.h"
 #include "XlsAdapter/PictureMessages.h"
 #include "XlsAdapter/XLSFile.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "XlsAdapter/common/XlsErrors.h"
+#include "app/SheetOpener.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
 #include "cli/SheetOption.h"
+#include "cli/TextOption.h"
 #include "gridio/GridIOMessages.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
@@ -117,8 +120,31 @@ int32_t SheetNamed(TXLSFile& file, const std::u16string& name) {
   return chosen;
 }
 
-void RunPictures(const std::string& fileName, const TSheetChoice& sheet,
+// A file that is not a workbook has no pictures, but it is opened all the
+// same (by its content, as the import opens it), so that a file of no kind
+// this program reads, a bad text option or a sheet the file lacks fails as
+// the import would.
+void CheckNonWorkbook(const std::string& fileName, const TSheetChoice& sheet,
+                      const TTextChoice& text, const TLocaleSettings& settings) {
+  const std::unique_ptr<TSheetSource> source = OpenSheetSource(fileName, settings, text);
+  const int32_t count = source->SheetCount();
+  if (sheet.Name) {
+    const std::u16string wanted = UnicodeUpper(*sheet.Name);
+    bool found = false;
+    for (int32_t i = 1; i <= count; ++i) found = found || UnicodeUpper(source->SheetName(i)) == wanted;
+    if (!found)
+      throw EExcelException(Printf(GridIOMessages::InvalidSheetName, ToUtf8(*sheet.Name).c_str()));
+  } else if (sheet.Number.value_or(1) > count) {
+    FailIndexOutOfRange(*sheet.Number, "ActiveSheet", 1, count);
+  }
+}
+
+void RunPictures(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
                  const std::optional<std::string>& extract, const TLocaleSettings& settings) {
+  if (ClassifyFile(fileName) != EContentKind::CompoundDocument) {
+    CheckNonWorkbook(fileName, sheet, text, settings);
+    return;
+  }
   TXLSFile file(nullptr, settings);
   file.Connect();
   file.OpenFile(fileName);
@@ -152,13 +178,17 @@ void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto fileName = std::make_shared<std::string>();
   auto sheet = std::make_shared<TSheetOption>();
   auto extract = std::make_shared<std::optional<std::string>>();
-  cmd->add_option("BOOK", *fileName, "the .xls workbook")->required();
+  auto text = std::make_shared<TTextOption>();
+  cmd->add_option("BOOK", *fileName,
+                  "the .xls workbook (delimited text is read too, and has no pictures)")
+      ->required();
   AddSheetOption(*cmd, *sheet);
+  AddTextOption(*cmd, *text);
   cmd->add_option("--extract", *extract,
                   "write each picture to DIR as picture-N.png, .jpg, .bmp, .emf or .wmf, as the "
                   "import makes it (.bin: an image of another kind, as stored)");
-  cmd->callback([fileName, sheet, extract, &settings] {
-    RunPictures(*fileName, sheet->Choice(), *extract, settings);
+  cmd->callback([fileName, sheet, text, extract, &settings] {
+    RunPictures(*fileName, sheet->Choice(), text->Choice(), *extract, settings);
   });
 }
 

@@ -12,17 +12,6 @@
 namespace tabulon {
 namespace {
 
-// The file's extension with its dot, upper-cased: ".CSV" for "a/b.csv".
-std::string UpperExtension(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string extension = fileName.substr(dot);
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
-}
-
 [[noreturn]] void FailInvalidSheetName(std::u16string_view name) {
   throw EExcelException(Printf(GridIOMessages::InvalidSheetName, ToUtf8(name).c_str()));
 }
@@ -44,25 +33,23 @@ const std::u16string& TGridExcelIO::SheetNames(int32_t index) const {
 }
 
 std::unique_ptr<TSheetSource> TGridExcelIO::Open(const std::string& FileName) const {
-  // Text files would go to a text reader this engine does not have: there
-  // is no sheet.
-  const std::string extension = UpperExtension(FileName);
-  if (extension == ".CSV" || extension == ".TXT") return nullptr;
+  // Every file goes to the opener, whatever its name: the program's opener
+  // tells a workbook from text by its content.
   if (!FOpener) throw EExcelException(GridIOMessages::NoSpreadsheet);
   std::unique_ptr<TSheetSource> source = FOpener(FileName);
   if (!source) throw EExcelException(GridIOMessages::NoSpreadsheet);
   return source;
 }
 
-int32_t TGridExcelIO::ReadSheets(const TSheetSource* source, const std::u16string* SheetName) {
+int32_t TGridExcelIO::ReadSheets(const TSheetSource& source, const std::u16string* SheetName) {
   const std::u16string wanted = SheetName ? UnicodeUpper(*SheetName) : std::u16string();
-  const int32_t count = source ? source->SheetCount() : 0;
+  const int32_t count = source.SheetCount();
   int32_t chosen = 0;
   FSheetNames.clear();
   FWorkSheetNum = count;
   for (int32_t i = 1; i <= count; ++i) {
     FWorkSheet = i;
-    FSheetNames.push_back(source->SheetName(i));
+    FSheetNames.push_back(source.SheetName(i));
     if (SheetName && UnicodeUpper(FSheetNames.back()) == wanted) chosen = i;
   }
   return chosen;
@@ -82,14 +69,14 @@ void TGridExcelIO::XLSImport(const std::string& FileName, std::u16string_view Sh
 
 void TGridExcelIO::LoadSheetNames(const std::string& FileName) {
   const std::unique_ptr<TSheetSource> source = Open(FileName);
-  ReadSheets(source.get(), nullptr);
+  ReadSheets(*source, nullptr);
 }
 
 void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
                           const std::u16string* SheetName) {
   if (!FCellGrid) throw EExcelException(GridIOMessages::NoCellGrid);
   const std::unique_ptr<TSheetSource> source = Open(FileName);
-  const int32_t named = ReadSheets(source.get(), SheetName);
+  const int32_t named = ReadSheets(*source, SheetName);
 
   FWorkSheetNum = 1;
   FWorkSheet = 1;
@@ -99,7 +86,7 @@ void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
     chosen = named;
   }
   chosen = std::max(chosen, 1);
-  const int32_t count = source ? source->SheetCount() : 0;
+  const int32_t count = source->SheetCount();
   if (chosen > count) FailIndexOutOfRange(chosen, "ActiveSheet", 1, count);
   source->SelectSheet(chosen);
 

@@ -106,12 +106,11 @@ class TGridExcelIO {
   void LoadSheetNames(const std::string& FileName);
 
  private:
-  // The file as a sheet source; null for a text file, which this engine
-  // does not read (it has no sheet).
+  // The file as a sheet source, by the opener.
   std::unique_ptr<TSheetSource> Open(const std::string& FileName) const;
-  // Reads the sheet names of `source` (may be null: no sheet); `SheetName`
+  // Reads the sheet names of `source`; `SheetName`
   // non-null: the number of the (last) sheet of that name, else 0.
-  int32_t ReadSheets(const TSheetSource* source, const std::u16string* SheetName);
+  int32_t ReadSheets(const TSheetSource& source, const std::u16string* SheetName);
   void Import(const std::string& FileName, int32_t SheetNumber, const std::u16string* SheetName);
 
   TSheetOpener FOpener;

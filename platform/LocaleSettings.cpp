@@ -166,11 +166,18 @@ TLocaleSettings LocaleSettingsFromCLocale(const TCLocaleInfo& info) {
   TLocaleSettings s = UsEnglishLocaleSettings();
   if (!info.NumericIsC) TakeNumeric(s, info);
   if (!info.TimeIsC) TakeTime(s, info);
+  if (!IsCLocaleName(info.CTypeName.c_str())) s.CharacterLocale = info.CTypeName;
   return s;
 }
 
 TCLocaleInfo ReadCLocale(const char* name) {
   TCLocaleInfo info;
+  if (locale_t ctype = newlocale(LC_CTYPE_MASK, name, nullptr)) {
+    info.CTypeName = nl_langinfo_l(_NL_LOCALE_NAME(LC_CTYPE), ctype);
+    freelocale(ctype);
+  } else {
+    info.CTypeName = "C";
+  }
   const TCategoryLocale numeric(LC_NUMERIC_MASK, LC_NUMERIC, name);
   info.NumericIsC = numeric.IsC();
   if (!info.NumericIsC) {

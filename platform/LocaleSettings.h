@@ -26,6 +26,10 @@ struct TLocaleSettings {
   std::array<std::u16string, 12> LongMonthNames;
   std::array<std::u16string, 7> ShortDayNames;  // Sunday first
   std::array<std::u16string, 7> LongDayNames;
+  // The locale that names the user's character set (LC_CTYPE: "cs_CZ.UTF-8"),
+  // from which a reader of text files guesses the code page of the user's
+  // older files; empty for the C locale.
+  std::string CharacterLocale;
 };
 
 // What the C library reports for a locale, as UTF-8 text: the separators of
@@ -34,6 +38,7 @@ struct TLocaleSettings {
 struct TCLocaleInfo {
   bool NumericIsC = true;  // LC_NUMERIC is the C/POSIX locale
   bool TimeIsC = true;     // LC_TIME is the C/POSIX locale
+  std::string CTypeName;   // the name of the LC_CTYPE locale ("cs_CZ.UTF-8"); "C" for C
   std::string RadixChar;
   std::string ThousandsSep;
   std::string DateFormat;      // D_FMT, e.g. "%d.%m.%Y"
@@ -54,8 +59,8 @@ const TLocaleSettings& UsEnglishLocaleSettings();
 // locale, and every field the locale leaves empty, take the US English value.
 TLocaleSettings LocaleSettingsFromCLocale(const TCLocaleInfo& info);
 
-// Asks the C library about a locale: LC_NUMERIC and LC_TIME as `name`
-// selects them for each category, "" meaning as the environment selects
+// Asks the C library about a locale: LC_NUMERIC, LC_TIME and LC_CTYPE as
+// `name` selects them for each category, "" meaning as the environment selects
 // them (LC_ALL, then LC_NUMERIC or LC_TIME, then LANG). Read through locale
 // objects of their own (newlocale and the _l functions): the process's
 // locale is neither read nor changed. A locale that is not installed reads

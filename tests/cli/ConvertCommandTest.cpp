@@ -187,10 +187,6 @@ TEST_F(ConvertCommandTest, AFileThatIsNoWorkbookIsSaidWhatItIs) {
     const char* Reason;
   };
   const TCase cases[] = {
-      {File("notes.xls", "Name,Phone\n"), "it is not a compound document, as every Excel 97-2003 workbook is"},
-      {File("empty.xls", ""), "it is empty"},
-      {File("book.xlsx", std::string("PK\x03\x04", 4) + "rest of a zip"),
-       "it is a ZIP archive (as .xlsx and .ods workbooks are), not an Excel 97-2003 workbook"},
       {compound,
        "it is a compound document without a readable \"Workbook\" or \"Book\" stream (a document of another "
        "program, or a damaged one)"},
@@ -199,6 +195,26 @@ TEST_F(ConvertCommandTest, AFileThatIsNoWorkbookIsSaidWhatItIs) {
     const TCliOutcome run = RunXls2vcf({"convert", c.Path, "-o", Out(), "--pair", "Email=1"});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Err, "The file \"\" is invalid\n" + c.Path + ": " + c.Reason + ".\n");
+    EXPECT_FALSE(std::filesystem::exists(Out()));
+  }
+  // Files are told by their content: a ZIP is refused saying what it is,
+  // and text under a workbook's name is read as text (these hold no
+  // contact).
+  const struct {
+    std::string Path;
+    std::string Err;
+  } others[] = {
+      {File("book.xlsx", std::string("PK\x03\x04", 4) + "rest of a zip"),
+       "This file is a ZIP archive (.xlsx, .ods...), which this program cannot read yet. Save it as an "
+       ".xls workbook or as .csv text and open that.\n"},
+      {File("notes.xls", "Name,Phone\n"),
+       "Grid empty : Nothing to export !\nThe sheet has a header row and no data row.\n"},
+      {File("empty.xls", ""), "Missing Field !\nThe sheet has no column 1: it has no column at all.\n"},
+  };
+  for (const auto& c : others) {
+    const TCliOutcome run = RunXls2vcf({"convert", c.Path, "-o", Out(), "--pair", "Email=1"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, c.Err);
     EXPECT_FALSE(std::filesystem::exists(Out()));
   }
 }

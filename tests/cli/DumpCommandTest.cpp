@@ -87,7 +87,6 @@ TEST(DumpCommand, FailuresExitWithTheSystemsMessage) {
        1,
        "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2\n"},
       {{"dump", FixtureWorkbook("xlwt-import.xls"), "--sheet-name", "Nope"}, 1, "Invalid sheet name: \"Nope\"\n"},
-      {{"dump", "contacts.CSV"}, 1, "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0\n"},
   };
   for (const auto& c : cases) {
     const TCliOutcome o = RunXls2vcf(c.Args);

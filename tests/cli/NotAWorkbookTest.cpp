@@ -1,6 +1,7 @@
-// Files that are not workbooks, given to every subcommand that opens one:
-// each is refused at once with exit code 1 and one of the system's
-// messages, never a hang (a FIFO without a writer included).
+// Files that are neither workbooks nor text, given to every subcommand that
+// opens one: each is refused at once with exit code 1 and a message saying
+// what it is, never a hang (a FIFO without a writer included). `cells`
+// reads .xls workbooks alone and refuses them as the .xls reader does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 namespace tabulon {
 namespace {
 
-using test::kInvalidFileMessage;
 using test::TNotWorkbookFile;
 using testing::kTimedOut;
 using testing::RunXls2vcf;
@@ -38,15 +38,8 @@ TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
       const TCliOutcome o = RunXls2vcf(args, "C", kSeconds);
       ASSERT_NE(o.Exit, kTimedOut) << command[0] << " hangs on a " << file.Name;
       EXPECT_EQ(o.Exit, 1) << command[0] << " " << file.Name;
-      if (command[0] == "convert" && file.Message == kInvalidFileMessage) {
-        // convert says why on a second line (ConvertCommandTest).
-        EXPECT_EQ(o.Err.substr(0, file.Message.size() + 1 + file.Path.size() + 2),
-                  file.Message + "\n" + file.Path + ": ")
-            << file.Name;
-        EXPECT_EQ(std::count(o.Err.begin(), o.Err.end(), '\n'), 2) << o.Err;
-      } else {
-        EXPECT_EQ(o.Err, file.Message + "\n") << command[0] << " " << file.Name;
-      }
+      const std::string& message = command[0] == "cells" ? file.XlsMessage : file.Message;
+      EXPECT_EQ(o.Err, message + "\n") << command[0] << " " << file.Name;
       EXPECT_EQ(o.Out, "") << command[0] << " " << file.Name;
     }
   }
@@ -57,7 +50,7 @@ TEST_F(NotAWorkbook, EveryWorkbookCommandRefusesItWithTheSystemsMessage) {
 // is no regular file is refused with the true reason, not waited on.
 TEST_F(NotAWorkbook, ContactFilesThatAreNoRegularFilesAreRefusedAtOnce) {
   for (const TNotWorkbookFile& file : test::WriteNotWorkbookFiles(FDir)) {
-    if (file.Message == kInvalidFileMessage) continue;
+    if (file.XlsMessage == test::kInvalidFileMessage) continue;
     for (const char* command : {"read", "write"}) {
       const TCliOutcome o = RunXls2vcf({command, file.Path}, "C", kSeconds);
       ASSERT_NE(o.Exit, kTimedOut) << command << " hangs on a " << file.Name;

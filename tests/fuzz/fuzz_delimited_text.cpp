@@ -1,7 +1,8 @@
 // The delimited-text reader must take any bytes, with any options, without
 // crashing or hanging, and keep to a spreadsheet's limits. The first byte
 // chooses the options (an encoding given or not, a delimiter given or
-// guessed, a locale code page); the rest is the file.
+// guessed, a locale code page) and whether the file is also read as the
+// sheet the grid import reads; the rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "TextSheet/ContentKind.h"
 #include "TextSheet/DelimitedTextReader.h"
 #include "TextSheet/TextSheetError.h"
+#include "TextSheet/TextSheetSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tabulon;
@@ -40,6 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WarningMessages(reader.Report(), reader.Guesses().Encoding);
   } catch (const ETextSheetError&) {
     if (kind == EContentKind::Text && options.Encoding.empty()) std::abort();
+    return 0;
+  }
+  if (choice & 0x40) {
+    // The sheet: its area within the limits, every cell of it readable (a
+    // bounded number of them, rows in order and then from the end).
+    TTextSheetSource source(file, u"fuzz", options);
+    if (source.LastRow() > static_cast<int32_t>(kMaxTextRows) ||
+        source.LastColumn() > static_cast<int32_t>(kMaxTextColumns))
+      std::abort();
+    size_t cells = 0;
+    for (int32_t row = 1; row <= source.LastRow() && cells < (1 << 16); ++row)
+      for (int32_t col = 1; col <= source.LastColumn() + 1 && cells < (1 << 16); ++col, ++cells)
+        if (source.Cell(row, col, false).Text.size() > kMaxTextCellChars) std::abort();
+    for (int32_t row = source.LastRow() + 1; row > 0 && cells < (1 << 17); --row, ++cells)
+      source.Cell(row, 1, false);
   }
   return 0;
 }

@@ -915,17 +915,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid sheet name: \"\xc3\x9c" "ber\"", true},
         FailureCase{"EmptyNameFailsAtOnce",
                     [](TGridExcelIO& io) { io.XLSImport("book.xls", std::u16string_view()); },
-                    "Invalid sheet name: \"\"", false},
-        // Text files go to a text reader this engine does not have: no
-        // sheet at all.
-        FailureCase{"Csv", [](TGridExcelIO& io) { io.XLSImport("contacts.csv"); },
-                    "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0", false},
-        FailureCase{"TxtAnyCase", [](TGridExcelIO& io) { io.XLSImport("/tmp/Contacts.TxT", 1); },
-                    "The index \"1\" of the property \"ActiveSheet\" is not in the range 1-0", false},
-        FailureCase{"CsvByName",
-                    [](TGridExcelIO& io) { io.XLSImport("a.CSV", std::u16string_view(u"Contacts")); },
-                    "Invalid sheet name: \"Contacts\"", false}),
+                    "Invalid sheet name: \"\"", false}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return row.param.Name; });
+
+// The import never judges a file by its name: a .csv or a .txt goes to
+// the opener as any file does (which tells text from a workbook by its
+// content), and imports the sheet the opener gives.
+TEST_F(SheetChoice, TextNamesGoToTheOpenerLikeAnyOther) {
+  for (const char* name : {"contacts.csv", "/tmp/Contacts.TxT", "a.CSV"}) {
+    Log.Calls.clear();
+    IO.XLSImport(name, std::u16string_view(u"Contacts"));
+    EXPECT_EQ(Log.Calls.at(1), std::string("OpenFile ") + name);
+  }
+}
 
 TEST_F(SheetChoice, AnExtensionOnlyInAFolderNameIsNoExtension) {
   IO.XLSImport("/data.csv/book");

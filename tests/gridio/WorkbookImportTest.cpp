@@ -183,7 +183,7 @@ TEST_F(NotAWorkbook, TheImportRefusesItWithTheSystemsMessage) {
     grid.SetRowCount(3);
     grid.SetCells(1, 1, u"kept");
     const std::unique_ptr<TGridExcelIO> io = NewWindowXlsIO(grid, XlsSheetOpener(UsEnglishLocaleSettings()));
-    EXPECT_EQ(test::MessageOf([&] { io->XLSImport(file.Path); }), file.Message) << file.Name;
+    EXPECT_EQ(test::MessageOf([&] { io->XLSImport(file.Path); }), file.XlsMessage) << file.Name;
     EXPECT_EQ(grid.RowCount(), 3) << file.Name;
     EXPECT_EQ(grid.Cells(1, 1), u"kept") << file.Name;
     EXPECT_FALSE(grid.Updating()) << file.Name;

@@ -98,6 +98,27 @@ TEST(LocaleSettings, ReadingTheUserLocaleLeavesTheProgramLocale) {
   EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
 }
 
+// The locale of the character set, from which the text reader guesses the
+// code page of the user's older files; none for the C locale.
+TEST(LocaleSettings, TellsTheLocaleOfTheCharacterSet) {
+  const struct {
+    const char* Name;
+    std::string CTypeName;
+    std::string CharacterLocale;
+  } cases[] = {
+      {"C", "C", ""},
+      {"C.UTF-8", "C.UTF-8", ""},
+      {"cs_CZ.UTF-8", "cs_CZ.UTF-8", "cs_CZ.UTF-8"},
+      {"ru_RU.KOI8-R", "ru_RU.KOI8-R", "ru_RU.KOI8-R"},
+      {"xx_NOWHERE", "C", ""},  // not installed: the C locale
+  };
+  for (const auto& c : cases) {
+    const TCLocaleInfo info = ReadCLocale(c.Name);
+    EXPECT_EQ(info.CTypeName, c.CTypeName) << c.Name;
+    EXPECT_EQ(LocaleSettingsFromCLocale(info).CharacterLocale, c.CharacterLocale) << c.Name;
+  }
+}
+
 TEST(LocaleSettings, FirstDateFieldOfAPattern) {
   EXPECT_EQ(FirstDateField(u"M/d/yyyy"), u'm');
   EXPECT_EQ(FirstDateField(u"dd.MM.yyyy"), u'd');

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "TextSheet/ContentKind.h"
+
 namespace tabulon::test {
 namespace {
 
@@ -67,16 +69,18 @@ std::vector<TNotWorkbookFile> WriteNotWorkbookFiles(const std::filesystem::path&
   const std::string contentTypes =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>\n";
-  const std::string csv =
-      "Name,Phone,Email\nAnn,555-0100,ann@example.org\nBob,555-0101,bob@example.org\n";
+  const std::string html =
+      "<html><body><table><tr><td>Name</td><td>Phone</td></tr></table></body></html>\n";
   return {
-      {"PDF", Write(folder / "scan.pdf", pdf), kInvalidFileMessage},
-      {"ZIP-based workbook", Write(folder / "book.xlsx", TinyZip("[Content_Types].xml", contentTypes)),
+      {"PDF", Write(folder / "scan.pdf", pdf), RefusalMessage(EContentKind::Unknown),
        kInvalidFileMessage},
-      {"CSV renamed .xls", Write(folder / "contacts.xls", csv), kInvalidFileMessage},
-      {"empty file", Write(folder / "empty.xls", ""), kInvalidFileMessage},
-      {"directory", directory, OpenMessage(directory, "Is a directory")},
-      {"FIFO", fifo, OpenMessage(fifo, "Not a regular file")},
+      {"ZIP-based workbook", Write(folder / "book.xlsx", TinyZip("[Content_Types].xml", contentTypes)),
+       RefusalMessage(EContentKind::Zip), kInvalidFileMessage},
+      {"web page saved as .xls", Write(folder / "report.xls", html),
+       RefusalMessage(EContentKind::Html), kInvalidFileMessage},
+      {"directory", directory, OpenMessage(directory, "Is a directory"),
+       OpenMessage(directory, "Is a directory")},
+      {"FIFO", fifo, OpenMessage(fifo, "Not a regular file"), OpenMessage(fifo, "Not a regular file")},
   };
 }
 

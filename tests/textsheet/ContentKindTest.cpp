@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"application/vnd.oasis.opendocument.text\">",
                  EContentKind::Unknown},
         KindCase{"OtherXml", "<?xml version=\"1.0\"?><rss>", EContentKind::Unknown},
+        // Documents that begin as text but are none.
+        KindCase{"Pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", EContentKind::Unknown},
+        KindCase{"Rtf", "{\\rtf1\\ansi Name, Phone\\par}", EContentKind::Unknown},
         KindCase{"VCard", "BEGIN:VCARD\r\nVERSION:3.0\r\n", EContentKind::VCard},
         KindCase{"VCardLowerCase", "\xEF\xBB\xBF" "begin:vcard\n", EContentKind::VCard},
         KindCase{"Csv", "Name,Phone\nAnn,+33 1\n", EContentKind::Text},

@@ -143,7 +143,11 @@ TEST(Encoding, AnUnknownNameIsRefused) {
   try {
     EncodingNamed("klingon-7");
   } catch (const ETextSheetError& e) {
-    EXPECT_STREQ(e.what(), "The encoding \"klingon-7\" is not one this program knows.");
+    // The message lists what may be named instead.
+    EXPECT_TRUE(std::string_view(e.what()).starts_with(
+        "The encoding \"klingon-7\" is not one this program knows. Known encodings: UTF-8, "
+        "UTF-16"))
+        << e.what();
   }
 }
 

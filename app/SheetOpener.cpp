@@ -1,0 +1,63 @@
+#include "app/SheetOpener.h"
+
+#include "TextSheet/ContentKind.h"
+#include "TextSheet/LocaleCodePage.h"
+#include "TextSheet/TextSheetError.h"
+#include "TextSheet/TextSheetSource.h"
+#include "XlsAdapter/XlsSheetSource.h"
+
+namespace tabulon {
+namespace {
+
+bool Guessed(TDelimitedTextGuesses::EFrom from) {
+  return from != TDelimitedTextGuesses::EFrom::Options;
+}
+
+TTextOpened TextOpened(const TTextSheetSource& source) {
+  TTextOpened opened;
+  const TDelimitedTextGuesses& guesses = source.Guesses();
+  opened.Reading.Encoding = guesses.Encoding;
+  opened.Reading.EncodingGuessed = Guessed(guesses.EncodingFrom);
+  opened.Reading.Delimiter = guesses.Delimiter;
+  opened.Reading.DelimiterGuessed = Guessed(guesses.DelimiterFrom);
+  opened.Warnings = WarningMessages(source.Report(), guesses.Encoding);
+  return opened;
+}
+
+}  // namespace
+
+TDelimitedTextOptions TextOptionsFor(const TTextChoice& choice, const TLocaleSettings& settings) {
+  TDelimitedTextOptions options;
+  options.Encoding = choice.Encoding;
+  options.Delimiter = choice.Delimiter;
+  options.LocaleCodePage = CodePageOfLocale(settings.CharacterLocale);
+  return options;
+}
+
+std::unique_ptr<TSheetSource> OpenSheetSource(const std::string& path,
+                                              const TLocaleSettings& settings,
+                                              const TTextChoice& text,
+                                              std::optional<TTextOpened>* opened) {
+  if (opened) opened->reset();
+  const EContentKind kind = ClassifyFile(path);
+  switch (kind) {
+    case EContentKind::CompoundDocument:
+      return OpenXlsSheetSource(path, settings);
+    case EContentKind::Text: {
+      auto source = std::make_unique<TTextSheetSource>(path, TextOptionsFor(text, settings));
+      if (opened) *opened = TextOpened(*source);
+      return source;
+    }
+    default:
+      throw ETextSheetError(RefusalMessage(kind));
+  }
+}
+
+TSheetOpener ContentSheetOpener(const TLocaleSettings& settings, TTextChoice text,
+                                std::optional<TTextOpened>* opened) {
+  return [settings, text = std::move(text), opened](const std::string& path) {
+    return OpenSheetSource(path, settings, text, opened);
+  };
+}
+
+}  // namespace tabulon
