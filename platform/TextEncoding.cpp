@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tabulon {
 namespace {
@@ -120,6 +121,27 @@ bool DecodeUtf8At(std::string_view s, size_t& pos, char32_t& cp) {
 
 }  // namespace
 
+namespace {
+
+// Copies the ASCII units that begin the `size` units of `text` to `out`,
+// four at a time while all four are; returns how many it copied.
+size_t CopyAscii(const char16_t* text, size_t size, char* out) {
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    uint64_t units;
+    std::memcpy(&units, text + i, sizeof units);
+    if (units & 0xFF80FF80FF80FF80u) break;
+    out[i] = static_cast<char>(text[i]);
+    out[i + 1] = static_cast<char>(text[i + 1]);
+    out[i + 2] = static_cast<char>(text[i + 2]);
+    out[i + 3] = static_cast<char>(text[i + 3]);
+  }
+  for (; i < size && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+  return i;
+}
+
+}  // namespace
+
 // `TBytes`: std::string or TPagedArray<char>.
 template <class TBytes>
 void AppendUtf8To(TBytes& out, std::u16string_view text) {
@@ -128,9 +150,7 @@ void AppendUtf8To(TBytes& out, std::u16string_view text) {
   // then its bytes written in place: no capacity check per byte.
   const size_t start = out.size();
   out.resize(start + text.size());
-  char* const copied = out.data() + start;
-  size_t ascii = 0;
-  for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) copied[ascii] = static_cast<char>(text[ascii]);
+  const size_t ascii = CopyAscii(text.data(), text.size(), out.data() + start);
   if (ascii == text.size()) return;
   text.remove_prefix(ascii);
   // A short text (a contact's, a cell's) gets room for three bytes per
@@ -143,10 +163,19 @@ void AppendUtf8To(TBytes& out, std::u16string_view text) {
   char* p = out.data() + start + ascii;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
-    if (i == text.size()) break;
-    const char16_t c = text[i++];
-    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      const size_t run = CopyAscii(text.data() + i, text.size() - i, p);
+      p += run;
+      i += run;
+      continue;
+    }
+    ++i;
+    if (c < 0x800) {
+      // Latin, Greek, Cyrillic...: two bytes.
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
       p = EncodeUtf8(p, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i++] - 0xDC00));
     } else {
       p = EncodeUtf8(p, IsSurrogate(c) ? kReplacement : char32_t{c});
