@@ -15,8 +15,8 @@ bool KeepsSlot(TSheetValueKind kind) { return kind != TSheetValueKind::Empty && 
 // A number a slot holds itself: whole, of 32 bits, and not -0 (whose sign
 // a whole number would lose).
 bool FitsSlot(double number) {
-  return number >= INT32_MIN && number <= INT32_MAX && number == static_cast<double>(static_cast<int32_t>(number)) &&
-         !(number == 0 && std::signbit(number));
+  if (!(number >= INT32_MIN && number <= INT32_MAX)) return false;  // NaN too
+  return number == static_cast<double>(static_cast<int32_t>(number)) && !(number == 0 && std::signbit(number));
 }
 
 }  // namespace
@@ -127,7 +127,8 @@ void TCellValueStore::Truncate(int32_t cols, int32_t rows) {
 
 void TCellValueStore::CompactWhenWasteful() {
   const bool slots = FUnused >= kMinUnusedToCompact && FUnused > SlotCount();
-  const bool numbers = FUnusedNumbers >= kMinUnusedToCompact && FUnusedNumbers > FNumbers.size() - FUnusedNumbers;
+  const bool numbers =
+      FUnusedNumbers >= kMinUnusedToCompact && FUnusedNumbers > FNumbers.size() - FUnusedNumbers;
   if (!slots && !numbers) return;
   TPagedArray<TSlot> compact;
   compact.reserve(SlotCount());
