@@ -60,17 +60,23 @@ class TBlockEncoder {
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
-      block.Rows.push_back({row, UidAt(block.Bytes, start, plain), plain});
+      block.Rows.push_back({row, UidAt(block.Bytes, start, contact.ID()), plain});
     }
   }
 
  private:
-  // The UID line is short and plain ASCII: never folded nor encoded, its
-  // UUID is found as it was given, on the first line that starts "UID:".
-  static size_t UidAt(const std::string& bytes, size_t start, const TUuid& uuid) {
+  // The UID line is short and plain ASCII: never folded nor encoded, the
+  // contact's ID is found as it was given on the first line that starts
+  // "UID:", its UUID at its end.
+  static size_t UidAt(const std::string& bytes, size_t start, const std::u16string& id) {
+    constexpr size_t kUuidLength = 36;
     const size_t line = bytes.find("\nUID:", start);
-    const size_t at = line == std::string::npos ? line : bytes.find(UuidText(uuid), line);
-    if (at == std::string::npos) throw std::logic_error("A contact was written without its UID");
+    const size_t at = line + 5 + id.size() - kUuidLength;
+    if (line == std::string::npos || id.size() < kUuidLength || at + kUuidLength > bytes.size() ||
+        !std::equal(id.end() - kUuidLength, id.end(), bytes.begin() + static_cast<ptrdiff_t>(at),
+                    [](char16_t c, char b) { return c == static_cast<unsigned char>(b); })) {
+      throw std::logic_error("A contact was written without its UID");
+    }
     return at;
   }
 

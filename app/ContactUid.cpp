@@ -1,6 +1,7 @@
 #include "app/ContactUid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "app/ComboItems.h"
@@ -13,7 +14,9 @@ namespace {
 
 // One text of the name: its length in bytes, ":" and its bytes.
 void AppendPart(std::string& name, std::string_view bytes) {
-  name += std::to_string(bytes.size());
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, bytes.size()).ptr;
+  name.append(digits, static_cast<size_t>(end - digits));
   name += ':';
   name += bytes;
 }

@@ -15,7 +15,10 @@ std::u16string_view CellOf(const TCellGrid& grid, int32_t row, const TFieldPair&
 }
 
 // The Unicode white-space characters of the Basic Multilingual Plane.
-bool IsWhiteSpace(char16_t c) {
+// Letters and digits of ASCII, the most frequent by far, cost two
+// comparisons.
+inline bool IsWhiteSpace(char16_t c) {
+  if (c > 0x20 && c < 0x85) return false;
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
          c == 0x205F || c == 0x3000;
@@ -64,7 +67,7 @@ void AddEmail(TvContact& contact, std::u16string_view cell) {
 }  // namespace
 
 bool IsBlankText(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), IsWhiteSpace);
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return IsWhiteSpace(c); });
 }
 
 std::u16string_view TrimmedText(std::u16string_view text) {

@@ -1,6 +1,8 @@
 #include "gridio/CellValueStore.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace tabulon {
 namespace {
@@ -9,6 +11,13 @@ namespace {
 constexpr size_t kMinUnusedToCompact = 1024;
 
 bool KeepsSlot(TSheetValueKind kind) { return kind != TSheetValueKind::Empty && kind != TSheetValueKind::Text; }
+
+// A number a slot holds itself: whole, of 32 bits, and not -0 (whose sign
+// a whole number would lose).
+bool FitsSlot(double number) {
+  if (!(number >= INT32_MIN && number <= INT32_MAX)) return false;  // NaN too
+  return number == static_cast<double>(static_cast<int32_t>(number)) && !(number == 0 && std::signbit(number));
+}
 
 }  // namespace
 
@@ -25,7 +34,25 @@ std::optional<TCellValueStore::TValue> TCellValueStore::Get(int32_t aCol, int32_
   const TRun& run = FRuns[row];
   const uint32_t at = FindSlot(run, aCol);
   if (at == run.Start + run.Count || FSlots[at].Col != aCol) return std::nullopt;
-  return TValue{FSlots[at].Kind, FSlots[at].Number};
+  return TValue{FSlots[at].Kind, NumberOf(FSlots[at])};
+}
+
+double TCellValueStore::NumberOf(const TSlot& slot) const {
+  return slot.Listed ? FNumbers[slot.Number] : static_cast<double>(static_cast<int32_t>(slot.Number));
+}
+
+void TCellValueStore::SetNumber(TSlot& slot, double number) {
+  if (FitsSlot(number)) {
+    DropNumber(slot);
+    slot.Listed = false;
+    slot.Number = static_cast<uint32_t>(static_cast<int32_t>(number));
+  } else if (slot.Listed) {
+    FNumbers[slot.Number] = number;
+  } else {
+    slot.Listed = true;
+    slot.Number = static_cast<uint32_t>(FNumbers.size());
+    FNumbers.push_back(number);
+  }
 }
 
 void TCellValueStore::MoveToEnd(TRun& run) {
@@ -52,10 +79,12 @@ void TCellValueStore::Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, doub
   if (found) {
     if (keep) {
       FSlots[at].Kind = kind;
-      FSlots[at].Number = number;
+      SetNumber(FSlots[at], number);
+      CompactWhenWasteful();
       return;
     }
     // The run closes up; its last slot falls out of use.
+    DropNumber(FSlots[at]);
     std::copy(FSlots.begin() + at + 1, FSlots.begin() + run.Start + run.Count, FSlots.begin() + at);
     --run.Count;
     ++FUnused;
@@ -65,7 +94,9 @@ void TCellValueStore::Set(int32_t aCol, int32_t aRow, TSheetValueKind kind, doub
   if (!keep) return;
   const uint32_t offset = at - run.Start;
   MoveToEnd(run);
-  FSlots.insert(run.Start + offset, TSlot{number, static_cast<uint16_t>(aCol), kind});
+  TSlot slot{static_cast<uint16_t>(aCol), kind, false, 0};
+  SetNumber(slot, number);
+  FSlots.insert(run.Start + offset, slot);
   ++run.Count;
   CompactWhenWasteful();
 }
@@ -87,31 +118,51 @@ void TCellValueStore::Clear() {
   FRuns = {};
   FSlots.release();
   FUnused = 0;
+  FNumbers.release();
+  FUnusedNumbers = 0;
 }
 
 void TCellValueStore::Truncate(int32_t cols, int32_t rows) {
   const auto keptRows = static_cast<size_t>(std::max(rows, 0));
-  for (size_t row = keptRows; row < FRuns.size(); ++row) FUnused += FRuns[row].Count;
+  const auto drop = [&](const TRun& run, uint32_t from) {
+    for (uint32_t i = run.Start + from; i < run.Start + run.Count; ++i) DropNumber(FSlots[i]);
+    FUnused += run.Count - from;
+  };
+  for (size_t row = keptRows; row < FRuns.size(); ++row) drop(FRuns[row], 0);
   if (FRuns.size() > keptRows) FRuns.resize(keptRows);
   for (TRun& run : FRuns) {
     const uint32_t kept = FindSlot(run, cols) - run.Start;
-    FUnused += run.Count - kept;
+    drop(run, kept);
     run.Count = kept;
   }
   CompactWhenWasteful();
 }
 
 void TCellValueStore::CompactWhenWasteful() {
-  if (FUnused < kMinUnusedToCompact || FUnused <= SlotCount()) return;
+  const bool slots = FUnused >= kMinUnusedToCompact && FUnused > SlotCount();
+  const bool numbers =
+      FUnusedNumbers >= kMinUnusedToCompact && FUnusedNumbers > FNumbers.size() - FUnusedNumbers;
+  if (!slots && !numbers) return;
   TPagedArray<TSlot> compact;
   compact.reserve(SlotCount());
+  TPagedArray<double> compactNumbers;
+  compactNumbers.reserve(FNumbers.size() - FUnusedNumbers);
   for (TRun& run : FRuns) {
     const uint32_t start = static_cast<uint32_t>(compact.size());
-    compact.append(FSlots.data() + run.Start, run.Count);
+    for (uint32_t i = run.Start; i < run.Start + run.Count; ++i) {
+      TSlot slot = FSlots[i];
+      if (slot.Listed) {
+        compactNumbers.push_back(FNumbers[slot.Number]);
+        slot.Number = static_cast<uint32_t>(compactNumbers.size() - 1);
+      }
+      compact.push_back(slot);
+    }
     run.Start = start;
   }
   FSlots = std::move(compact);
   FUnused = 0;
+  FNumbers = std::move(compactNumbers);
+  FUnusedNumbers = 0;
   while (!FRuns.empty() && FRuns.back().Count == 0) FRuns.pop_back();
 }
 

@@ -1,16 +1,18 @@
 // The values behind a table's cell texts, as the sheet source gave them
 // (a number, a date, a boolean, an error), kept compactly: a cell whose
 // value is a text costs nothing here (its kind follows from its text), and
-// each other cell one 16-byte slot (its column, its kind and its number).
-// The slots of a row lie together in one growing block, sorted by column;
-// a row is a run of that block (8 bytes), none after the last row with a
-// slot.
+// each other cell one 8-byte slot (its column, its kind and its number).
+// A whole number of 32 bits (most numbers of a contact list: phones, zip
+// codes, dates) lies in its slot; any other number lies in a table of
+// numbers, the slot holding its position. The slots of a row lie together
+// in one growing block, sorted by column; a row is a run of that block (8
+// bytes), none after the last row with a slot.
 //
 // Values written row by row, each row from left to right, as the grid
 // import writes them, are appended at the end of the block. A row that
 // gains a slot while other rows follow it moves to the end, leaving its
 // old place unused; the block is compacted when its unused part outgrows
-// its live part.
+// its live part; so is the table of numbers.
 #pragma once
 
 #include <cstddef>
@@ -48,15 +50,18 @@ class TCellValueStore {
   void Truncate(int32_t cols, int32_t rows);
 
   // Bytes the store holds, unused slots included.
-  size_t ByteSize() const { return FRuns.capacity() * sizeof(TRun) + FSlots.size() * sizeof(TSlot); }
+  size_t ByteSize() const {
+    return FRuns.capacity() * sizeof(TRun) + FSlots.size() * sizeof(TSlot) + FNumbers.size() * sizeof(double);
+  }
   // Slots in use.
   size_t SlotCount() const { return FSlots.size() - FUnused; }
 
  private:
   struct TSlot {
-    double Number;
     uint16_t Col;
     TSheetValueKind Kind;
+    bool Listed;  // Number is a position in FNumbers, not the number
+    uint32_t Number;  // Listed: the position; else the number's 32 bits
   };
   // A row's slots: FSlots[Start] to FSlots[Start + Count - 1].
   struct TRun {
@@ -69,10 +74,19 @@ class TCellValueStore {
   // Makes `run` the last run of the block, so that it can grow.
   void MoveToEnd(TRun& run);
   void CompactWhenWasteful();
+  double NumberOf(const TSlot& slot) const;
+  // Writes `number` into the slot, in it or in the table.
+  void SetNumber(TSlot& slot, double number);
+  // The slot no longer holds its number.
+  void DropNumber(const TSlot& slot) {
+    if (slot.Listed) ++FUnusedNumbers;
+  }
 
   std::vector<TRun> FRuns;  // by row
   TPagedArray<TSlot> FSlots;
   size_t FUnused = 0;  // slots no run refers to
+  TPagedArray<double> FNumbers;
+  size_t FUnusedNumbers = 0;  // numbers no slot refers to
 };
 
 }  // namespace tabulon

@@ -278,15 +278,19 @@ void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t
     return;
   }
 
-  const TSheetCellStyle style = FSource.CellStyle(row, col);
-  if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, style.Locked);
-  if (properties) {
-    ApplyCellProperties(gridCol, gridRow, style);
-    ApplyAlignment(gridCol, gridRow, style, cell.Kind);
-    // The colour the format names for the value, else the font's.
-    const TColor color =
-        cell.TextColor ? GridColor(*cell.TextColor) : grid.CellStyle(gridCol, gridRow).FontColor;
-    grid.SetCellFontColor(gridCol, gridRow, color);
+  // The style is read only for what takes it: the window's import wants
+  // neither, and a style costs a second lookup of the cell and a font name.
+  if (properties || FOptions.ImportLockedCellsAsReadonly) {
+    const TSheetCellStyle style = FSource.CellStyle(row, col);
+    if (FOptions.ImportLockedCellsAsReadonly) grid.SetCellReadOnly(gridCol, gridRow, style.Locked);
+    if (properties) {
+      ApplyCellProperties(gridCol, gridRow, style);
+      ApplyAlignment(gridCol, gridRow, style, cell.Kind);
+      // The colour the format names for the value, else the font's.
+      const TColor color =
+          cell.TextColor ? GridColor(*cell.TextColor) : grid.CellStyle(gridCol, gridRow).FontColor;
+      grid.SetCellFontColor(gridCol, gridRow, color);
+    }
   }
   const TSheetValueKind kind = cell.Kind;
   const double number = cell.Number;

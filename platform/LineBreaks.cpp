@@ -10,10 +10,11 @@ bool HasLineBreak(std::u16string_view text) {
 }
 
 std::u16string ReplaceLineBreaks(std::u16string_view text, std::u16string_view replacement) {
+  // Most texts have no break at all: they are copied as they are.
+  if (!HasLineBreak(text)) return std::u16string(text);
   std::u16string out;
   out.reserve(text.size() + (replacement.size() > 1 ? text.size() / 8 : 0));
-  // The text between breaks is copied a run at a time: most texts have
-  // no break at all.
+  // The text between breaks is copied a run at a time.
   size_t run = 0;
   for (size_t i = 0; i < text.size();) {
     if (const size_t length = LineBreakAt(text, i)) {

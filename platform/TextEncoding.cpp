@@ -3,8 +3,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tabulon {
 namespace {
@@ -40,22 +42,6 @@ char* EncodeUtf8(char* p, char32_t cp) {
     *p++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
   return p;
-}
-
-// The number of UTF-8 bytes of `text`, a lone surrogate counted as U+FFFD
-// (3 bytes, as any other unit from 0x800 on): a unit takes 1, 2 or 3
-// bytes, and a surrogate pair 4 for its two units.
-size_t Utf8Length(std::u16string_view text) {
-  size_t bytes = text.size();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c < 0x80) continue;
-    bytes += c < 0x800 ? 1 : 2;
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      bytes -= 2;  // 3 for the high unit and 3 for the low one, 4 in all
-    }
-  }
-  return bytes;
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -120,39 +106,70 @@ bool DecodeUtf8At(std::string_view s, size_t& pos, char32_t& cp) {
 
 }  // namespace
 
-// `TBytes`: std::string or TPagedArray<char>.
-template <class TBytes>
-void AppendUtf8To(TBytes& out, std::u16string_view text) {
-  // The ASCII characters that begin the text are copied as they are (most
-  // cell texts are nothing else); for the rest, its exact length first,
-  // then its bytes written in place: no capacity check per byte.
-  const size_t start = out.size();
-  out.resize(start + text.size());
-  char* const copied = out.data() + start;
-  size_t ascii = 0;
-  for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) copied[ascii] = static_cast<char>(text[ascii]);
-  if (ascii == text.size()) return;
-  text.remove_prefix(ascii);
-  // A short text (a contact's, a cell's) gets room for three bytes per
-  // unit, the most any takes (a pair takes four for two), and is cut to
-  // its length after: cheaper than counting it first. A long one is
-  // counted, so it never holds three times its size.
-  constexpr size_t kShort = 4096;
-  const bool counted = text.size() > kShort;
-  out.resize(start + ascii + (counted ? Utf8Length(text) : 3 * text.size()));
-  char* p = out.data() + start + ascii;
+namespace {
+
+// Copies the ASCII units that begin the `size` units of `text` to `out`,
+// four at a time while all four are; returns how many it copied.
+size_t CopyAscii(const char16_t* text, size_t size, char* out) {
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    uint64_t units;
+    std::memcpy(&units, text + i, sizeof units);
+    if (units & 0xFF80FF80FF80FF80u) break;
+    out[i] = static_cast<char>(text[i]);
+    out[i + 1] = static_cast<char>(text[i + 1]);
+    out[i + 2] = static_cast<char>(text[i + 2]);
+    out[i + 3] = static_cast<char>(text[i + 3]);
+  }
+  for (; i < size && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+  return i;
+}
+
+
+// Writes the UTF-8 of `text` at `p` (room for three bytes a unit, the most
+// any takes: a pair takes four for two) and returns the end.
+char* EncodeUtf8Text(std::u16string_view text, char* p) {
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && text[i] < 0x80) *p++ = static_cast<char>(text[i++]);
-    if (i == text.size()) break;
-    const char16_t c = text[i++];
-    if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+    const char16_t c = text[i];
+    if (c < 0x80) {
+      const size_t run = CopyAscii(text.data() + i, text.size() - i, p);
+      p += run;
+      i += run;
+      continue;
+    }
+    ++i;
+    if (c < 0x800) {
+      // Latin, Greek, Cyrillic...: two bytes.
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
       p = EncodeUtf8(p, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i++] - 0xDC00));
     } else {
       p = EncodeUtf8(p, IsSurrogate(c) ? kReplacement : char32_t{c});
     }
   }
-  if (!counted) out.resize(static_cast<size_t>(p - out.data()));
+  return p;
+}
+
+}  // namespace
+
+// `TBytes`: std::string or TPagedArray<char>.
+template <class TBytes>
+void AppendUtf8To(TBytes& out, std::u16string_view text) {
+  // Encoded a piece at a time into a buffer on the stack and appended from
+  // there: most texts (a contact's values, a cell's) are one short piece,
+  // and the output is never sized beyond what it takes.
+  constexpr size_t kPiece = 256;
+  char buffer[3 * kPiece];
+  while (!text.empty()) {
+    size_t units = std::min(text.size(), kPiece);
+    // A surrogate pair is never split between two pieces.
+    if (units < text.size() && IsHighSurrogate(text[units - 1])) --units;
+    const char* const end = EncodeUtf8Text(text.substr(0, units), buffer);
+    out.append(buffer, static_cast<size_t>(end - buffer));
+    text.remove_prefix(units);
+  }
 }
 
 void AppendUtf8(std::string& out, std::u16string_view text) { AppendUtf8To(out, text); }

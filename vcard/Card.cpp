@@ -33,8 +33,11 @@ std::string ReadAll(std::istream& stream) {
 // that grows in place (a sheet of contacts makes megabytes).
 TPagedArray<char> CardBytes(TvCard& card) {
   TPagedArray<char> bytes;
+  std::string text;  // one contact's, reused
   for (TvContact& contact : card.vContacts()) {
-    AppendUtf8(bytes, ContactToString(card, contact));
+    text.clear();
+    AppendContactUtf8(card, contact, text);
+    bytes.append(text.data(), text.size());
     bytes.append("\r\n", 2);
   }
   return bytes;

@@ -1,6 +1,5 @@
 #include "vcard/CardFileWriter.h"
 
-#include "platform/TextEncoding.h"
 #include "vcard/Writer.h"
 
 namespace tabulon {
@@ -9,8 +8,7 @@ TvCardFileWriter::TvCardFileWriter(const TvCard& card, const std::string& fileNa
     : FCard(card), FFile(fileName) {}
 
 void TvContactEncoder::Append(const TvCard& card, TvContact& contact, std::string& out) {
-  ContactToString(card, contact, FText);
-  AppendUtf8(out, FText);
+  AppendContactUtf8(card, contact, out);
   out.append("\r\n", 2);
 }
 

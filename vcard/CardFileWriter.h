@@ -23,9 +23,6 @@ class TvContactEncoder {
  public:
   // Appends the contact's bytes to `out`. Runs EncodePhoto on the contact.
   void Append(const TvCard& card, TvContact& contact, std::string& out);
-
- private:
-  std::u16string FText;  // reused from contact to contact
 };
 
 class TvCardFileWriter {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 
 #include "platform/DateTime.h"
 #include "platform/LineBreaks.h"
@@ -60,8 +61,6 @@ bool IsBlank(std::u16string_view text) {
   return true;
 }
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 DateTimeFields DecodeOrThrow(TDateTime value) {
   DateTimeFields f;
   if (!TryDecodeDateTime(value, f)) {
@@ -76,26 +75,26 @@ DateTimeFields DecodeOrThrow(TDateTime value) {
 // Appends `value` as printf's "%0<width>d" prints it: zeros fill it to
 // `width` characters, a minus sign counted among them. Every contact has
 // its revision time printed: this costs a fraction of a printf call.
-void AppendPadded(std::u16string& out, int value, int width) {
+void AppendPadded(std::string& out, int value, int width) {
   char digits[16];
   const char* const end = std::to_chars(digits, digits + sizeof digits, std::abs(int64_t{value})).ptr;
   const int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
-  if (value < 0) out += u'-';
-  if (length < width) out.append(static_cast<size_t>(width - length), u'0');
-  for (const char* c = digits; c != end; ++c) out += static_cast<char16_t>(*c);
+  if (value < 0) out += '-';
+  if (length < width) out.append(static_cast<size_t>(width - length), '0');
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // A date-time field as printed: the character before it (none: 0), its
 // value and its printf width.
 struct TPrintedField {
-  char16_t Before;
+  char Before;
   int Value;
   int Width;
 };
 
 // Appends the fields to `out`; every contact has its revision time
 // printed, so the text goes straight into the contact's output.
-void AppendFields(std::u16string& out, std::initializer_list<TPrintedField> fields) {
+void AppendFields(std::string& out, std::initializer_list<TPrintedField> fields) {
   for (const TPrintedField& field : fields) {
     if (field.Before != 0) out += field.Before;
     AppendPadded(out, field.Value, field.Width);
@@ -103,26 +102,26 @@ void AppendFields(std::u16string& out, std::initializer_list<TPrintedField> fiel
 }
 
 // 2020-12-26T20:39:28Z: the time as given, marked "Z".
-void AppendTimestamp(std::u16string& out, TDateTime value) {
+void AppendTimestamp(std::string& out, TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
-  AppendFields(out, {{0, f.Year, 0}, {u'-', f.Month, 2}, {u'-', f.Day, 2}, {u'T', f.Hour, 2},
-                     {u':', f.Minute, 2}, {u':', f.Second, 2}});
-  out += u'Z';
+  AppendFields(out, {{0, f.Year, 0}, {'-', f.Month, 2}, {'-', f.Day, 2}, {'T', f.Hour, 2},
+                     {':', f.Minute, 2}, {':', f.Second, 2}});
+  out += 'Z';
 }
 
 // 19800315.
-void AppendDate(std::u16string& out, TDateTime value) {
+void AppendDate(std::string& out, TDateTime value) {
   const DateTimeFields f = DecodeOrThrow(value);
   AppendFields(out, {{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
 // Shortest general form with at most 15 significant digits, "." as the
 // decimal point whatever the locale.
-std::u16string FormatNumber(double value) {
+std::string FormatNumber(double value) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return Ascii(std::string(buffer, result.ptr));
+  return std::string(buffer, result.ptr);
 }
 
 std::u16string ImageTypeName(TvImageType type) {
@@ -145,40 +144,13 @@ enum class TBreaks : uint8_t {
 // characters before its soft line break "=" (RFC 2045 allows 76 with it).
 constexpr size_t kMaxLineOctets = 75;
 
-constexpr std::u16string_view kQuotedPrintableParams = u";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE";
+constexpr std::string_view kQuotedPrintableParams = ";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE";
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The character at `pos` of `text` (before `end`): how many UTF-16 units it
-// takes (a surrogate pair two) and its code point, a lone surrogate read as
-// U+FFFD as the UTF-8 encoder writes it.
-char32_t CharacterAt(std::u16string_view text, size_t pos, size_t end, size_t& units) {
-  const char16_t c = text[pos];
-  units = 1;
-  if (IsHighSurrogate(c) && pos + 1 < end && IsLowSurrogate(text[pos + 1])) {
-    units = 2;
-    return 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[pos + 1]} - 0xDC00);
-  }
-  if (IsHighSurrogate(c) || IsLowSurrogate(c)) return 0xFFFD;
-  return c;
-}
-
-size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-// The UTF-8 bytes of `c` into `out`; their count.
-size_t Utf8Bytes(char32_t c, uint8_t out[4]) {
-  if (c < 0x80) {
-    out[0] = static_cast<uint8_t>(c);
-    return 1;
-  }
-  const size_t length = Utf8Length(c);
-  static constexpr uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  for (size_t i = length - 1; i > 0; --i) {
-    out[i] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    c >>= 6;
-  }
-  out[0] = static_cast<uint8_t>(kLead[length] | c);
+// How many bytes the UTF-8 character at `pos` of `bytes` (before `end`)
+// takes: its lead byte and the continuation bytes after it.
+size_t CharacterBytes(const std::string& bytes, size_t pos, size_t end) {
+  size_t length = 1;
+  while (pos + length < end && (static_cast<uint8_t>(bytes[pos + length]) & 0xC0) == 0x80) ++length;
   return length;
 }
 
@@ -192,7 +164,7 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 class ContactWriter {
  public:
-  ContactWriter(const TvCard& card, TvContact& contact, std::u16string& out)
+  ContactWriter(const TvCard& card, TvContact& contact, std::string& out)
       : FCard(card),
         FContact(contact),
         // A contact without a version is spelled as 3.0 spells it; only its
@@ -201,16 +173,12 @@ class ContactWriter {
         FOut(out) {}
 
   void Write() {
-    // Room for a usual contact at once, rather than a string that grows
-    // through several sizes for every contact of a sheet.
-    FOut.clear();
-    FOut.reserve(kUsualLength);
-    Line(u"BEGIN:VCARD");
+    Line("BEGIN:VCARD");
     WriteVersion();
     WriteNames();
     WriteTexts();
     WriteDates();
-    TextLine(u"PRODID", FCard.ProdID(), u"");
+    TextLine("PRODID", FCard.ProdID(), u"");
     WriteCategoriesAndNote();
     WritePosition();
     WriteSortString();
@@ -219,12 +187,14 @@ class ContactWriter {
     WriteEmails();
     WriteSocialProfile();
     WritePhoto();
-    FOut += u"END:VCARD";
+    Put("END:VCARD");
   }
 
  private:
   // ---- property lines ----
   //
+  // The text goes into the output as UTF-8 as it is written: literal
+  // spellings are ASCII, values are encoded a run at a time.
   // A property line is written in three steps: Begin (its name), then its
   // parameters straight into the output, Value (the ":"), then its value
   // straight into the output, and End. End finishes the line in place, in
@@ -232,19 +202,23 @@ class ContactWriter {
   // encodes a value that holds anything outside ASCII or a line break as
   // quoted-printable UTF-8, saying so in parameters after the name.
 
-  void Line(std::u16string_view text) {
-    FOut += text;
-    FOut += u"\r\n";
+  void Put(std::string_view ascii) { FOut += ascii; }
+  void Put(char ascii) { FOut += ascii; }
+  void Put(std::u16string_view text) { AppendUtf8(FOut, text); }
+
+  void Line(std::string_view text) {
+    Put(text);
+    Put("\r\n");
   }
 
-  void Begin(std::u16string_view name) {
+  void Begin(std::string_view name) {
     FLineStart = FOut.size();
-    FOut += name;
+    Put(name);
     FNameEnd = FOut.size();
   }
 
   void Value() {
-    FOut += u':';
+    Put(':');
     FValueStart = FOut.size();
   }
 
@@ -254,12 +228,12 @@ class ContactWriter {
     } else {
       Fold();
     }
-    FOut += u"\r\n";
+    Put("\r\n");
   }
 
   // The line `name` + ":" + `text` (escaped, one line), when `text` is not
   // empty.
-  void TextLine(std::u16string_view name, std::u16string_view text, std::u16string_view specials) {
+  void TextLine(std::string_view name, std::u16string_view text, std::u16string_view specials) {
     if (text.empty()) return;
     Begin(name);
     Value();
@@ -282,34 +256,36 @@ class ContactWriter {
       if (text[i] > highest) {
         ++i;
       } else if (const size_t length = LineBreakAt(text, i)) {
-        FOut.append(text.substr(run, i - run));
+        Put(text.substr(run, i - run));
         AppendBreak(breaks);
         i += length;
         run = i;
       } else if (specials.find(text[i]) != std::u16string_view::npos) {
-        FOut.append(text.substr(run, i - run));
-        FOut += u'\\';
+        Put(text.substr(run, i - run));
+        Put('\\');
         run = i++;  // the character itself starts the next run
       } else {
         ++i;
       }
     }
-    FOut.append(text.substr(run));
+    Put(text.substr(run));
   }
 
   void AppendBreak(TBreaks breaks) {
     if (breaks == TBreaks::Blank)
-      FOut += u' ';
+      Put(' ');
     else if (FVersion == vv21)
-      FOut += u"\r\n";  // quoted-printable: =0D=0A
+      Put("\r\n");  // quoted-printable: =0D=0A
     else
-      FOut += u"\\n";
+      Put("\\n");
   }
 
   // 2.1: a value that 7-bit readers can't take as it is.
   bool NeedsQuotedPrintable() const {
-    for (size_t i = FValueStart; i < FOut.size(); ++i)
-      if (FOut[i] >= 0x80 || FOut[i] == u'\r' || FOut[i] == u'\n') return true;
+    for (size_t i = FValueStart; i < FOut.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(FOut[i]);
+      if (byte >= 0x80 || byte == '\r' || byte == '\n') return true;
+    }
     return false;
   }
 
@@ -321,10 +297,11 @@ class ContactWriter {
     FOut += kQuotedPrintableParams;
     for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
     TQPLine line{(FNameEnd - FLineStart) + (FOut.size() - end), FOut.size()};
-    for (size_t i = FValueStart, units = 0; i < end; i += units) {
-      uint8_t bytes[4];
-      const size_t count = Utf8Bytes(CharacterAt(FOut, i, end, units), bytes);
-      AppendQuotedPrintable(bytes, count, i == FValueStart || i + units == end, line);
+    for (size_t i = FValueStart, count = 0; i < end; i += count) {
+      count = CharacterBytes(FOut, i, end);
+      uint8_t bytes[4] = {};
+      for (size_t k = 0; k < count && k < 4; ++k) bytes[k] = static_cast<uint8_t>(FOut[i + k]);
+      AppendQuotedPrintable(bytes, std::min<size_t>(count, 4), i == FValueStart || i + count == end, line);
     }
     FOut.erase(FNameEnd, end - FNameEnd);
   }
@@ -342,7 +319,7 @@ class ContactWriter {
   // character that would take the line past 75 characters goes on the
   // next line, after a soft line break: a character is never split.
   void AppendQuotedPrintable(const uint8_t* bytes, size_t count, bool atValueEdge, TQPLine& line) {
-    char16_t token[12];  // four bytes, each =XX at most
+    char token[12];  // four bytes, each =XX at most
     size_t length = EncodeBytes(bytes, count, atValueEdge, line.Column, token);
     if (line.Column + length > kMaxLineOctets) {
       SoftLineBreak(line);
@@ -354,17 +331,17 @@ class ContactWriter {
 
   // The quoted-printable of one character's bytes, written at `column`.
   static size_t EncodeBytes(const uint8_t* bytes, size_t count, bool atValueEdge, size_t column,
-                            char16_t* out) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+                            char* out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     size_t length = 0;
     for (size_t k = 0; k < count; ++k) {
       const uint8_t b = bytes[k];
       const bool literal = b == ' ' || b == '\t' ? !atValueEdge && column != 0
                                                  : b >= 33 && b <= 126 && b != '=';
       if (literal) {
-        out[length++] = static_cast<char16_t>(b);
+        out[length++] = static_cast<char>(b);
       } else {
-        out[length++] = u'=';
+        out[length++] = '=';
         out[length++] = kHex[b >> 4];
         out[length++] = kHex[b & 15];
       }
@@ -373,8 +350,8 @@ class ContactWriter {
   }
 
   void AppendHexByte(uint8_t byte) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    FOut += u'=';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    FOut += '=';
     FOut += kHex[byte >> 4];
     FOut += kHex[byte & 15];
   }
@@ -387,15 +364,15 @@ class ContactWriter {
   // as it is. ";" stays as it is: it separates the components.
   void SoftLineBreak(TQPLine& line) {
     constexpr size_t kMaxCarried = 8;
-    char16_t carried[kMaxCarried];
+    char carried[kMaxCarried];
     size_t count = 0;
     for (;;) {
       const size_t size = FOut.size();
       if (size <= line.ValueStart) break;                                 // no value on this line
-      if (size >= line.ValueStart + 3 && FOut[size - 3] == u'=') break;  // ends in =XX
-      const char16_t last = FOut[size - 1];
-      if (last == u';') break;
-      const bool escape = last == u'\\' || (size >= line.ValueStart + 2 && FOut[size - 2] == u'\\');
+      if (size >= line.ValueStart + 3 && FOut[size - 3] == '=') break;  // ends in =XX
+      const char last = FOut[size - 1];
+      if (last == ';') break;
+      const bool escape = last == '\\' || (size >= line.ValueStart + 2 && FOut[size - 2] == '\\');
       if (!escape && line.Column + 2 <= kMaxLineOctets) {
         FOut.pop_back();
         AppendHexByte(static_cast<uint8_t>(last));
@@ -407,7 +384,7 @@ class ContactWriter {
       FOut.pop_back();
       --line.Column;
     }
-    FOut += u"=\r\n";
+    FOut += "=\r\n";
     line.Column = 0;
     line.ValueStart = FOut.size();
     while (count > 0) {
@@ -421,18 +398,13 @@ class ContactWriter {
   // never inside a character, then moved into place.
   void Fold() {
     const size_t end = FOut.size();
-    // Three octets at most per UTF-16 unit (a surrogate pair takes four):
-    // most lines need no exact count.
-    if ((end - FLineStart) * 3 <= kMaxLineOctets) return;
-    size_t most = 0;
-    for (size_t i = FLineStart; i < end; ++i) most += FOut[i] < 0x80 ? 1 : FOut[i] < 0x800 ? 2 : 3;
-    if (most <= kMaxLineOctets) return;
+    if (end - FLineStart <= kMaxLineOctets) return;
     size_t column = 0, piece = FLineStart;
-    for (size_t i = FLineStart, units = 0; i < end; i += units) {
-      const size_t n = Utf8Length(CharacterAt(FOut, i, end, units));
+    for (size_t i = FLineStart, n = 0; i < end; i += n) {
+      n = CharacterBytes(FOut, i, end);
       if (column + n > kMaxLineOctets) {
         FOut.append(FOut, piece, i - piece);
-        FOut += u"\r\n ";
+        FOut += "\r\n ";
         piece = i;
         column = 1;
       }
@@ -446,33 +418,33 @@ class ContactWriter {
 
   void WriteVersion() {
     switch (FContact.vCardVersion()) {
-      case vv21: Line(u"VERSION:2.1"); break;
-      case vv30: Line(u"VERSION:3.0"); break;
-      case vv40: Line(u"VERSION:4.0"); break;
+      case vv21: Line("VERSION:2.1"); break;
+      case vv30: Line("VERSION:3.0"); break;
+      case vv40: Line("VERSION:4.0"); break;
       case vvNone: break;
     }
   }
 
   void WriteNames() {
     const TvContact& c = FContact;
-    Begin(u"N");
+    Begin("N");
     if (FVersion == vv40 && !c.SortString().empty()) {
-      FOut += u";SORT-STRING=";
-      FOut += ParamValue(c.SortString());
+      Put(";SORT-STRING=");
+      Put(ParamValue(c.SortString()));
     }
     Value();
     const std::u16string_view component = ComponentSpecials();
     Append(c.LastName(), component);
-    FOut += u';';
+    Put(';');
     Append(c.FirstName(), component);
-    FOut += u';';
+    Put(';');
     Append(c.MiddleName(), component);
-    FOut += u';';
+    Put(';');
     Append(c.NamePrefix(), component);
-    FOut += u';';
+    Put(';');
     Append(c.NameSuffix(), component);
     End();
-    Begin(u"FN");
+    Begin("FN");
     Value();
     AppendFormattedName();
     End();
@@ -496,7 +468,7 @@ class ContactWriter {
           std::u16string_view(c.NameSuffix())}) {
       part = Trimmed(part);
       if (part.empty()) continue;
-      if (any) FOut += u' ';
+      if (any) Put(' ');
       Append(part, specials);
       any = true;
     }
@@ -516,22 +488,22 @@ class ContactWriter {
   void WriteTexts() {
     const TvContact& c = FContact;
     // The identifier as it is: a URN keeps its ":".
-    TextLine(u"UID", c.ID(), u"");
-    TextLine(u"NICKNAME", c.NickName(), u"");
+    TextLine("UID", c.ID(), u"");
+    TextLine("NICKNAME", c.NickName(), u"");
     // ORG is structured too (name;unit;...): the whole company is its first
     // component, and its commas stay escaped in every version.
-    TextLine(u"ORG", c.Company(), u"\\;,");
-    TextLine(u"TITLE", c.JobTitle(), TextSpecials());
-    TextLine(u"ROLE", c.Profession(), TextSpecials());
+    TextLine("ORG", c.Company(), u"\\;,");
+    TextLine("TITLE", c.JobTitle(), TextSpecials());
+    TextLine("ROLE", c.Profession(), TextSpecials());
     if (!c.WebsiteURL().empty()) {
-      Begin(u"URL");
-      FOut += u";WORK";
+      Begin("URL");
+      Put(";WORK");
       Value();
       Append(c.WebsiteURL(), u"");
       End();
     }
-    TextLine(u"SOURCE", c.Source(), TextSpecials());
-    TextLine(u"TZ", c.TimeZone(), u"");
+    TextLine("SOURCE", c.Source(), TextSpecials());
+    TextLine("TZ", c.TimeZone(), u"");
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
@@ -560,13 +532,13 @@ class ContactWriter {
 
   void WriteDates() {
     if (FContact.BirthDay() != 0) {
-      Begin(u"BDAY");
+      Begin("BDAY");
       Value();
       AppendDate(FOut, FContact.BirthDay());
       End();
     }
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
-    Begin(u"REV");
+    Begin("REV");
     Value();
     AppendTimestamp(FOut, rev);
     End();
@@ -582,9 +554,9 @@ class ContactWriter {
 
   void WriteCategoriesAndNote() {
     if (FContact.Categories().Count() > 0)
-      TextLine(u"CATEGORIES", FContact.Categories().CommaText(), u"");
+      TextLine("CATEGORIES", FContact.Categories().CommaText(), u"");
     if (FContact.Note().Count() == 0) return;
-    Begin(u"NOTE");
+    Begin("NOTE");
     Value();
     AppendLines(FContact.Note());
     End();
@@ -596,12 +568,12 @@ class ContactWriter {
     if (latitude == 0 || longitude == 0 || !std::isfinite(latitude) || !std::isfinite(longitude))
       return;
     const bool v4 = FVersion == vv40;
-    Begin(u"GEO");
+    Begin("GEO");
     Value();
-    if (v4) FOut += u"geo:";
-    FOut += FormatNumber(latitude);
-    FOut += v4 ? u',' : u';';
-    FOut += FormatNumber(longitude);
+    if (v4) Put("geo:");
+    Put(FormatNumber(latitude));
+    Put(v4 ? ',' : ';');
+    Put(FormatNumber(longitude));
     End();
   }
 
@@ -609,7 +581,7 @@ class ContactWriter {
     if (FVersion == vv40) return;
     const std::u16string& sort =
         FContact.SortString().empty() ? FContact.FullName() : FContact.SortString();
-    TextLine(u"SORT-STRING", sort, u"");
+    TextLine("SORT-STRING", sort, u"");
   }
 
   void WriteAddresses() {
@@ -617,19 +589,19 @@ class ContactWriter {
       const std::u16string_view parts[] = {a.POBox(),  a.Number(),   a.Street(), a.City(),
                                            a.Region(), a.PostCode(), a.Country()};
       const bool hasLabel = a.MailingLabel().Count() > 0;
-      Begin(u"ADR");
-      FOut += PrefParam(a.Preferred(), FVersion);
-      FOut += FieldTypeText(a.AddressType(), FVersion);
+      Begin("ADR");
+      Put(PrefParam(a.Preferred(), FVersion));
+      Put(FieldTypeText(a.AddressType(), FVersion));
       if (FVersion == vv40 && hasLabel)
-        FOut += u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"";
+        Put(u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"");
       Value();
       for (size_t i = 0; i < std::size(parts); ++i) {
-        if (i > 0) FOut += u';';
+        if (i > 0) Put(';');
         Append(parts[i], ComponentSpecials(), TBreaks::Kept);
       }
       End();
       if (FVersion != vv40 && hasLabel) {
-        Begin(u"LABEL");
+        Begin("LABEL");
         Value();
         AppendLines(a.MailingLabel());
         End();
@@ -638,18 +610,18 @@ class ContactWriter {
   }
 
   void WritePhones() {
-    static constexpr std::u16string_view kWords[kPhoneTypeCount] = {
-        u"TEXT", u"VOICE", u"FAX", u"CELL", u"VIDEO", u"PAGER", u"TEXTPHONE"};
+    static constexpr std::string_view kWords[kPhoneTypeCount] = {
+        "TEXT", "VOICE", "FAX", "CELL", "VIDEO", "PAGER", "TEXTPHONE"};
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
-      Begin(u"TEL");
+      Begin("TEL");
       bool first = true;
       for (int t = 0; t < kPhoneTypeCount; ++t) {
         if (!phone.PhoneType().Contains(static_cast<TvPhoneType>(t))) continue;
-        FOut += !first ? u"," : FVersion == vv21 ? u";" : u";TYPE=";
-        FOut += kWords[t];
+        Put(!first ? "," : FVersion == vv21 ? ";" : ";TYPE=");
+        Put(kWords[t]);
         first = false;
       }
-      FOut += PrefParam(phone.Preferred(), FVersion);
+      Put(PrefParam(phone.Preferred(), FVersion));
       Value();
       Append(phone.PhoneNumber(), u"");
       End();
@@ -658,10 +630,10 @@ class ContactWriter {
 
   void WriteEmails() {
     for (const TvEmail& email : FContact.Emails()) {
-      Begin(u"EMAIL");
-      FOut += FVersion == vv21 ? u";INTERNET" : u";TYPE=INTERNET";
-      FOut += PrefParam(email.Preferred(), FVersion);
-      FOut += FieldTypeText(email.EmailType(), FVersion);
+      Begin("EMAIL");
+      Put(FVersion == vv21 ? ";INTERNET" : ";TYPE=INTERNET");
+      Put(PrefParam(email.Preferred(), FVersion));
+      Put(FieldTypeText(email.EmailType(), FVersion));
       Value();
       Append(email.EmailAddress(), u"");
       End();
@@ -670,11 +642,11 @@ class ContactWriter {
 
   void WriteSocialProfile() {
     for (const TvSocialItem& item : FContact.SocialProfile()) {
-      Begin(u"X-SOCIALPROFILE");
-      FOut += u";type=";
-      FOut += ParamValue(item.Service());
-      FOut += u";x-user=";
-      FOut += ParamValue(item.User());
+      Begin("X-SOCIALPROFILE");
+      Put(";type=");
+      Put(ParamValue(item.Service()));
+      Put(";x-user=");
+      Put(ParamValue(item.User()));
       Value();
       Append(item.URI(), u"");
       End();
@@ -687,18 +659,18 @@ class ContactWriter {
     if (data.empty()) return;
     const std::u16string type = ImageTypeName(FContact.PhotoType());
     if (FContact.PhotoEncoding() == feExternalURL) {
-      Begin(u"PHOTO");
+      Begin("PHOTO");
       switch (FVersion) {
         case vv21:
-          FOut += u";" + type;
+          Put(u";" + type);
           Value();
           break;
         case vv40:
           Value();
-          FOut += u"MEDIATYPE=image/" + AsciiLower(type) + u":";
+          Put(u"MEDIATYPE=image/" + AsciiLower(type) + u":");
           break;
         default:
-          FOut += u";TYPE=" + type;
+          Put(u";TYPE=" + type);
           Value();
           break;
       }
@@ -710,25 +682,23 @@ class ContactWriter {
     // on a line of its own after one blank: folded lines of 75 octets.
     // 4.0 carries the picture as a data: URI (RFC 6350).
     switch (FVersion) {
-      case vv21: FOut += u"PHOTO;ENCODING=b;TYPE=" + type + u":"; break;
-      case vv40: FOut += u"PHOTO:data:image/" + AsciiLower(type) + u";base64,"; break;
-      default: FOut += u"PHOTO;ENCODING=BASE64;TYPE=" + type + u":"; break;
+      case vv21: Put(u"PHOTO;ENCODING=b;TYPE=" + type + u":"); break;
+      case vv40: Put(u"PHOTO:data:image/" + AsciiLower(type) + u";base64,"); break;
+      default: Put(u"PHOTO;ENCODING=BASE64;TYPE=" + type + u":"); break;
     }
-    FOut += u"\r\n";
+    Put("\r\n");
     constexpr size_t kPieceLength = kMaxLineOctets - 1;
     for (size_t pos = 0; pos < data.size(); pos += kPieceLength) {
-      FOut += u' ';
-      FOut.append(data, pos, kPieceLength);
-      FOut += u"\r\n";
+      Put(' ');
+      Put(std::u16string_view(data).substr(pos, kPieceLength));
+      Put("\r\n");
     }
   }
-
-  static constexpr size_t kUsualLength = 400;
 
   const TvCard& FCard;
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
-  std::u16string& FOut;
+  std::string& FOut;
   size_t FLineStart = 0;   // where the current property line begins
   size_t FNameEnd = 0;     // where its name ends (its parameters begin)
   size_t FValueStart = 0;  // where its value begins, after the ":"
@@ -743,6 +713,12 @@ std::u16string ContactToString(const TvCard& card, TvContact& contact) {
 }
 
 void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out) {
+  std::string bytes;
+  AppendContactUtf8(card, contact, bytes);
+  out = FromUtf8(bytes);
+}
+
+void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out) {
   ContactWriter(card, contact, out).Write();
 }
 

@@ -18,8 +18,11 @@ class TvContact;
 // card's. Runs EncodePhoto on the contact first, hence the non-const
 // contact.
 std::u16string ContactToString(const TvCard& card, TvContact& contact);
-// The same into `out`, replacing what it held: a caller writing contact
-// after contact keeps one buffer instead of one string per contact.
+// The same into `out`, replacing what it held.
 void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out);
+// The same text in UTF-8, appended to `out`: the form files take, written
+// as it is made, so that a caller writing contact after contact keeps one
+// buffer and never holds the text twice.
+void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out);
 
 }  // namespace tabulon

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -49,7 +51,9 @@ TEST(CellValueStore, ReadsWhatAPlainMapHolds) {
     }
     const int32_t col = pick(kCols), row = pick(kRows);
     const TSheetValueKind kind = kKinds[pick(6)];
-    const double number = pick(100000) / 7.0;
+    // Whole numbers lie in their slots, others in the table of numbers.
+    const double wholeOrNot[] = {pick(100000) / 7.0, static_cast<double>(pick(200000) - 100000), 3e9 + pick(9)};
+    const double number = wholeOrNot[pick(3)];
     store.Set(col, row, kind, number);
     if (kind == TSheetValueKind::Empty || kind == TSheetValueKind::Text)
       plain.erase({row, col});
@@ -74,6 +78,35 @@ TEST(CellValueStore, TakesOneSlotPerValueAndNoneForTexts) {
   EXPECT_LE(store.ByteSize(), 1000u * (16 + 8) + 4096);
   EXPECT_EQ(store.Get(1, 999), (TValue{TSheetValueKind::Number, 999}));
   EXPECT_EQ(store.Get(0, 999), std::nullopt);
+}
+
+TEST(CellValueStore, KeepsEveryNumberExactly) {
+  const double numbers[] = {0.0, -0.0, 1.0, -1.0, 2147483647.0, -2147483648.0, 2147483648.0, -2147483649.0,
+                            0.5, 1e300, -1e-300, std::numeric_limits<double>::infinity()};
+  TCellValueStore store;
+  for (int32_t col = 0; col < static_cast<int32_t>(std::size(numbers)); ++col)
+    store.Set(col, 7, TSheetValueKind::Number, numbers[col]);
+  for (int32_t col = 0; col < static_cast<int32_t>(std::size(numbers)); ++col) {
+    const std::optional<TValue> value = store.Get(col, 7);
+    ASSERT_TRUE(value) << col;
+    EXPECT_EQ(value->Number, numbers[col]) << col;
+    EXPECT_EQ(std::signbit(value->Number), std::signbit(numbers[col])) << col;
+  }
+  store.Set(0, 8, TSheetValueKind::Number, std::nan(""));
+  EXPECT_TRUE(std::isnan(store.Get(0, 8)->Number));
+}
+
+TEST(CellValueStore, NumbersOverwrittenAgainAndAgainTakeNoMoreRoom) {
+  // A number that leaves the table (a whole number written over it) leaves
+  // its place unused: the table is compacted as the slots are.
+  TCellValueStore store;
+  for (int i = 0; i < 100000; ++i) {
+    store.Set(3, 2, TSheetValueKind::Number, i % 2 == 0 ? i + 0.5 : i);
+    store.Set(4, 2, TSheetValueKind::Date, i + 0.25);
+  }
+  EXPECT_EQ(store.Get(3, 2), (TValue{TSheetValueKind::Number, 99999}));
+  EXPECT_EQ(store.Get(4, 2), (TValue{TSheetValueKind::Date, 99999.25}));
+  EXPECT_LE(store.ByteSize(), 64u * 1024);
 }
 
 TEST(CellValueStore, ColumnsUpToTheLimitKeepTheirValues) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tabulon {
 namespace {
 
@@ -17,8 +19,7 @@ TEST(Utf8, LoneSurrogateBecomesReplacement) {
 }
 
 // Appending leaves what was there and gives exactly the text's bytes, a
-// short text (room made for the most bytes, cut after) as a long one
-// (counted first).
+// short text as a long one (encoded a piece at a time).
 TEST(Utf8, AppendsExactlyTheBytesOfShortAndLongTexts) {
   const std::u16string piece = u"abé€😀";  // 1 + 1 + 2 + 3 + 4 bytes
   const std::string bytes = "ab\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
@@ -32,6 +33,19 @@ TEST(Utf8, AppendsExactlyTheBytesOfShortAndLongTexts) {
     std::string out = "kept";
     AppendUtf8(out, text);
     EXPECT_EQ(out, expected) << repeats;
+  }
+}
+
+// A long text is encoded in pieces: a surrogate pair at any position
+// around a piece's end stays one character, and a lone surrogate there is
+// one replacement.
+TEST(Utf8, PairsAndLoneSurrogatesAcrossPieceEnds) {
+  for (size_t pad = 250; pad < 262; ++pad) {
+    const std::u16string ascii(pad, u'x');
+    const std::u16string pair = ascii + u"\U0001F600" + u"y";
+    EXPECT_EQ(ToUtf8(pair), std::string(pad, 'x') + "\xF0\x9F\x98\x80y") << pad;
+    const std::u16string lone = ascii + std::u16string{0xD83D, u'y', 0xD83D};
+    EXPECT_EQ(ToUtf8(lone), std::string(pad, 'x') + "\xEF\xBF\xBDy\xEF\xBF\xBD") << pad;
   }
 }
 
