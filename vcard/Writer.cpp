@@ -116,6 +116,18 @@ void AppendDate(std::u16string& out, TDateTime value) {
   AppendFields(out, {{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
+// 19800315, or 1980-03-15 with `dashes`; a date without a year --0315, or
+// --03-15 with `dashes` (RFC 6350).
+void AppendDate(std::u16string& out, const TvDate& date, bool dashes) {
+  const char16_t dash = dashes ? u'-' : 0;
+  if (date.HasYear()) {
+    AppendFields(out, {{0, date.Year, 4}, {dash, date.Month, 2}, {dash, date.Day, 2}});
+  } else {
+    out += u"--";
+    AppendFields(out, {{0, date.Month, 2}, {dash, date.Day, 2}});
+  }
+}
+
 // Shortest general form with at most 15 significant digits, "." as the
 // decimal point whatever the locale.
 std::u16string FormatNumber(double value) {
@@ -520,7 +532,7 @@ class ContactWriter {
     TextLine(u"NICKNAME", c.NickName(), u"");
     // ORG is structured too (name;unit;...): the whole company is its first
     // component, and its commas stay escaped in every version.
-    TextLine(u"ORG", c.Company(), u"\\;,");
+    WriteOrganization();
     TextLine(u"TITLE", c.JobTitle(), TextSpecials());
     TextLine(u"ROLE", c.Profession(), TextSpecials());
     if (!c.WebsiteURL().empty()) {
@@ -530,8 +542,39 @@ class ContactWriter {
       Append(c.WebsiteURL(), u"");
       End();
     }
+    WriteWebsites();
     TextLine(u"SOURCE", c.Source(), TextSpecials());
     TextLine(u"TZ", c.TimeZone(), u"");
+  }
+
+  // ORG is structured (name;unit;...): the company, then its department
+  // when there is one; the commas of both stay escaped in every version.
+  void WriteOrganization() {
+    const TvContact& c = FContact;
+    if (c.Company().empty() && c.Department().empty()) return;
+    Begin(u"ORG");
+    Value();
+    Append(c.Company(), u"\\;,");
+    if (!c.Department().empty()) {
+      FOut += u';';
+      Append(c.Department(), u"\\;,");
+    }
+    End();
+  }
+
+  // The kinded web addresses. TYPE=HOME or TYPE=WORK in every version: 2.1
+  // takes the TYPE= form too, and its bare ";WORK" is the work address
+  // WebsiteURL stands for.
+  void WriteWebsites() {
+    for (const TvWebsite& website : FContact.Websites()) {
+      if (website.URL().empty()) continue;
+      Begin(u"URL");
+      if (website.URLType() == ftHome) FOut += u";TYPE=HOME";
+      if (website.URLType() == ftWork) FOut += u";TYPE=WORK";
+      Value();
+      Append(website.URL(), u"");
+      End();
+    }
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
@@ -564,11 +607,38 @@ class ContactWriter {
       Value();
       AppendDate(FOut, FContact.BirthDay());
       End();
+    } else if (const TvDate yearless = FContact.BirthDate(); !yearless.Empty()) {
+      Begin(u"BDAY");
+      Value();
+      AppendDate(FOut, yearless, false);
+      End();
     }
+    WriteAnniversary();
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
     Begin(u"REV");
     Value();
     AppendTimestamp(FOut, rev);
+    End();
+  }
+
+  // ANNIVERSARY exists from 4.0 on (RFC 6350). GNOME's contact library
+  // reads only X-EVOLUTION-ANNIVERSARY, in every version, and KDE's reads
+  // that too when the date has dashes: 2.1 and 3.0 write it alone, 4.0
+  // after ANNIVERSARY.
+  void WriteAnniversary() {
+    const TvDate date = FContact.Anniversary();
+    if (date.Empty()) return;
+    if (!DateExists(date))
+      throw EvCardError(Printf("Invalid date %d-%d-%d", date.Year, date.Month, date.Day));
+    if (FVersion == vv40) {
+      Begin(u"ANNIVERSARY");
+      Value();
+      AppendDate(FOut, date, false);
+      End();
+    }
+    Begin(u"X-EVOLUTION-ANNIVERSARY");
+    Value();
+    AppendDate(FOut, date, true);
     End();
   }
 
@@ -643,6 +713,13 @@ class ContactWriter {
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
       Begin(u"TEL");
       bool first = true;
+      if (phone.FieldTypeWritten() && phone.FieldType() != ftOther) {
+        // Where it rings, before what it is: TEL;TYPE=WORK,FAX; in 2.1 a
+        // parameter of its own, TEL;WORK;FAX.
+        FOut += FVersion == vv21 ? u";" : u";TYPE=";
+        FOut += phone.FieldType() == ftWork ? u"WORK" : u"HOME";
+        first = FVersion == vv21;
+      }
       for (int t = 0; t < kPhoneTypeCount; ++t) {
         if (!phone.PhoneType().Contains(static_cast<TvPhoneType>(t))) continue;
         FOut += !first ? u"," : FVersion == vv21 ? u";" : u";TYPE=";
