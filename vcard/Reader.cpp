@@ -76,6 +76,39 @@ std::vector<std::u16string> Components(std::u16string_view value, size_t count) 
   return parts;
 }
 
+// The categories of a CATEGORIES value: texts separated by the commas that
+// are not escaped, each unescaped and trimmed; one in double quotes (as
+// earlier versions of this writer quoted a category holding a blank) loses
+// them, a doubled quote inside standing for one. Empty ones are dropped.
+std::vector<std::u16string> SplitCategories(std::u16string_view value) {
+  std::vector<std::u16string> categories;
+  size_t pos = 0;
+  for (;;) {
+    while (pos < value.size() && value[pos] <= u' ') ++pos;
+    std::u16string text;
+    size_t next = npos;
+    if (pos < value.size() && value[pos] == u'"') {
+      size_t i = pos + 1;
+      for (; i < value.size(); ++i) {
+        if (value[i] == u'"') {
+          if (i + 1 == value.size() || value[i + 1] != u'"') break;
+          ++i;  // "" stands for one
+        }
+        text += value[i];
+      }
+      next = value.find(u',', i);
+      text = Trim(text);
+    } else {
+      next = FindUnescaped(value, u',', pos);
+      text = Trim(UnescapeText(value.substr(pos, next == npos ? npos : next - pos), kEscaped));
+    }
+    if (!text.empty()) categories.push_back(std::move(text));
+    if (next == npos) break;
+    pos = next + 1;
+  }
+  return categories;
+}
+
 class VCardReader {
  public:
   explicit VCardReader(TvCard& card) : FCard(card) {}
@@ -293,8 +326,9 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"CATEGORIES")) {
-      // The raw value: the writer quotes a category holding a blank.
-      FContact->Categories().SetCommaText(RawValue(line));
+      FContact->Categories().Clear();
+      for (const std::u16string& category : SplitCategories(RawValue(line)))
+        FContact->Categories().Add(category);
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"GEO")) {

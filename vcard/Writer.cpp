@@ -548,7 +548,9 @@ class ContactWriter {
   }
 
   // ORG is structured (name;unit;...): the company, then its department
-  // when there is one; the commas of both stay escaped in every version.
+  // when there is one. The company's commas stay escaped in every version,
+  // as they always were; the department's only where a comma separates
+  // values (not in 2.1, whose readers keep the backslash).
   void WriteOrganization() {
     const TvContact& c = FContact;
     if (c.Company().empty() && c.Department().empty()) return;
@@ -557,7 +559,7 @@ class ContactWriter {
     Append(c.Company(), u"\\;,");
     if (!c.Department().empty()) {
       FOut += u';';
-      Append(c.Department(), u"\\;,");
+      Append(c.Department(), ComponentSpecials());
     }
     End();
   }
@@ -650,13 +652,32 @@ class ContactWriter {
     }
   }
 
+  // CATEGORIES is a list of texts separated by ",": a comma or backslash
+  // inside one is escaped (RFC 2426, RFC 6350). Address books take double
+  // quotes around a category as part of it, so none are written.
   void WriteCategoriesAndNote() {
-    if (FContact.Categories().Count() > 0)
-      TextLine(u"CATEGORIES", FContact.Categories().CommaText(), u"");
+    if (FContact.Categories().Count() > 0) {
+      Begin(u"CATEGORIES");
+      Value();
+      bool first = true;
+      for (const auto& category : FContact.Categories().Lines()) {
+        if (!first) FOut += u',';
+        Append(category, u"\\,");
+        first = false;
+      }
+      End();
+    }
     if (FContact.Note().Count() == 0) return;
+    // The note's lines with a line break between them, none after the
+    // last: address books show a trailing one as an empty line.
     Begin(u"NOTE");
     Value();
-    AppendLines(FContact.Note());
+    bool first = true;
+    for (const auto& line : FContact.Note().Lines()) {
+      if (!first) AppendBreak(TBreaks::Kept);
+      Append(line, MultilineSpecials(), TBreaks::Kept);
+      first = false;
+    }
     End();
   }
 

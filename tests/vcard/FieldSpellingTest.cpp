@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "VCardTestSupport.h"
 #include "vcard/Card.h"
@@ -92,6 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"DepartmentOutsideAscii", [](TvContact& c) { c.SetDepartment(u"Ventes é"); },
                      u"ORG;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;Ventes =C3=A9\r\n",
                      u"ORG:;Ventes é\r\n", u"ORG:;Ventes é\r\n"},
+        SpellingCase{"CategoriesUnquotedAndEscaped",
+                     [](TvContact& c) {
+                       c.Categories().Add(u"Golf club");
+                       c.Categories().Add(u"A,B");
+                     },
+                     u"CATEGORIES:Golf club,A\\,B\r\n", u"CATEGORIES:Golf club,A\\,B\r\n",
+                     u"CATEGORIES:Golf club,A\\,B\r\n"},
+        SpellingCase{"NoteHasNoBreakAfterItsLastLine",
+                     [](TvContact& c) {
+                       c.Note().Add(u"a");
+                       c.Note().Add(u"b");
+                     },
+                     u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab\r\n", u"NOTE:a\\nb\r\n",
+                     u"NOTE:a\\nb\r\n"},
         SpellingCase{"Anniversary", [](TvContact& c) { c.SetAnniversary({2001, 6, 16}); },
                      u"X-EVOLUTION-ANNIVERSARY:2001-06-16\r\n",
                      u"X-EVOLUTION-ANNIVERSARY:2001-06-16\r\n",
@@ -261,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TvContact& c) {
                       ASSERT_EQ(c.Websites().Count(), 1);
                       EXPECT_EQ(c.Websites().GetItem(0).URLType(), ftHome);
+                    }},
+        ForeignCase{"CategoriesEscapedAndQuoted", R"(CATEGORIES:a\,b, "Old ""x"", y",,c)",
+                    [](const TvContact& c) {
+                      EXPECT_EQ(c.Categories().Lines(),
+                                (std::vector<std::u16string>{u"a,b", u"Old \"x\", y", u"c"}));
                     }},
         ForeignCase{"CellPhoneSaysNoPlace", "TEL;TYPE=CELL:1",
                     [](const TvContact& c) {
