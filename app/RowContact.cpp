@@ -36,8 +36,9 @@ bool TakesEffect(const TCatalogueField& field, bool hasAddress) {
   return field.Fill != TFieldFill::Picture;
 }
 
-void AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
-                std::u16string_view street, TvContact& contact) {
+// The address an "Address" entry adds; nullptr when its cells are blank.
+TvAddress* AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
+                      std::u16string_view street, TvContact& contact) {
   std::u16string postCode;
   std::u16string city;
   for (int32_t k = 0; k < pairs.Count(); ++k) {
@@ -47,12 +48,13 @@ void AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
     if (pairs[k].Field == kFieldCity) city = ContactValue(CellOf(grid, row, pairs[k]));
   }
   std::u16string streetValue = ContactValue(street);
-  if (streetValue.empty() && postCode.empty() && city.empty()) return;
+  if (streetValue.empty() && postCode.empty() && city.empty()) return nullptr;
   TvAddress& address = contact.Addresses().Add();
   address.SetAddressType(ftHome);
   address.SetStreet(std::move(streetValue));
   address.SetPostCode(std::move(postCode));
   address.SetCity(std::move(city));
+  return &address;
 }
 
 void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell) {
@@ -165,13 +167,27 @@ class TAddressGroups {
     group.Parts[static_cast<size_t>(field.Part)] = std::move(value);
   }
 
-  void AddTo(TvContact& contact) {
+  // `home`: the home address the window's "Address" added, which the home
+  // parts complete (its street, postal code and city fields conflict with
+  // theirs, so only the others can be paired beside it).
+  void AddTo(TvContact& contact, TvAddress* home) {
     for (int i = 0; i < FCount; ++i) {
       TGroup& group = FGroups[FOrder[i]];
       auto& p = group.Parts;
       if (std::all_of(p.begin(), p.end(), [](const std::u16string& s) { return s.empty(); })) continue;
-      TvAddress& address = contact.Addresses().Add();
+      const bool completes = FOrder[i] == ftHome && home != nullptr;
+      TvAddress& address = completes ? *home : contact.Addresses().Add();
       address.SetAddressType(FOrder[i]);
+      if (completes) {
+        // Only what the window's address leaves empty.
+        for (const TAddressPart part : {TAddressPart::Street, TAddressPart::City, TAddressPart::PostCode}) {
+          std::u16string& value = p[static_cast<size_t>(part)];
+          const std::u16string& kept = part == TAddressPart::Street ? address.Street()
+                                       : part == TAddressPart::City ? address.City()
+                                                                    : address.PostCode();
+          if (!kept.empty()) value = kept;
+        }
+      }
       // A whole address is kept whole in the street; a street of its own
       // comes first.
       std::u16string street = std::move(p[static_cast<size_t>(TAddressPart::Street)]);
@@ -226,6 +242,7 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact, std::vector<std::u16string>* reports) {
   TAddressGroups addresses;
+  TvAddress* windowAddress = nullptr;
   for (int32_t j = 0; j < pairs.Count(); ++j) {
     const TFieldPair& entry = pairs[j];
     if (entry.Free()) continue;
@@ -243,7 +260,8 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (field == kFieldOtherPhone) {
       AddPhone(contact, ptVoice, cell);
     } else if (field == kFieldAddress) {
-      AddAddress(grid, row, pairs, cell, contact);
+      TvAddress* added = AddAddress(grid, row, pairs, cell, contact);
+      if (windowAddress == nullptr) windowAddress = added;
     } else if (field == kFieldCategory) {
       contact.SetJobTitle(ContactValue(cell));
     } else if (field == kFieldCompany) {
@@ -273,7 +291,7 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
       }
     }
   }
-  addresses.AddTo(contact);
+  addresses.AddTo(contact, windowAddress);
 }
 
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs) {

@@ -30,7 +30,8 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 // The other fields of the catalogue fill what their labels say: a list
 // field adds an item per value (Google's "a ::: b" cells give several;
 // categories are also separated by "," or ";"), address parts make one
-// home, work or other address each, dates are read as ReadCellDate reads
+// home, work or other address each (the home parts complete the address
+// an "Address" entry adds, when there is one), dates are read as ReadCellDate reads
 // them, in the pairs' date order. A cell that gives no date is named in
 // `reports`, when given, one line each.
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,

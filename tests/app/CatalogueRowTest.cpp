@@ -132,6 +132,28 @@ TEST(CatalogueRow, AddressPartsMakeOneAddressPerGroupInTheOrderOfTheirFirstPair)
   EXPECT_EQ(home.City(), u"Springfield");
 }
 
+TEST(CatalogueRow, HomePartsCompleteTheWindowsAddress) {
+  const auto c = Fill({{u"Address", u"1 Main St"},
+                       {u"Home Region", u"IL"},
+                       {u"Zip Code", u"62701"},
+                       {u"Home Country", u"USA"},
+                       {u"City", u"Springfield"},
+                       {u"Work City", u"Chicago"}});
+  ASSERT_EQ(c->Addresses().Count(), 2);
+  const TvAddress& home = c->Addresses().GetItem(0);
+  EXPECT_EQ(home.AddressType(), ftHome);
+  EXPECT_EQ(home.Street(), u"1 Main St");
+  EXPECT_EQ(home.City(), u"Springfield");
+  EXPECT_EQ(home.PostCode(), u"62701");
+  EXPECT_EQ(home.Region(), u"IL");
+  EXPECT_EQ(home.Country(), u"USA");
+  EXPECT_EQ(c->Addresses().GetItem(1).City(), u"Chicago");
+  // Without a window address to complete, the home parts make their own.
+  const auto alone = Fill({{u"Address", u" "}, {u"Home Region", u"IL"}});
+  ASSERT_EQ(alone->Addresses().Count(), 1);
+  EXPECT_EQ(alone->Addresses().GetItem(0).Region(), u"IL");
+}
+
 TEST(CatalogueRow, AWholeAddressIsKeptWholeInTheStreet) {
   const auto c = Fill({{u"Other Address", u"12 High St\r\nLondon W1\r\nUK"}});
   ASSERT_EQ(c->Addresses().Count(), 1);
