@@ -36,7 +36,7 @@ size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
 
 // The field of a used entry; nullptr for a free one or an unknown name.
 const TCatalogueField* FieldOf(const TFieldPair& pair) {
-  return pair.Free() ? nullptr : FindFieldByLabel(pair.Field);
+  return pair.Free() ? nullptr : pair.Catalogued;
 }
 
 // The first used entry whose field fills this property; -1 when none.

@@ -19,7 +19,8 @@ bool TFieldPairs::Add(std::u16string field, std::u16string column) {
   if (!FEntries[pos].Free()) ++pos;
   if (pos >= Count()) return false;
   FPairPos = pos;
-  FEntries[pos] = TFieldPair{std::move(field), std::move(column)};
+  const TCatalogueField* catalogued = FindFieldByLabel(field);
+  FEntries[pos] = TFieldPair{std::move(field), std::move(column), catalogued};
   return true;
 }
 

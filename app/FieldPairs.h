@@ -12,15 +12,21 @@
 #include <vector>
 
 #include "app/CellDate.h"
+#include "app/FieldCatalogue.h"
 
 namespace tabulon {
 
 struct TFieldPair {
   std::u16string Field;   // a contact field name; empty: the entry is free
   std::u16string Column;  // the grid column as decimal text; empty when free
+  // The catalogue's entry of Field, looked up once when the pair is added
+  // rather than for every row; nullptr when free or not a field of it.
+  const TCatalogueField* Catalogued = nullptr;
 
   bool Free() const { return Field.empty(); }
-  bool operator==(const TFieldPair&) const = default;
+  bool operator==(const TFieldPair& other) const {
+    return Field == other.Field && Column == other.Column;
+  }
 };
 
 class TFieldPairs {

@@ -27,7 +27,7 @@ bool IsWhiteSpace(char16_t c) {
 }
 
 const TCatalogueField* FieldOf(const TFieldPair& entry) {
-  return entry.Free() ? nullptr : FindFieldByLabel(entry.Field);
+  return entry.Free() ? nullptr : entry.Catalogued;
 }
 
 bool TakesEffect(const TCatalogueField& field, bool hasAddress) {
@@ -74,6 +74,14 @@ void AddEmail(TvContact& contact, std::u16string_view cell) {
 }
 
 // ---- the catalogue's fields beyond the eleven ----
+
+// "Row 3, column 10 (Birthday): ... ; no birthday written."
+std::u16string DateReport(int32_t row, const TFieldPair& entry, std::u16string_view problem) {
+  const std::u16string label(entry.Catalogued->Label);
+  return FromUtf8(Printf("Row %d, column %s (%s): ", row, ToUtf8(entry.Column).c_str(),
+                         ToUtf8(label).c_str())) +
+         std::u16string(problem) + u"; no " + AsciiLower(label) + u" written.";
+}
 
 // The values of a list cell: Google's exports put several in one cell,
 // separated by " ::: "; categories are also separated by "," or ";".
@@ -270,7 +278,7 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
       AddEmail(contact, cell);
     } else if (field == kFieldZipCode || field == kFieldCity) {
       // They take effect only inside an "Address" entry.
-    } else if (const TCatalogueField* known = FindFieldByLabel(field)) {
+    } else if (const TCatalogueField* known = entry.Catalogued) {
       switch (known->Fill) {
         case TFieldFill::Text: SetText(contact, known->Property, ContactValue(cell)); break;
         case TFieldFill::ListItem: AddListItems(contact, *known, cell); break;
@@ -279,12 +287,7 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
           const TCellDate date = ReadCellDate(grid, ColumnNumber(entry.Column), row, pairs.DateOrder());
           if (date.Date && known->Property == TFieldProperty::Birthday) contact.SetBirthDate(*date.Date);
           if (date.Date && known->Property == TFieldProperty::Anniversary) contact.SetAnniversary(*date.Date);
-          if (!date.Problem.empty() && reports) {
-            reports->push_back(FromUtf8(Printf("Row %d, column %s (%s): ", row, ToUtf8(entry.Column).c_str(),
-                                               ToUtf8(known->Label).c_str())) +
-                               date.Problem + u"; no " + AsciiLower(std::u16string(known->Label)) +
-                               u" written.");
-          }
+          if (!date.Problem.empty() && reports) reports->push_back(DateReport(row, entry, date.Problem));
           break;
         }
         case TFieldFill::Picture: break;  // photos from cells are not read yet
@@ -296,16 +299,19 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
 
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs) {
   std::vector<std::u16string> reports;
-  bool anyDate = false;
+  std::vector<const TFieldPair*> dates;
   for (int32_t j = 0; j < pairs.Count(); ++j) {
     const TCatalogueField* field = FieldOf(pairs[j]);
-    anyDate = anyDate || (field && field->Fill == TFieldFill::Date);
+    if (field && field->Fill == TFieldFill::Date) dates.push_back(&pairs[j]);
   }
-  if (!anyDate) return reports;
+  if (dates.empty()) return reports;
+  // Only the date cells are read again, of the rows that give a contact.
   for (int32_t row = 2; row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
-    TvContact scratch;
-    FillContactFromRow(grid, row, pairs, scratch, &reports);
+    for (const TFieldPair* entry : dates) {
+      const TCellDate date = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder());
+      if (!date.Problem.empty()) reports.push_back(DateReport(row, *entry, date.Problem));
+    }
   }
   return reports;
 }
