@@ -4,6 +4,7 @@
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
+#include "app/FieldCatalogue.h"
 #include "platform/LineBreaks.h"
 
 namespace tabulon {
@@ -194,16 +195,37 @@ std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given) {
   return asHeader.empty() ? NoSuchHeader(given) : asHeader;
 }
 
-std::u16string FieldCause(std::u16string_view given) {
-  for (const std::u16string_view name : kCardFieldNames) {
+// The names Carte offers at most: the eleven, or the whole catalogue but
+// the photo, which is not offered yet.
+std::vector<std::u16string> FieldNames(bool catalogue) {
+  if (!catalogue) return {kCardFieldNames.begin(), kCardFieldNames.end()};
+  std::vector<std::u16string> names;
+  for (const TCatalogueField& field : FieldCatalogue())
+    if (field.Fill != TFieldFill::Picture) names.emplace_back(field.Label);
+  return names;
+}
+
+std::u16string FieldCause(std::u16string_view given, const TFieldPairs* pairs, bool catalogue) {
+  const std::vector<std::u16string> names = FieldNames(catalogue);
+  const TCatalogueField* field = FindFieldByLabel(given);
+  if (catalogue && field && pairs) {
+    // Another pair fills the value this field would.
+    for (int32_t j = 0; j < pairs->Count(); ++j) {
+      const TCatalogueField* paired = (*pairs)[j].Free() ? nullptr : FindFieldByLabel((*pairs)[j].Field);
+      if (paired && paired != field && FieldsConflict(*paired, *field)) {
+        return u"The field " + QuotedGiven(given) + u" fills the same value as " + Quoted(paired->Label) +
+               u", which is already paired.";
+      }
+    }
+  }
+  for (const std::u16string& name : names) {
     if (name == given) return u"The field " + QuotedGiven(given) + u" is already paired.";
   }
-  for (const std::u16string_view name : kCardFieldNames) {
+  for (const std::u16string& name : names) {
     if (NearlySame(name, given)) {
       return u"No vCard field " + QuotedGiven(given) + u"; the nearest: " + Quoted(name) + u".";
     }
   }
-  std::vector<std::u16string> names(kCardFieldNames.begin(), kCardFieldNames.end());
   return u"No vCard field " + QuotedGiven(given) + u": the fields are " + Listed(names) + u".";
 }
 
@@ -249,9 +271,9 @@ int FindColumnItem(const TComboControl& champs, std::u16string_view column) {
 }
 
 std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, const TComboControl& carte,
-                         const TFieldColumn& pair) {
+                         const TFieldColumn& pair, const TFieldPairs* pairs, bool catalogue) {
   std::u16string cause;
-  if (FindItem(carte, pair.Field) < 0) cause = FieldCause(pair.Field);
+  if (FindItem(carte, pair.Field) < 0) cause = FieldCause(pair.Field, pairs, catalogue);
   if (FindColumnItem(champs, pair.Column) < 0) {
     if (!cause.empty()) cause += u' ';
     cause += ColumnCause(grid, pair.Column);
@@ -273,7 +295,8 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
   for (const TFieldColumn& pair : request.Pairs) {
     view.Carte().SetItemIndex(FindItem(view.Carte(), pair.Field));
     view.Champs().SetItemIndex(FindColumnItem(view.Champs(), pair.Column));
-    const std::u16string pairCause = PairCause(converter.XlsGrid(), view.Champs(), view.Carte(), pair);
+    const std::u16string pairCause = PairCause(converter.XlsGrid(), view.Champs(), view.Carte(), pair,
+                                               &converter.Pairs(), converter.CatalogueFields());
     converter.Button2Click();
     if (!view.Messages().empty()) return last(pairCause);
   }

@@ -14,7 +14,7 @@
 namespace tabulon {
 
 struct TFieldColumn {
-  std::u16string Field;   // one of the eleven names, as Carte lists it
+  std::u16string Field;   // a field's label, as Carte lists it
   std::u16string Column;  // a grid column number, or a column's header text
 };
 
@@ -46,8 +46,12 @@ int FindColumnItem(const TComboControl& champs, std::u16string_view column);
 // when both are offered. `grid` holds the open sheet, so that a column
 // already paired or without a header is told apart from one that is not
 // there.
+// With the catalogue offered (`catalogue`), every field of it is named,
+// and a field left out because a pair of `pairs` fills the same value says
+// which.
 std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, const TComboControl& carte,
-                         const TFieldColumn& pair);
+                         const TFieldColumn& pair, const TFieldPairs* pairs = nullptr,
+                         bool catalogue = false);
 
 // An item's text on one line: each line break (CR LF, CR or LF) as "\n"
 // and each backslash as "\\".

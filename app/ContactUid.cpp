@@ -6,6 +6,7 @@
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
+#include "app/FieldCatalogue.h"
 #include "app/RowContact.h"
 #include "platform/UnicodeNormal.h"
 
@@ -36,10 +37,16 @@ size_t FindSlot(const std::vector<uint64_t>& slots, uint64_t key) {
   }
 }
 
-// The first used entry with this field; -1 when none.
-int32_t EntryOf(const TFieldPairs& pairs, std::u16string_view field) {
-  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-    if (pairs[j].Field == field) return j;
+// The field of a used entry; nullptr for a free one or an unknown name.
+const TCatalogueField* FieldOf(const TFieldPair& pair) {
+  return pair.Free() ? nullptr : pair.Catalogued;
+}
+
+// The first used entry whose field fills this property; -1 when none.
+int32_t EntryOf(const TFieldPairs& pairs, TFieldProperty property) {
+  for (int32_t j = 0; j < pairs.Count(); ++j) {
+    const TCatalogueField* field = FieldOf(pairs[j]);
+    if (field && field->Property == property) return j;
   }
   return -1;
 }
@@ -47,14 +54,19 @@ int32_t EntryOf(const TFieldPairs& pairs, std::u16string_view field) {
 }  // namespace
 
 TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows) {
-  const std::u16string_view named[] = {kFieldFirstName, kFieldLastName, kFieldNamePrefix, kFieldCompany,
-                                       kFieldEmail};
+  // By what the fields fill: "FirstName" (the family name), "LastName"
+  // (the given name), "Name Prefix", "Company", "Email", or the fields of
+  // the catalogue that fill the same.
+  const TFieldProperty named[] = {TFieldProperty::FamilyName, TFieldProperty::GivenName,
+                                  TFieldProperty::NamePrefix, TFieldProperty::Company,
+                                  TFieldProperty::Email};
   for (size_t i = 0; i < FColumns.size(); ++i) {
     const int32_t entry = EntryOf(pairs, named[i]);
     FColumns[i] = entry < 0 ? -1 : ColumnNumber(pairs[entry].Column);
   }
-  for (int32_t j = 0; j < TFieldPairs::kEntryCount; ++j) {
-    if (pairs[j].Field == kFieldCellPhone || pairs[j].Field == kFieldOtherPhone) {
+  for (int32_t j = 0; j < pairs.Count(); ++j) {
+    const TCatalogueField* field = FieldOf(pairs[j]);
+    if (field && field->Property == TFieldProperty::Phone) {
       FPhoneColumns.push_back(ColumnNumber(pairs[j].Column));
     }
   }

@@ -4,9 +4,10 @@
 // updates it instead of adding a copy.
 //
 // The name hashed is made of the row's cells paired with "FirstName",
-// "LastName", "Name Prefix", "Company" and "Email", and of its first phone
-// (the first of "Cell Phone" and "Other Phone", in pair order, whose cell
-// is not blank), each trimmed of white space and in Unicode NFC, taken
+// "LastName", "Name Prefix", "Company" and "Email" (or the first field of
+// the catalogue that fills the same: "Family Name", "Organization", "Home
+// Email"...), and of its first phone (the first phone field, in pair
+// order, whose cell is not blank), each trimmed of white space and in Unicode NFC, taken
 // before any other change to the text. Each is written as its length in
 // UTF-8 bytes, ":" and its bytes, so no two lists of texts give the same
 // name. Rows that give the same name (a sheet that lists a person twice)

@@ -1,5 +1,6 @@
 #include "app/Converter.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -8,7 +9,9 @@
 #include "app/ConverterCauses.h"
 #include "app/ConverterTexts.h"
 #include "app/ContactExport.h"
+#include "app/FieldCatalogue.h"
 #include "app/ImportCause.h"
+#include "app/RowContact.h"
 #include "gridio/WindowImport.h"
 #include "platform/TextEncoding.h"
 
@@ -65,6 +68,10 @@ void TConverter::ListCardFields() {
   TComboControl& carte = FView.Carte();
   carte.Clear();
   for (const std::u16string_view name : kCardFieldNames) AddSorted(carte, name);
+  if (!FCatalogueFields) return;
+  // Photos from cells are not read yet: the Photo field is not offered.
+  for (const TCatalogueField& field : FieldCatalogue())
+    if (!field.WindowField && field.Fill != TFieldFill::Picture) AddSorted(carte, field.Label);
 }
 
 void TConverter::ResetToStarted() {
@@ -81,7 +88,11 @@ void TConverter::ResetToStarted() {
 
 void TConverter::ResetForPairing() {
   FView.Memo2().Clear();
-  FPairs.Clear();
+  // A pair takes a column: the table has room for one per column.
+  if (FCatalogueFields)
+    FPairs.Resize(std::max(TFieldPairs::kEntryCount, FXlsGrid.ColCount()));
+  else
+    FPairs.Clear();
   ListColumns();
   ListCardFields();
   FView.VT().SetEnabled(true);
@@ -211,7 +222,7 @@ void TConverter::Button2Click() {
   if (!FPairs.Add(field, ColumnOfItem(key))) return;
   FView.VT().SetEnabled(false);
   champs.Delete(columnIndex);
-  carte.Delete(fieldIndex);
+  WithdrawField(field, fieldIndex);
   FView.Memo2().Append(key, field);
   if (champs.Count() == 0 || carte.Count() == 0) FView.Button2().SetEnabled(false);
 }
@@ -230,7 +241,43 @@ void TConverter::Button4Click() {
   memo.Delete(pair);
   FPairs.Remove(value, ColumnOfItem(key));
   AddSorted(FView.Champs(), key);
-  AddSorted(FView.Carte(), value);
+  OfferFieldAgain(value);
+}
+
+void TConverter::WithdrawField(std::u16string_view label, int index) {
+  TComboControl& carte = FView.Carte();
+  const TCatalogueField* field = FindFieldByLabel(label);
+  if (!FCatalogueFields || field == nullptr) {
+    carte.Delete(index);
+    return;
+  }
+  if (!field->SingleValued()) return;  // a list takes further columns
+  for (const TCatalogueField& other : FieldCatalogue()) {
+    if (&other != field && !FieldsConflict(*field, other)) continue;
+    const int at = FindItem(carte, other.Label);
+    if (at >= 0) carte.Delete(at);
+  }
+}
+
+void TConverter::OfferFieldAgain(std::u16string_view label) {
+  TComboControl& carte = FView.Carte();
+  const TCatalogueField* field = FindFieldByLabel(label);
+  if (!FCatalogueFields || field == nullptr) {
+    AddSorted(carte, label);
+    return;
+  }
+  // Every field of the value the pair filled comes back, unless another
+  // pair still fills that value; a list field never went.
+  for (const TCatalogueField& other : FieldCatalogue()) {
+    if (&other != field && !FieldsConflict(*field, other)) continue;
+    if (FindItem(carte, other.Label) >= 0) continue;
+    bool taken = false;
+    for (int32_t j = 0; j < FPairs.Count(); ++j) {
+      const TCatalogueField* paired = FPairs[j].Free() ? nullptr : FindFieldByLabel(FPairs[j].Field);
+      taken = taken || (paired && (paired == &other || FieldsConflict(*paired, other)));
+    }
+    if (!taken) AddSorted(carte, other.Label);
+  }
 }
 
 void TConverter::SaveContacts() {
@@ -244,6 +291,8 @@ void TConverter::SaveContacts() {
   FView.Carte().SetItemIndex(-1);
   TvCardVersion version = vv30;
   const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
+  FExportReports.clear();
+  if (FCatalogueFields) FExportReports = RowReports(FXlsGrid, FPairs);
   TvCardFileWriter out(FvCard1, fileName);
   WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress);
   out.Commit();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/ContactExport.h"
 #include "app/ConverterView.h"
@@ -71,8 +72,23 @@ class TConverter {
 
   // Fills Champs with the columns whose header cell is not empty.
   void ListColumns();
-  // Fills Carte with the eleven field names.
+  // Fills Carte with the eleven field names, and with every other field of
+  // the catalogue when it offers them.
   void ListCardFields();
+
+  // Whether Carte offers the whole field catalogue (`xls2vcf convert`; the
+  // window offers its eleven). Then a list field (phones, e-mails,
+  // websites, categories) stays offered once paired, so that several
+  // columns may each add an item; a field that fills one value goes, with
+  // every field that fills the same value; the pair table holds a pair per
+  // column. Takes effect at the next Open.
+  void SetCatalogueFields(bool on) { FCatalogueFields = on; }
+  bool CatalogueFields() const { return FCatalogueFields; }
+  // How the export reads a date in numbers only.
+  void SetDateOrder(TDateOrder order) { FPairs.SetDateOrder(order); }
+  // What the last successful export left out, one line each (the cells
+  // that gave no date); filled only while the catalogue is offered.
+  const std::vector<std::u16string>& ExportReports() const { return FExportReports; }
 
   TCellGrid& XlsGrid() { return FXlsGrid; }
   TWorkbookImport& XlsIO() { return FXlsIO; }
@@ -110,6 +126,12 @@ class TConverter {
   // says so (after opening a second workbook the chosen path stays, and
   // would otherwise take the new contacts without a word).
   bool MayWrite(const std::string& fileName);
+  // After an Add, the paired field leaves Carte (the item at `index`), as
+  // the window has it; with the catalogue offered, a list field stays and
+  // a field of one value leaves with every field of that value. Remove
+  // offers them again.
+  void WithdrawField(std::u16string_view label, int index);
+  void OfferFieldAgain(std::u16string_view label);
 
   TConverterView& FView;
   TCellGrid& FXlsGrid;
@@ -127,6 +149,8 @@ class TConverter {
   // its reading guessed. Until then they are left as the import was made
   // (xls2vcf convert makes it with the sheet its user named).
   bool FChoiceMade = false;
+  bool FCatalogueFields = false;
+  std::vector<std::u16string> FExportReports;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;
 };

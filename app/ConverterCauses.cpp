@@ -11,7 +11,7 @@ std::u16string Decimal(int64_t n) {
 }
 
 bool AnyPaired(const TFieldPairs& pairs) {
-  for (int32_t i = 0; i < TFieldPairs::kEntryCount; ++i) {
+  for (int32_t i = 0; i < pairs.Count(); ++i) {
     if (!pairs[i].Free()) return true;
   }
   return false;

@@ -5,16 +5,22 @@
 namespace tabulon {
 
 void TFieldPairs::Clear() {
-  FEntries.fill(TFieldPair{});
+  std::fill(FEntries.begin(), FEntries.end(), TFieldPair{});
+  FPairPos = 0;
+}
+
+void TFieldPairs::Resize(int32_t entries) {
+  FEntries.assign(static_cast<size_t>(std::max<int32_t>(entries, 1)), TFieldPair{});
   FPairPos = 0;
 }
 
 bool TFieldPairs::Add(std::u16string field, std::u16string column) {
   int32_t pos = FPairPos;
   if (!FEntries[pos].Free()) ++pos;
-  if (pos >= kEntryCount) return false;
+  if (pos >= Count()) return false;
   FPairPos = pos;
-  FEntries[pos] = TFieldPair{std::move(field), std::move(column)};
+  const TCatalogueField* catalogued = FindFieldByLabel(field);
+  FEntries[pos] = TFieldPair{std::move(field), std::move(column), catalogued};
   return true;
 }
 

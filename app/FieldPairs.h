@@ -1,29 +1,50 @@
 // The association table of the window: which contact field takes which grid
-// column. Eleven entries, one per field name, in the order the pairs were
-// added; the export applies them in that order.
+// column, in the order the pairs were added; the export applies them in
+// that order. The window offers its eleven field names, one entry each;
+// `convert` offers the whole field catalogue, where a list (phones,
+// e-mails...) may take several columns, and makes the table as large as
+// the columns it may pair.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/CellDate.h"
+#include "app/FieldCatalogue.h"
 
 namespace tabulon {
 
 struct TFieldPair {
   std::u16string Field;   // a contact field name; empty: the entry is free
   std::u16string Column;  // the grid column as decimal text; empty when free
+  // The catalogue's entry of Field, looked up once when the pair is added
+  // rather than for every row; nullptr when free or not a field of it.
+  const TCatalogueField* Catalogued = nullptr;
 
   bool Free() const { return Field.empty(); }
-  bool operator==(const TFieldPair&) const = default;
+  bool operator==(const TFieldPair& other) const {
+    return Field == other.Field && Column == other.Column;
+  }
 };
 
 class TFieldPairs {
  public:
-  // As many entries as there are field names.
+  // As many entries as there are field names of the window.
   static constexpr int32_t kEntryCount = 11;
 
+  explicit TFieldPairs(int32_t entries = kEntryCount) : FEntries(entries) {}
+
+  // The number of entries, used and free.
+  int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+  // Every entry freed, `entries` of them.
+  void Resize(int32_t entries);
   const TFieldPair& operator[](int32_t index) const { return FEntries.at(index); }
+
+  // How the paired cells are read: the order of a date in numbers only.
+  TDateOrder DateOrder() const { return FDateOrder; }
+  void SetDateOrder(TDateOrder order) { FDateOrder = order; }
   // The index of the entry the last Add filled (0 after a reset).
   int32_t PairPos() const { return FPairPos; }
 
@@ -47,8 +68,9 @@ class TFieldPairs {
   bool HasField(std::u16string_view field) const;
 
  private:
-  std::array<TFieldPair, kEntryCount> FEntries;
+  std::vector<TFieldPair> FEntries;
   int32_t FPairPos = 0;
+  TDateOrder FDateOrder = TDateOrder::None;
 };
 
 }  // namespace tabulon

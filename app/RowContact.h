@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
@@ -25,8 +27,19 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 // A phone or e-mail whose cell is blank adds nothing; an address is added
 // when its street, zip code or city is not blank (a city with no street is
 // still where the person lives).
+// The other fields of the catalogue fill what their labels say: a list
+// field adds an item per value (Google's "a ::: b" cells give several;
+// categories are also separated by "," or ";"), address parts make one
+// home, work or other address each (the home parts complete the address
+// an "Address" entry adds, when there is one), dates are read as ReadCellDate reads
+// them, in the pairs' date order. A cell that gives no date is named in
+// `reports`, when given, one line each.
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
-                        TvContact& contact);
+                        TvContact& contact, std::vector<std::u16string>* reports = nullptr);
+
+// What the export of these pairs would leave out, one line per cell, in
+// row order: the dates it could not read.
+std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs);
 
 // Whether the text holds nothing but white space.
 bool IsBlankText(std::u16string_view text);

@@ -1,6 +1,7 @@
 #include "cli/CardJson.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ constexpr TextField<TvContact> kContactTexts[] = {
     {"NickName", &TvContact::NickName, &TvContact::SetNickName},
     {"Company", &TvContact::Company, &TvContact::SetCompany},
     {"JobTitle", &TvContact::JobTitle, &TvContact::SetJobTitle},
+    {"Department", &TvContact::Department, &TvContact::SetDepartment},
     {"Profession", &TvContact::Profession, &TvContact::SetProfession},
     {"WebsiteURL", &TvContact::WebsiteURL, &TvContact::SetWebsiteURL},
     {"Source", &TvContact::Source, &TvContact::SetSource},
@@ -88,6 +90,13 @@ ordered_json DateTimeJson(TDateTime value) {
   return Printf("%04d-%02d-%02dT%02d:%02d:%02d", f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second);
 }
 
+// "YYYY-MM-DD", "--MM-DD" without a year; null for none.
+ordered_json DateJson(const TvDate& date) {
+  if (date.Empty()) return nullptr;
+  if (!date.HasYear()) return Printf("--%02d-%02d", date.Month, date.Day);
+  return Printf("%04d-%02d-%02d", date.Year, date.Month, date.Day);
+}
+
 ordered_json LinesJson(const TStringList& list) {
   ordered_json lines = ordered_json::array();
   for (const auto& line : list.Lines()) lines.push_back(Utf8(line));
@@ -112,6 +121,7 @@ ordered_json PhoneJson(const TvPhone& phone) {
   return {{"PhoneNumber", Utf8(phone.PhoneNumber())},
           {"PhoneType", types},
           {"FieldType", Identifier(phone.FieldType(), kFieldTypes)},
+          {"FieldTypeWritten", phone.FieldTypeWritten()},
           {"Preferred", phone.Preferred()}};
 }
 
@@ -135,6 +145,12 @@ ordered_json ContactJson(const TvContact& c) {
   ordered_json object = ordered_json::object();
   PutTexts(object, c, kContactTexts);
   object["BirthDay"] = DateTimeJson(c.BirthDay());
+  object["BirthDate"] = DateJson(c.BirthDate());
+  object["Anniversary"] = DateJson(c.Anniversary());
+  object["Websites"] = ListJson(c.Websites(), [](const TvWebsite& website) {
+    return ordered_json{{"URL", Utf8(website.URL())},
+                        {"URLType", Identifier(website.URLType(), kFieldTypes)}};
+  });
   object["Updated"] = DateTimeJson(c.Updated());
   object["vCardVersion"] = Identifier(c.vCardVersion(), kVersions);
   object["Emails"] = ListJson(c.Emails(), EmailJson);
@@ -243,6 +259,24 @@ class ObjectReader {
     Fail(path, "unknown value \"" + name + "\"");
   }
 
+  // "YYYY-MM-DD" or "--MM-DD"; null is none.
+  template <class T>
+  void Date(const char* key, T& item, void (T::*set)(TvDate)) const {
+    With(key, [&](const json& v, const std::string& path) {
+      if (v.is_null()) return (item.*set)(TvDate{});
+      if (!v.is_string()) Fail(path, "expected a date \"YYYY-MM-DD\", \"--MM-DD\" or null");
+      const std::string& text = v.get_ref<const std::string&>();
+      std::optional<TvDate> date;
+      try {
+        if (text.size() == 10 || text.size() == 7) date = ParseDateMaybeYearless(FromUtf8(text));
+      } catch (const EvCardError&) {
+        // digits that form no date: reported below
+      }
+      if (!date) Fail(path, "invalid date \"" + text + "\"");
+      (item.*set)(*date);
+    });
+  }
+
   // "YYYY-MM-DDTHH:MM:SS" or "YYYY-MM-DD"; null is 0 (none).
   static TDateTime DateTimeValue(const json& v, const std::string& path) {
     if (v.is_null()) return 0;
@@ -286,6 +320,7 @@ void ReadPhone(const ObjectReader& r, TvPhone& phone) {
     phone.SetPhoneType(types);
   });
   r.Enum("FieldType", phone, &TvPhone::SetFieldType, kFieldTypes);
+  r.Bool("FieldTypeWritten", phone, &TvPhone::SetFieldTypeWritten);
   r.Bool("Preferred", phone, &TvPhone::SetPreferred);
 }
 
@@ -313,6 +348,16 @@ TPicture PhotoValue(const json& v, const std::string& path) {
 void ReadContact(const ObjectReader& r, TvContact& c) {
   r.Texts(c, kContactTexts);
   r.DateTime("BirthDay", c, &TvContact::SetBirthDay);
+  // After BirthDay: a date without a year has BirthDay null.
+  r.With("BirthDate", [&](const json& v, const std::string&) {
+    if (!v.is_null()) r.Date("BirthDate", c, &TvContact::SetBirthDate);
+  });
+  r.Date("Anniversary", c, &TvContact::SetAnniversary);
+  r.Items("Websites", [&](const ObjectReader& item) {
+    TvWebsite& website = c.Websites().Add();
+    item.With("URL", [&](const json& v, const std::string& path) { website.SetURL(ObjectReader::Text(v, path)); });
+    item.Enum("URLType", website, &TvWebsite::SetURLType, kFieldTypes);
+  });
   r.DateTime("Updated", c, &TvContact::SetUpdated);
   r.Enum("vCardVersion", c, &TvContact::SetvCardVersion, kVersions);
   r.Items("Emails", [&](const ObjectReader& item) { ReadEmail(item, c.Emails().Add()); });

@@ -10,6 +10,7 @@
 
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
+#include "app/FieldCatalogue.h"
 #include "app/ImportCause.h"
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
@@ -26,9 +27,22 @@ struct ConvertOptions {
   std::string output;
   std::string version = "3.0";
   std::vector<std::string> pairs;
+  std::string dateOrder;
   TSheetOption sheet;
   TTextOption text;
 };
+
+// The fields --pair takes: the window's eleven, then the rest of the
+// catalogue, as `--help` lists them.
+std::string FieldList() {
+  std::string list;
+  for (const TCatalogueField& field : FieldCatalogue()) {
+    if (field.Fill == TFieldFill::Picture) continue;  // not offered yet
+    if (!list.empty()) list += ", ";
+    list += ToUtf8(field.Label);
+  }
+  return list;
+}
 
 const std::map<std::string, int> kVersionItems = {{"2.1", 0}, {"3.0", 1}, {"4.0", 2}};
 
@@ -52,6 +66,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   import->SetTextChoice(options.text.Choice());
   TPlainView view;
   TConverter converter(view, grid, *import);
+  converter.SetCatalogueFields(true);
+  if (!options.dateOrder.empty()) converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
   std::u16string cause;
   std::u16string message;
   try {
@@ -67,6 +83,12 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   }
   std::cout << ToUtf8(message) << '\n';
+  // What the file leaves out of the sheet (dates that could not be read),
+  // a line each.
+  if (!converter.ExportReports().empty()) {
+    std::cout.flush();
+    for (const std::u16string& report : converter.ExportReports()) std::cerr << ToUtf8(report) << '\n';
+  }
   // Saved, but with something left out: said after the message, as the
   // window says it below its own.
   if (!cause.empty()) {
@@ -91,11 +113,18 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       ->check(CLI::IsMember({"2.1", "3.0", "4.0"}));
   convert
       ->add_option("--pair", options->pairs,
-                   "FIELD=COLUMN, in the order the pairs are added. FIELD: Address, Category, "
-                   "Cell Phone, City, Company, Email, FirstName, LastName, Name Prefix, Other "
-                   "Phone, Zip Code. COLUMN: a grid column number, a column item as `xls2vcf "
-                   "columns` prints it (\"1 - Name\"), or the header text of one column")
+                   "FIELD=COLUMN, in the order the pairs are added. FIELD: " + FieldList() +
+                       ". A field of a list (phones, e-mails, Website, Categories) may take "
+                       "several columns; two fields that fill the same value (Company and "
+                       "Organization) cannot both be paired. COLUMN: a grid column number, a "
+                       "column item as `xls2vcf columns` prints it (\"1 - Name\"), or the "
+                       "header text of one column")
       ->allow_extra_args(false);
+  convert
+      ->add_option("--date-order", options->dateOrder,
+                   "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
+                   "DMY, MDY or YMD. Without it such a date is reported, not guessed")
+      ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, &settings] { RunConvert(*options, settings); });

@@ -93,7 +93,7 @@ class TvCollection {
   PointerList FItems;
 };
 
-// The three collections that also have an XML form: ToXml gives the
+// The collections that also have an XML form: ToXml gives the
 // document's text, LoadFromXml replaces the items by those of a document.
 class TvEmailCollection : public TvCollection<TvEmailCollection, TvEmail, TvContact> {
  public:
@@ -114,6 +114,13 @@ class TvPhoneCollection : public TvCollection<TvPhoneCollection, TvPhone, TvCont
 };
 
 class TvAddressCollection : public TvCollection<TvAddressCollection, TvAddress, TvContact> {
+ public:
+  using TvCollection::TvCollection;
+  std::u16string ToXml() const;
+  void LoadFromXml(std::u16string_view xmlData);
+};
+
+class TvWebsiteCollection : public TvCollection<TvWebsiteCollection, TvWebsite, TvContact> {
  public:
   using TvCollection::TvCollection;
   std::u16string ToXml() const;

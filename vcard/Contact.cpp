@@ -20,9 +20,13 @@ void TvContact::Assign(const TPersistent& source) {
   FNickName = contact->FNickName;
   FCompany = contact->FCompany;
   FJobTitle = contact->FJobTitle;
+  FDepartment = contact->FDepartment;
   FBirthDay = contact->FBirthDay;
+  FBirthMonthDay = contact->FBirthMonthDay;
+  FAnniversary = contact->FAnniversary;
   FProfession = contact->FProfession;
   FWebsiteURL = contact->FWebsiteURL;
+  FWebsites.Assign(contact->FWebsites);
   FEmails.Assign(contact->FEmails);
   FPhoneNumbers.Assign(contact->FPhoneNumbers);
   FAddresses.Assign(contact->FAddresses);
@@ -39,6 +43,31 @@ void TvContact::Assign(const TPersistent& source) {
   FSortString = contact->FSortString;
   FTimeZone = contact->FTimeZone;
   FProdID = contact->FProdID;
+}
+
+bool DateExists(const TvDate& date) {
+  if (date.Year < 0 || date.Year > 9999 || date.Month < 1 || date.Month > 12 || date.Day < 1)
+    return false;
+  return date.Day <= DaysInMonth(date.HasYear() ? date.Year : 2000, date.Month);
+}
+
+TvDate TvContact::BirthDate() const {
+  DateTimeFields f;
+  if (FBirthDay != 0 && TryDecodeDateTime(FBirthDay, f)) return TvDate{f.Year, f.Month, f.Day};
+  return FBirthMonthDay;
+}
+
+void TvContact::SetBirthDate(TvDate value) {
+  FBirthDay = 0;
+  FBirthMonthDay = {};
+  if (value.Empty()) return;
+  if (!DateExists(value)) return;
+  if (!value.HasYear()) {
+    FBirthMonthDay = value;
+    return;
+  }
+  TDateTime date = 0;
+  if (TryEncodeDate(value.Year, value.Month, value.Day, date)) FBirthDay = date;
 }
 
 void TvContact::SetPhoto(const TPicture* value) {

@@ -18,6 +18,10 @@ namespace tabulon {
 
 class TvContactsCollection;
 
+// Whether the date is one of the calendar: a month of 1 to 12 and a day of
+// that month, in a year of 1 to 9999 or, with no year, in a leap year.
+bool DateExists(const TvDate& date);
+
 class TvContact : public TPersistent {
  public:
   explicit TvContact(TvContactsCollection* collection = nullptr);
@@ -46,13 +50,33 @@ class TvContact : public TPersistent {
   void SetCompany(std::u16string value) { FCompany = std::move(value); }
   const std::u16string& JobTitle() const { return FJobTitle; }
   void SetJobTitle(std::u16string value) { FJobTitle = std::move(value); }
-  // 0 means no birthday.
+  // The unit of the organisation (the second component of ORG).
+  const std::u16string& Department() const { return FDepartment; }
+  void SetDepartment(std::u16string value) { FDepartment = std::move(value); }
+  // 0 means no birthday, or one without a year (see BirthDate).
   TDateTime BirthDay() const { return FBirthDay; }
-  void SetBirthDay(TDateTime value) { FBirthDay = value; }
+  // Also forgets a birthday without a year.
+  void SetBirthDay(TDateTime value) {
+    FBirthDay = value;
+    FBirthMonthDay = {};
+  }
+  // The birthday as a date that may have no year: BirthDay's date when it
+  // is set, else the month and day of a birthday without a year. Setting a
+  // date with a year sets BirthDay; one without sets BirthDay to 0.
+  TvDate BirthDate() const;
+  void SetBirthDate(TvDate value);
+  // The wedding (or other) anniversary; Empty() when there is none.
+  TvDate Anniversary() const { return FAnniversary; }
+  void SetAnniversary(TvDate value) { FAnniversary = value; }
   const std::u16string& Profession() const { return FProfession; }
   void SetProfession(std::u16string value) { FProfession = std::move(value); }
+  // One work web address, written before the Websites.
   const std::u16string& WebsiteURL() const { return FWebsiteURL; }
   void SetWebsiteURL(std::u16string value) { FWebsiteURL = std::move(value); }
+  // Web addresses with their kinds, in order.
+  TvWebsiteCollection& Websites() { return FWebsites; }
+  const TvWebsiteCollection& Websites() const { return FWebsites; }
+  void SetWebsites(const TvWebsiteCollection& value) { FWebsites.Assign(value); }
 
   TvEmailCollection& Emails() { return FEmails; }
   const TvEmailCollection& Emails() const { return FEmails; }
@@ -129,9 +153,13 @@ class TvContact : public TPersistent {
   std::u16string FNickName;
   std::u16string FCompany;
   std::u16string FJobTitle;
+  std::u16string FDepartment;
   TDateTime FBirthDay = 0;
+  TvDate FBirthMonthDay;  // a birthday without a year; BirthDay is then 0
+  TvDate FAnniversary;
   std::u16string FProfession;
   std::u16string FWebsiteURL;
+  TvWebsiteCollection FWebsites{this};
   TvEmailCollection FEmails{this};
   TvPhoneCollection FPhoneNumbers{this};
   TvAddressCollection FAddresses{this};

@@ -17,6 +17,14 @@ void TvPhone::Assign(const TPersistent& source) {
   FPhoneType = phone->FPhoneType;
   FPreferred = phone->FPreferred;
   FFieldType = phone->FFieldType;
+  FFieldTypeWritten = phone->FFieldTypeWritten;
+}
+
+void TvWebsite::Assign(const TPersistent& source) {
+  const auto* website = dynamic_cast<const TvWebsite*>(&source);
+  if (website == nullptr || website == this) return;
+  FURL = website->FURL;
+  FURLType = website->FURLType;
 }
 
 void TvAddress::Assign(const TPersistent& source) {

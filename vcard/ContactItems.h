@@ -15,6 +15,7 @@ class TvEmailCollection;
 class TvPhoneCollection;
 class TvAddressCollection;
 class TvSocialProfile;
+class TvWebsiteCollection;
 
 class TvEmail : public TPersistent {
  public:
@@ -50,6 +51,12 @@ class TvPhone : public TPersistent {
   void SetFieldType(TvFieldType value) { FFieldType = value; }
   bool Preferred() const { return FPreferred; }
   void SetPreferred(bool value) { FPreferred = value; }
+  // Whether the writer names FieldType among the phone's types (HOME or
+  // WORK; ftOther names nothing). Off by default: a phone is written with
+  // its PhoneType alone, as it always was; a home fax or a work phone says
+  // where it rings.
+  bool FieldTypeWritten() const { return FFieldTypeWritten; }
+  void SetFieldTypeWritten(bool value) { FFieldTypeWritten = value; }
 
  private:
   TvPhoneCollection* FCollection;
@@ -57,6 +64,7 @@ class TvPhone : public TPersistent {
   TvPhoneTypes FPhoneType;
   TvFieldType FFieldType = ftHome;
   bool FPreferred = false;
+  bool FFieldTypeWritten = false;
 };
 
 class TvAddress : public TPersistent {
@@ -121,6 +129,25 @@ class TvSocialItem : public TPersistent {
   std::u16string FURI;
   std::u16string FService;
   std::u16string FUser;
+};
+
+// A web address and whose it is: ftHome a personal site, ftWork a work
+// site, ftOther (the default) one of no kind.
+class TvWebsite : public TPersistent {
+ public:
+  explicit TvWebsite(TvWebsiteCollection* collection = nullptr) : FCollection(collection) {}
+  TvWebsiteCollection* Collection() const { return FCollection; }
+  void Assign(const TPersistent& source) override;
+
+  const std::u16string& URL() const { return FURL; }
+  void SetURL(std::u16string value) { FURL = std::move(value); }
+  TvFieldType URLType() const { return FURLType; }
+  void SetURLType(TvFieldType value) { FURLType = value; }
+
+ private:
+  TvWebsiteCollection* FCollection;
+  std::u16string FURL;
+  TvFieldType FURLType = ftOther;
 };
 
 // A position; 0 in either coordinate means, to the writer, no position.

@@ -76,6 +76,39 @@ std::vector<std::u16string> Components(std::u16string_view value, size_t count) 
   return parts;
 }
 
+// The categories of a CATEGORIES value: texts separated by the commas that
+// are not escaped, each unescaped and trimmed; one in double quotes (as
+// earlier versions of this writer quoted a category holding a blank) loses
+// them, a doubled quote inside standing for one. Empty ones are dropped.
+std::vector<std::u16string> SplitCategories(std::u16string_view value) {
+  std::vector<std::u16string> categories;
+  size_t pos = 0;
+  for (;;) {
+    while (pos < value.size() && value[pos] <= u' ') ++pos;
+    std::u16string text;
+    size_t next = npos;
+    if (pos < value.size() && value[pos] == u'"') {
+      size_t i = pos + 1;
+      for (; i < value.size(); ++i) {
+        if (value[i] == u'"') {
+          if (i + 1 == value.size() || value[i + 1] != u'"') break;
+          ++i;  // "" stands for one
+        }
+        text += value[i];
+      }
+      next = value.find(u',', i);
+      text = Trim(text);
+    } else {
+      next = FindUnescaped(value, u',', pos);
+      text = Trim(UnescapeText(value.substr(pos, next == npos ? npos : next - pos), kEscaped));
+    }
+    if (!text.empty()) categories.push_back(std::move(text));
+    if (next == npos) break;
+    pos = next + 1;
+  }
+  return categories;
+}
+
 class VCardReader {
  public:
   explicit VCardReader(TvCard& card) : FCard(card) {}
@@ -273,18 +306,29 @@ class VCardReader {
     }
     if (StartsWith(upper, u"ORG")) {
       // The organisation name: the first component (units follow it).
+      // The organisation name, then its unit (the department); further
+      // units are not kept.
       const std::u16string value = RawValue(line);
-      const std::u16string_view name = std::u16string_view(value).substr(0, FindUnescaped(value, u';'));
+      const auto parts = Components(value, 2);
+      const std::u16string_view name =
+          std::u16string_view(value).substr(0, FindUnescaped(value, u';'));
       FContact->SetCompany(Trim(UnescapeText(name, kEscaped)));
+      FContact->SetDepartment(parts.size() == 2 ? Trim(UnescapeText(parts[1], kEscaped))
+                                                : std::u16string());
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"BDAY")) {
-      if (auto date = ParseDate(LineValue(line))) FContact->SetBirthDay(*date);
+      if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetBirthDate(*date);
+      FPhoto = PhotoState::None;
+    }
+    if (IsAnniversaryLine(upper)) {
+      if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetAnniversary(*date);
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"CATEGORIES")) {
-      // The raw value: the writer quotes a category holding a blank.
-      FContact->Categories().SetCommaText(RawValue(line));
+      FContact->Categories().Clear();
+      for (const std::u16string& category : SplitCategories(RawValue(line)))
+        FContact->Categories().Add(category);
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"GEO")) {
@@ -311,10 +355,7 @@ class VCardReader {
       FAddress = nullptr;
       FPhoto = PhotoState::None;
     }
-    if (StartsWith(upper, u"URL")) {
-      FContact->SetWebsiteURL(LineValue(line));
-      FPhoto = PhotoState::None;
-    }
+    if (StartsWith(upper, u"URL")) ReadWebsite(line);
   }
 
   // The value of a NOTE or LABEL line: in 3.0 and 4.0 escaped text whose
@@ -324,6 +365,53 @@ class VCardReader {
     const std::u16string value = RawValue(line);
     if (FContact->vCardVersion() == vv21) return value;
     return UnescapeLines(value, kEscaped);
+  }
+
+  // ANNIVERSARY (4.0), and the names KDE's and GNOME's address books give
+  // it before 4.0.
+  static bool IsAnniversaryLine(std::u16string_view upper) {
+    for (std::u16string_view name :
+         {u"ANNIVERSARY", u"X-EVOLUTION-ANNIVERSARY", u"X-ANNIVERSARY",
+          u"X-KADDRESSBOOK-X-ANNIVERSARY"}) {
+      if (StartsWith(upper, name) && upper.size() > name.size() &&
+          (upper[name.size()] == u':' || upper[name.size()] == u';'))
+        return true;
+    }
+    return false;
+  }
+
+  // The parameters but CHARSET and ENCODING (a 2.1 value outside ASCII
+  // comes quoted-printable), still separated by ";".
+  static std::u16string KindParams(std::u16string_view upperParams) {
+    std::u16string kept;
+    size_t start = 0;
+    while (start <= upperParams.size()) {
+      size_t end = upperParams.find(u';', start);
+      if (end == npos) end = upperParams.size();
+      const std::u16string_view param = upperParams.substr(start, end - start);
+      if (!StartsWith(param, u"CHARSET=") && !StartsWith(param, u"ENCODING=")) {
+        if (!kept.empty()) kept += u';';
+        kept += param;
+      }
+      start = end + 1;
+    }
+    return kept;
+  }
+
+  // URL;WORK (the bare 2.1 word) is the one work address the writer writes
+  // from WebsiteURL, read back into it while it is empty; every other URL
+  // line is a website of its own, of the kind its TYPE says.
+  void ReadWebsite(std::u16string_view line) {
+    const std::u16string params = AsciiUpper(LineParams(line));
+    const std::u16string value = LineValue(line);
+    if (KindParams(params) == u"WORK" && FContact->WebsiteURL().empty()) {
+      FContact->SetWebsiteURL(value);
+    } else {
+      TvWebsite& website = FContact->Websites().Add();
+      website.SetURL(value);
+      website.SetURLType(params == u"URL" ? ftOther : ParseFieldType(params));
+    }
+    FPhoto = PhotoState::None;
   }
 
   void ReadEmail(std::u16string_view line) {
@@ -342,6 +430,7 @@ class VCardReader {
     phone.SetPreferred(IsPreferred(params));
     phone.SetPhoneType(ParsePhoneTypes(params));
     phone.SetFieldType(ParseFieldType(params));
+    phone.SetFieldTypeWritten(phone.FieldType() != ftOther);
     FPhoto = PhotoState::None;
   }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
+#include "vcard/Contact.h"
 #include "vcard/Errors.h"
 
 namespace tabulon {
@@ -140,6 +141,27 @@ std::optional<TDateTime> ParseDate(std::u16string_view text) {
   if (text.size() == 10 && Matches(text, u"9999-99-99"))
     return EncodeDateOrThrow(text, Number(text, 0, 4), Number(text, 5, 2), Number(text, 8, 2));
   return std::nullopt;
+}
+
+std::optional<TvDate> ParseDateMaybeYearless(std::u16string_view text) {
+  int year = 0, month = 0, day = 0;
+  if (text.size() == 8 && Matches(text, u"99999999")) {
+    year = Number(text, 0, 4), month = Number(text, 4, 2), day = Number(text, 6, 2);
+  } else if (text.size() == 10 && Matches(text, u"9999-99-99")) {
+    year = Number(text, 0, 4), month = Number(text, 5, 2), day = Number(text, 8, 2);
+  } else if (text.size() == 6 && Matches(text, u"--9999")) {
+    month = Number(text, 2, 2), day = Number(text, 4, 2);
+  } else if (text.size() == 7 && Matches(text, u"--99-99")) {
+    month = Number(text, 2, 2), day = Number(text, 5, 2);
+  } else {
+    return std::nullopt;
+  }
+  // Year 0000 is none of the calendar's: read as a date without a year
+  // only where the layout has none.
+  const TvDate date{year, month, day};
+  if ((year == 0 && text[0] != u'-') || !DateExists(date))
+    throw EvCardError(Printf("Invalid date \"%s\"", ToUtf8(text).c_str()));
+  return date;
 }
 
 std::optional<TDateTime> ParseDateTime(std::u16string_view text) {

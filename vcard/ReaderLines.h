@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/DateTime.h"
+#include "vcard/Types.h"
 
 namespace tabulon {
 
@@ -45,6 +46,10 @@ std::u16string RawValue(std::u16string_view line);
 // A date in the layout YYYYMMDD or YYYY-MM-DD; nothing for any other
 // layout. Digits that form no date raise EvCardError.
 std::optional<TDateTime> ParseDate(std::u16string_view text);
+
+// ParseDate's layouts, and a date without a year: --MMDD or --MM-DD
+// (RFC 6350). Digits that form no date raise EvCardError.
+std::optional<TvDate> ParseDateMaybeYearless(std::u16string_view text);
 
 // A date and time in the layout YYYYMMDDTHHMMSS or YYYY-MM-DDTHH:MM:SS,
 // anything after the seconds (such as "Z") ignored; nothing for any other

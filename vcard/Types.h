@@ -27,6 +27,19 @@ enum TvFileEncoding : uint8_t { feExternalURL = 0, feInternalBase64 = 1 };
 
 enum TvImageType : uint8_t { itGIF = 0, itJPEG = 1, itPNG = 2 };
 
+// A calendar date that may have no year (a birthday known as "5 March"):
+// Year 0 means none; Month 0 means no date at all. Only dates that exist
+// are held (29 February without a year included).
+struct TvDate {
+  int Year = 0;   // 1-9999, or 0: no year
+  int Month = 0;  // 1-12, or 0: no date
+  int Day = 0;    // 1-31
+
+  constexpr bool Empty() const { return Month == 0; }
+  constexpr bool HasYear() const { return Year != 0; }
+  constexpr bool operator==(const TvDate&) const = default;
+};
+
 // A set of phone types in one byte: member n is the bit 2^n, so
 // {ptVoice, ptCell} is 10.
 class TvPhoneTypes {

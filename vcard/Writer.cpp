@@ -115,6 +115,18 @@ void AppendDate(std::string& out, TDateTime value) {
   AppendFields(out, {{0, f.Year, 4}, {0, f.Month, 2}, {0, f.Day, 2}});
 }
 
+// 19800315, or 1980-03-15 with `dashes`; a date without a year --0315, or
+// --03-15 with `dashes` (RFC 6350).
+void AppendDate(std::string& out, const TvDate& date, bool dashes) {
+  const char dash = dashes ? '-' : 0;
+  if (date.HasYear()) {
+    AppendFields(out, {{0, date.Year, 4}, {dash, date.Month, 2}, {dash, date.Day, 2}});
+  } else {
+    out += "--";
+    AppendFields(out, {{0, date.Month, 2}, {dash, date.Day, 2}});
+  }
+}
+
 // Shortest general form with at most 15 significant digits, "." as the
 // decimal point whatever the locale.
 std::string FormatNumber(double value) {
@@ -492,7 +504,7 @@ class ContactWriter {
     TextLine("NICKNAME", c.NickName(), u"");
     // ORG is structured too (name;unit;...): the whole company is its first
     // component, and its commas stay escaped in every version.
-    TextLine("ORG", c.Company(), u"\\;,");
+    WriteOrganization();
     TextLine("TITLE", c.JobTitle(), TextSpecials());
     TextLine("ROLE", c.Profession(), TextSpecials());
     if (!c.WebsiteURL().empty()) {
@@ -502,8 +514,41 @@ class ContactWriter {
       Append(c.WebsiteURL(), u"");
       End();
     }
+    WriteWebsites();
     TextLine("SOURCE", c.Source(), TextSpecials());
     TextLine("TZ", c.TimeZone(), u"");
+  }
+
+  // ORG is structured (name;unit;...): the company, then its department
+  // when there is one. The company's commas stay escaped in every version,
+  // as they always were; the department's only where a comma separates
+  // values (not in 2.1, whose readers keep the backslash).
+  void WriteOrganization() {
+    const TvContact& c = FContact;
+    if (c.Company().empty() && c.Department().empty()) return;
+    Begin("ORG");
+    Value();
+    Append(c.Company(), u"\\;,");
+    if (!c.Department().empty()) {
+      Put(';');
+      Append(c.Department(), ComponentSpecials());
+    }
+    End();
+  }
+
+  // The kinded web addresses. TYPE=HOME or TYPE=WORK in every version: 2.1
+  // takes the TYPE= form too, and its bare ";WORK" is the work address
+  // WebsiteURL stands for.
+  void WriteWebsites() {
+    for (const TvWebsite& website : FContact.Websites()) {
+      if (website.URL().empty()) continue;
+      Begin("URL");
+      if (website.URLType() == ftHome) Put(";TYPE=HOME");
+      if (website.URLType() == ftWork) Put(";TYPE=WORK");
+      Value();
+      Append(website.URL(), u"");
+      End();
+    }
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
@@ -536,11 +581,38 @@ class ContactWriter {
       Value();
       AppendDate(FOut, FContact.BirthDay());
       End();
+    } else if (const TvDate yearless = FContact.BirthDate(); !yearless.Empty()) {
+      Begin("BDAY");
+      Value();
+      AppendDate(FOut, yearless, false);
+      End();
     }
+    WriteAnniversary();
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
     Begin("REV");
     Value();
     AppendTimestamp(FOut, rev);
+    End();
+  }
+
+  // ANNIVERSARY exists from 4.0 on (RFC 6350). GNOME's contact library
+  // reads only X-EVOLUTION-ANNIVERSARY, in every version, and KDE's reads
+  // that too when the date has dashes: 2.1 and 3.0 write it alone, 4.0
+  // after ANNIVERSARY.
+  void WriteAnniversary() {
+    const TvDate date = FContact.Anniversary();
+    if (date.Empty()) return;
+    if (!DateExists(date))
+      throw EvCardError(Printf("Invalid date %d-%d-%d", date.Year, date.Month, date.Day));
+    if (FVersion == vv40) {
+      Begin("ANNIVERSARY");
+      Value();
+      AppendDate(FOut, date, false);
+      End();
+    }
+    Begin("X-EVOLUTION-ANNIVERSARY");
+    Value();
+    AppendDate(FOut, date, true);
     End();
   }
 
@@ -552,13 +624,32 @@ class ContactWriter {
     }
   }
 
+  // CATEGORIES is a list of texts separated by ",": a comma or backslash
+  // inside one is escaped (RFC 2426, RFC 6350). Address books take double
+  // quotes around a category as part of it, so none are written.
   void WriteCategoriesAndNote() {
-    if (FContact.Categories().Count() > 0)
-      TextLine("CATEGORIES", FContact.Categories().CommaText(), u"");
+    if (FContact.Categories().Count() > 0) {
+      Begin("CATEGORIES");
+      Value();
+      bool first = true;
+      for (const auto& category : FContact.Categories().Lines()) {
+        if (!first) Put(',');
+        Append(category, u"\\,");
+        first = false;
+      }
+      End();
+    }
     if (FContact.Note().Count() == 0) return;
+    // The note's lines with a line break between them, none after the
+    // last: address books show a trailing one as an empty line.
     Begin("NOTE");
     Value();
-    AppendLines(FContact.Note());
+    bool first = true;
+    for (const auto& line : FContact.Note().Lines()) {
+      if (!first) AppendBreak(TBreaks::Kept);
+      Append(line, MultilineSpecials(), TBreaks::Kept);
+      first = false;
+    }
     End();
   }
 
@@ -615,6 +706,13 @@ class ContactWriter {
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
       Begin("TEL");
       bool first = true;
+      if (phone.FieldTypeWritten() && phone.FieldType() != ftOther) {
+        // Where it rings, before what it is: TEL;TYPE=WORK,FAX; in 2.1 a
+        // parameter of its own, TEL;WORK;FAX.
+        Put(FVersion == vv21 ? ";" : ";TYPE=");
+        Put(phone.FieldType() == ftWork ? "WORK" : "HOME");
+        first = FVersion == vv21;
+      }
       for (int t = 0; t < kPhoneTypeCount; ++t) {
         if (!phone.PhoneType().Contains(static_cast<TvPhoneType>(t))) continue;
         Put(!first ? "," : FVersion == vv21 ? ";" : ";TYPE=");

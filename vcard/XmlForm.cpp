@@ -151,6 +151,9 @@ std::u16string TvPhoneCollection::ToXml() const {
     AddField(item, "phonenumber", phone.PhoneNumber());
     AddField(item, "preferred", phone.Preferred());
     AddField(item, "fieldtype", phone.FieldType());
+    // Only when set: the documents of phones written without it keep
+    // their elements.
+    if (phone.FieldTypeWritten()) AddField(item, "fieldtypewritten", true);
     for (const auto& flag : kPhoneFlags) AddField(item, flag.name, phone.PhoneType().Contains(flag.type));
   }
   return Save(doc);
@@ -166,6 +169,7 @@ void TvPhoneCollection::LoadFromXml(std::u16string_view xmlData) {
       if (name == "phonenumber") phone.SetPhoneNumber(Text(field));
       if (name == "preferred") phone.SetPreferred(ReadBoolean(field));
       if (name == "fieldtype") phone.SetFieldType(ParseFieldType(Text(field)));
+      if (name == "fieldtypewritten") phone.SetFieldTypeWritten(ReadBoolean(field));
       for (const auto& flag : kPhoneFlags)
         if (name == flag.name && ReadBoolean(field)) types.Include(flag.type);
     }
@@ -211,6 +215,29 @@ void TvAddressCollection::LoadFromXml(std::u16string_view xmlData) {
       if (name == "addresstype") address.SetAddressType(ParseFieldType(Text(field)));
       if (name == "mailinglabel") address.MailingLabel().SetText(Text(field));
       if (name == "preferred") address.SetPreferred(ReadBoolean(field));
+    }
+  });
+}
+
+std::u16string TvWebsiteCollection::ToXml() const {
+  pugi::xml_document doc;
+  pugi::xml_node list = NewCollection(doc, "websites");
+  for (const TvWebsite& website : *this) {
+    pugi::xml_node item = list.append_child("website");
+    AddField(item, "url", website.URL());
+    AddField(item, "urltype", website.URLType());
+  }
+  return Save(doc);
+}
+
+void TvWebsiteCollection::LoadFromXml(std::u16string_view xmlData) {
+  Clear();
+  ForEachItem(xmlData, "websites", "website", [this](const pugi::xml_node& node) {
+    TvWebsite& website = Add();
+    for (const pugi::xml_node& field : node.children()) {
+      const std::string_view name = LocalName(field);
+      if (name == "url") website.SetURL(Text(field));
+      if (name == "urltype") website.SetURLType(ParseFieldType(Text(field)));
     }
   });
 }

@@ -117,7 +117,16 @@ TEST_F(ConvertCommandTest, WindowMessagesExitOneAndSayWhy) {
   const TCase cases[] = {
       {{"--pair", "Surname=1"},
        "Missing Field !\nNo vCard field \"Surname\": the fields are Address, Category, Cell Phone, City, "
-       "Company, Email, FirstName, LastName, Name Prefix, Other Phone and Zip Code.\n"},
+       "Company, Email, FirstName, LastName, Name Prefix, Other Phone, Zip Code, Given Name, Family Name, "
+       "Middle Name, Name Suffix, Full Name, Nickname, Organization, Department, Job Title, Role, Mobile "
+       "Phone, Home Phone, Work Phone, Home Fax, Work Fax, Pager, Home Email, Work Email, Other Email, "
+       "Home Street, Home Extended Address, Home City, Home Region, Home Postal Code, Home Country, Home "
+       "Address, Work Street, Work Extended Address, Work City, Work Region, Work Postal Code, Work "
+       "Country, Work Address, Other Street, Other Extended Address, Other City, Other Region, Other "
+       "Postal Code, Other Country, Other Address, Birthday, Anniversary, Website, Note and Categories.\n"},
+      {{"--pair", "Company=1", "--pair", "Organization=2"},
+       "Missing Field !\nThe field \"Organization\" fills the same value as \"Company\", which is "
+       "already paired.\n"},
       {{"--pair", "Lastname=1"}, "Missing Field !\nNo vCard field \"Lastname\"; the nearest: \"LastName\".\n"},
       {{"--pair", "LastName=Nom"}, "Missing Field !\nNo column has the header \"Nom\".\n"},
       {{"--pair", "LastName=name "},
@@ -260,6 +269,61 @@ TEST_F(ConvertCommandTest, ConvertsTheSheetChosenByNumberOrName) {
     const std::string card = test::Slurp(Out());
     EXPECT_NE(card.find("\nFN:Lee\r\n"), std::string::npos) << card;
     EXPECT_EQ(card.find("no contact"), std::string::npos) << card;
+  }
+}
+
+// The catalogue's fields: names as their labels say, a work phone and
+// e-mail, a note, and birthdays from the sheet's date values.
+TEST_F(ConvertCommandTest, PairsTheCataloguesFields) {
+  const TCliOutcome run =
+      Convert({"--pair", "Given Name=First", "--pair", "Family Name=Name", "--pair", "Birthday=Birthday",
+               "--pair", "Work Phone=Tel\\nWork", "--pair", "Note=Note", "--pair", "Work Email=Mail",
+               "--pair", "Home Street=Street", "--pair", "Home City=Town"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const std::string card = test::Slurp(Out());
+  for (const char* line : {"\nN:Smith;John;;;\r\n", "\nBDAY:19801224\r\n", "\nBDAY:19750305\r\n",
+                           "\nNOTE:Met in Lyon\r\n", "\nTEL;TYPE=WORK,VOICE:01 40 00 00 01\r\n",
+                           "\nEMAIL;TYPE=INTERNET;TYPE=WORK:john@example.org\r\n",
+                           "\nADR;TYPE=HOME:;;1 Main Street;Paris;;;\r\n"}) {
+    EXPECT_NE(card.find(line), std::string::npos) << line << card;
+  }
+}
+
+// A date is the sheet's value in either date system, else its text; a
+// date in numbers only needs --date-order, and one not read is said on
+// stderr while the rest is written.
+TEST_F(ConvertCommandTest, ReadsDatesInBothSystemsAndReportsTheOthers) {
+  for (const bool is1904 : {false, true}) {
+    TBiffStream s;
+    s.Bof(testing::kBofGlobals).BoundSheet(u"People").DateMode(is1904);
+    s.Xf({}).Xf({.Format = 14}).Eof();
+    // 5 March 1975 is day 27458 of the 1900 system, 1,462 fewer in 1904's.
+    const double march5 = is1904 ? 27458 - 1462 : 27458;
+    s.Bof(testing::kBofWorksheet)
+        .Label(0, 0, 0, u"Name").Label(0, 1, 0, u"Born").Label(0, 2, 0, u"Wed")
+        .Label(1, 0, 0, u"Lee").Number(1, 1, 1, march5).Label(1, 2, 0, u"16/06/2001")
+        .Label(2, 0, 0, u"Kim").Label(2, 1, 0, u"5 de marzo").Label(2, 2, 0, u"soon")
+        .Eof();
+    const TTempWorkbook book(s);
+    for (const bool ordered : {false, true}) {
+      std::filesystem::remove(Out());
+      std::vector<std::string> args = {"convert", book.Path(), "-o", Out(), "--pair", "Family Name=Name",
+                                       "--pair", "Birthday=Born", "--pair", "Anniversary=Wed"};
+      if (ordered) args.insert(args.end(), {"--date-order", "DMY"});
+      const TCliOutcome run = RunXls2vcf(args);
+      ASSERT_EQ(run.Exit, 0) << run.Err;
+      EXPECT_EQ(run.Out, "File successfully saved.\n");
+      const std::string card = test::Slurp(Out());
+      EXPECT_NE(card.find("\nBDAY:19750305\r\n"), std::string::npos) << is1904 << card;
+      EXPECT_NE(card.find("\nBDAY:--0305\r\n"), std::string::npos) << card;
+      EXPECT_EQ(card.find("X-EVOLUTION-ANNIVERSARY:2001-06-16") != std::string::npos, ordered) << card;
+      const std::string order =
+          "Row 2, column 3 (Anniversary): \"16/06/2001\" is a date in numbers whose order is not known: "
+          "name it with --date-order DMY, MDY or YMD; no anniversary written.\n";
+      const std::string soon = "Row 3, column 3 (Anniversary): \"soon\" is not a date; no anniversary written.\n";
+      EXPECT_EQ(run.Err, ordered ? soon : order + soon);
+    }
   }
 }
 

@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"BDAY:19800115\r\n"
                    u"REV:2020-12-26T20:39:28Z\r\n"
                    u"PRODID:-//Tabulon//EN\r\n"
-                   u"CATEGORIES:Friends,\"Old school\"\r\n"
-                   u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab=0D=0A\r\n"
+                   u"CATEGORIES:Friends,Old school\r\n"
+                   u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab\r\n"
                    u"GEO:48.8566;2.3522\r\n"
                    u"SORT-STRING:Ann M. Lee\r\n"
                    // Quoted-printable UTF-8, lines of 76 characters at most
@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"BDAY:19800115\r\n"
                    u"REV:2020-12-26T20:39:28Z\r\n"
                    u"PRODID:-//Tabulon//EN\r\n"
-                   u"CATEGORIES:Friends,\"Old school\"\r\n"
-                   u"NOTE:a\\nb\\n\r\n"
+                   u"CATEGORIES:Friends,Old school\r\n"
+                   u"NOTE:a\\nb\r\n"
                    u"GEO:48.8566;2.3522\r\n"
                    u"SORT-STRING:Ann M. Lee\r\n"
                    // Plain UTF-8, folded past 75 octets.
@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u"BDAY:19800115\r\n"
                    u"REV:2020-12-26T20:39:28Z\r\n"
                    u"PRODID:-//Tabulon//EN\r\n"
-                   u"CATEGORIES:Friends,\"Old school\"\r\n"
-                   u"NOTE:a\\nb\\n\r\n"
+                   u"CATEGORIES:Friends,Old school\r\n"
+                   u"NOTE:a\\nb\r\n"
                    u"GEO:geo:48.8566,2.3522\r\n"
                    u"ADR;TYPE=PREF;TYPE=WORK;LABEL=\"Ann Lee\\nOrléans\\n\":PB 1;3b;Rue de l'Églis\r\n"
                    u" e;Orléans;Centre;45000;France\r\n"
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                    c.Note().Add(u"x=1");
                    c.Note().Add(u"é");
                  },
-                 u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:x=3D1=0D=0A=C3=A9=0D=0A"},
+                 u"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:x=3D1=0D=0A=C3=A9"},
         LineCase{"BirthDayDigits", vv30, [](TvContact& c) { c.SetBirthDay(test::Date(987, 3, 4)); },
                  u"BDAY:09870304"},
         // A revision stored a hair below a whole second is not written a

@@ -40,7 +40,17 @@ Where a reader departs from what was written, KNOWN_FAULTS says so; such a
 field must read wrong, and a known fault that no longer shows fails the
 check, so that the table follows the readers.
 
+The fields beyond the window's eleven (middle name, suffix, nickname,
+department, role, birthday with and without a year, anniversary, websites
+of a kind, note, categories, the kinds of phones and e-mails, every part of
+an address and its kind) are checked apart: FIELD_CONTACTS are written by
+`xls2vcf write` in each version and read back by xls2vcf, KDE's and
+GNOME's libraries (through KCONTACTS_FIELDS and EDS_FIELDS, the readers
+of tests/vcard/readers), python3-vobject and khard (3.0, 4.0), each field
+exactly, FIELD_FAULTS listing what a reader is known to get wrong.
+
 Usage: real_readers_check.py XLS2VCF KCONTACTS_DUMP EDS_DUMP FIXTURES WORKDIR
+                             KCONTACTS_FIELDS EDS_FIELDS
 Prints each reader's results per version, the known faults seen and every
 mismatch; exits 1 on a mismatch.
 """
@@ -557,6 +567,333 @@ def line_breaks(version, field, value):
     return value
 
 
+# ---- the fields beyond the eleven ----
+
+# Contacts as `xls2vcf read` prints them (the JSON `xls2vcf write` takes);
+# vCardVersion is set per version.
+FIELD_CONTACTS = [
+    {"ID": "f0a1", "FirstName": "Ann", "LastName": "Lee", "MiddleName": "Marie",
+     "NameSuffix": "Jr.", "NickName": "Annie", "Company": "Acme", "Department": "Sales Europe",
+     "JobTitle": "Buyer", "Profession": "Manager", "BirthDate": "1975-03-05",
+     "Anniversary": "2001-06-16",
+     "Websites": [{"URL": "http://ann.example/", "URLType": "ftHome"},
+                  {"URL": "http://acme.example/ann", "URLType": "ftWork"}],
+     "Note": ["First line", "Second line"], "Categories": ["Friends", "Golf club"],
+     "PhoneNumbers": [
+         {"PhoneNumber": "+33 6 12 34 56 78", "PhoneType": ["ptCell"]},
+         {"PhoneNumber": "+33 1 44 55 66 77", "PhoneType": ["ptVoice"], "FieldType": "ftWork",
+          "FieldTypeWritten": True},
+         {"PhoneNumber": "+33 1 40 00 00 00", "PhoneType": ["ptVoice"], "FieldType": "ftHome",
+          "FieldTypeWritten": True},
+         {"PhoneNumber": "+33 1 40 00 00 01", "PhoneType": ["ptFax"], "FieldType": "ftHome",
+          "FieldTypeWritten": True},
+         {"PhoneNumber": "+33 1 44 55 66 78", "PhoneType": ["ptFax"], "FieldType": "ftWork",
+          "FieldTypeWritten": True},
+         {"PhoneNumber": "+33 6 00 00 00 00", "PhoneType": ["ptPager"]}],
+     "Emails": [{"EmailAddress": "ann@home.example", "EmailType": "ftHome"},
+                {"EmailAddress": "ann@acme.example", "EmailType": "ftWork"}],
+     "Addresses": [
+         {"POBox": "", "Number": "Bat. B", "Street": "1 rue de la Paix", "City": "Paris",
+          "Region": "IDF", "PostCode": "75002", "Country": "France", "AddressType": "ftWork"},
+         {"POBox": "", "Number": "", "Street": "2 Elm St", "City": "Springfield",
+          "Region": "IL", "PostCode": "62701", "Country": "USA", "AddressType": "ftHome"}]},
+    {"ID": "f0a2", "FirstName": "Zoé", "LastName": "Müller", "MiddleName": "Ἀλέξανδρος",
+     "NickName": "Зоя", "Company": "Société Générale", "Department": "Ventes, export",
+     "Profession": "Avocate", "BirthDate": "--12-31", "Anniversary": "--02-29",
+     "Websites": [{"URL": "http://zoé.example/", "URLType": "ftOther"}],
+     "Note": ["Été 2020"], "Categories": ["Amis"],
+     "Addresses": [
+         {"POBox": "", "Number": "", "Street": "Königstraße 5", "City": "München",
+          "Region": "Bayern", "PostCode": "80331", "Country": "Deutschland",
+          "AddressType": "ftOther"}]},
+]
+
+NEW_FIELDS = ["middle", "suffix", "nickname", "department", "role", "birthday", "anniversary",
+              "urls", "note", "categories", "phone_kinds", "email_kinds", "address_parts"]
+KIND_WORDS = {"ftHome": "home", "ftWork": "work", "ftOther": ""}
+PHONE_WORDS = {"ptVoice": "voice", "ptFax": "fax", "ptCell": "cell", "ptPager": "pager"}
+
+
+def expected_fields(c):
+    """What every reader should give of a FIELD_CONTACTS entry."""
+    phones = []
+    for p in c.get("PhoneNumbers", []):
+        kinds = {PHONE_WORDS[t] for t in p["PhoneType"]}
+        if p.get("FieldTypeWritten"):
+            kinds.add(KIND_WORDS[p["FieldType"]])
+        phones.append([p["PhoneNumber"], sorted(kinds)])
+    return {
+        "middle": c.get("MiddleName", ""), "suffix": c.get("NameSuffix", ""),
+        "nickname": c.get("NickName", ""), "department": c.get("Department", ""),
+        "role": c.get("Profession", ""), "birthday": c.get("BirthDate") or "",
+        "anniversary": c.get("Anniversary") or "",
+        "urls": [[w["URL"], KIND_WORDS[w["URLType"]]] for w in c.get("Websites", [])],
+        "note": "\n".join(c.get("Note", [])), "categories": c.get("Categories", []),
+        "phone_kinds": phones,
+        "email_kinds": [[e["EmailAddress"], KIND_WORDS[e["EmailType"]]]
+                        for e in c.get("Emails", [])],
+        "address_parts": [[a["Number"], a["Street"], a["City"], a["Region"], a["PostCode"],
+                           a["Country"], KIND_WORDS[a["AddressType"]]]
+                          for a in c.get("Addresses", [])],
+    }
+
+
+def kind_of(words):
+    """home, work or '' from a reader's type words."""
+    words = {w.lower() for w in words}
+    return "home" if "home" in words else "work" if "work" in words else ""
+
+
+def phone_kinds(words):
+    return sorted({w.lower() for w in words} & {"home", "work", "voice", "fax", "cell", "pager"})
+
+
+def fields_of_ours(c):
+    return {
+        "middle": c["MiddleName"], "suffix": c["NameSuffix"], "nickname": c["NickName"],
+        "department": c["Department"], "role": c["Profession"],
+        "birthday": c["BirthDate"] or "", "anniversary": c["Anniversary"] or "",
+        "urls": [[w["URL"], KIND_WORDS[w["URLType"]]] for w in c["Websites"]],
+        "note": "\n".join(c["Note"]), "categories": c["Categories"],
+        "phone_kinds": [[p["PhoneNumber"],
+                         sorted({PHONE_WORDS[t] for t in p["PhoneType"] if t in PHONE_WORDS}
+                                | ({KIND_WORDS[p["FieldType"]]} if p["FieldTypeWritten"]
+                                   else set()))]
+                        for p in c["PhoneNumbers"]],
+        "email_kinds": [[e["EmailAddress"], KIND_WORDS[e["EmailType"]]] for e in c["Emails"]],
+        "address_parts": [[a["Number"], a["Street"], a["City"], a["Region"], a["PostCode"],
+                           a["Country"], KIND_WORDS[a["AddressType"]]] for a in c["Addresses"]],
+    }
+
+
+def fields_of_library(c):
+    """A line of kcontacts_fields or eds_fields."""
+    return {
+        "middle": c["middle"], "suffix": c["suffix"], "nickname": c["nickname"],
+        "department": c["department"], "role": c["role"], "birthday": c["birthday"],
+        "anniversary": c["anniversary"],
+        "urls": [[u["url"], kind_of(u["types"])] for u in c["urls"]],
+        "note": c["note"].replace("\r\n", "\n"), "categories": c["categories"],
+        "phone_kinds": [[p["number"], phone_kinds(p["types"])] for p in c["phones"]],
+        "email_kinds": [[e["address"], kind_of(e["types"])] for e in c["emails"]],
+        "address_parts": [[a["extended"], a["street"], a["city"], a["region"], a["code"],
+                           a["country"], kind_of(a["types"])] for a in c["addresses"]],
+    }
+
+
+def vobject_date(text):
+    """A date as vobject leaves it (the text) in the form of the others."""
+    text = text.strip()
+    if re.fullmatch(r"\d{8}", text):
+        return f"{text[:4]}-{text[4:6]}-{text[6:]}"
+    if re.fullmatch(r"--\d{4}", text):
+        return f"--{text[2:4]}-{text[4:]}"
+    return text
+
+
+def vobject_words(line):
+    return [w for t in line.params.get("TYPE", []) for w in t.split(",")] + list(
+        getattr(line, "singletonparams", []))
+
+
+def fields_of_vobject(card):
+    def text(name):
+        lines = card.contents.get(name)
+        return lines[0].value if lines else ""
+    n = card.contents.get("n")
+    org = card.contents.get("org")
+    anniversary = card.contents.get("anniversary") or card.contents.get("x-evolution-anniversary")
+    return {
+        "middle": vobject_text(n[0].value.additional) if n else "",
+        "suffix": vobject_text(n[0].value.suffix) if n else "",
+        "nickname": text("nickname"),
+        "department": org[0].value[1] if org and len(org[0].value) > 1 else "",
+        "role": text("role"), "birthday": vobject_date(text("bday")),
+        "anniversary": vobject_date(anniversary[0].value) if anniversary else "",
+        "urls": [[u.value, kind_of(vobject_words(u))] for u in card.contents.get("url", [])],
+        "note": text("note").replace("\r\n", "\n").rstrip("\n"),
+        "categories": [c for line in card.contents.get("categories", []) for c in line.value],
+        "phone_kinds": [[t.value, phone_kinds(vobject_words(t))]
+                        for t in card.contents.get("tel", [])],
+        "email_kinds": [[e.value, kind_of(vobject_words(e))]
+                        for e in card.contents.get("email", [])],
+        "address_parts": [[vobject_text(a.value.extended), vobject_text(a.value.street),
+                           vobject_text(a.value.city), vobject_text(a.value.region),
+                           vobject_text(a.value.code), vobject_text(a.value.country),
+                           kind_of(vobject_words(a))] for a in card.contents.get("adr", [])],
+    }
+
+
+KHARD_NEW_FIELDS = ["uid", "nicknames", "organisations", "roles", "birthday", "anniversary",
+                    "webpages", "notes", "categories", "phone_numbers", "emails",
+                    "post_addresses"]
+
+
+def khard_fields(values):
+    """What khard lists of the new fields; None for the fields it has no
+    column for (middle name, suffix)."""
+    f = dict(zip(KHARD_NEW_FIELDS, values))
+    orgs = khard_value(f["organisations"]) or []
+    phones = khard_value(f["phone_numbers"]) or {}
+    emails = khard_value(f["emails"]) or {}
+    addresses = khard_value(f["post_addresses"]) or {}
+    pages = khard_value(f["webpages"]) or []
+    categories = khard_value(f["categories"]) or []
+    return f["uid"], {
+        "nickname": one_or_all(khard_value(f["nicknames"]) or []),
+        "department": orgs[0][1] if orgs and len(orgs[0]) > 1 else "",
+        "role": one_or_all(khard_value(f["roles"]) or []),
+        # khard prints a date with its time of day.
+        "birthday": f["birthday"].replace(" 00:00:00", ""),
+        "anniversary": f["anniversary"].replace(" 00:00:00", ""),
+        "urls": sorted([u, None] for u in pages),
+        "note": one_or_all(khard_value(f["notes"]) or []),
+        "categories": [c for group in categories for c in
+                       (group if isinstance(group, list) else [group])],
+        "phone_kinds": sorted([n, sorted(w for w in kind.lower().split(", ")
+                                         if w in {"home", "work", "voice", "fax", "cell",
+                                                  "pager"})]
+                              for kind, numbers in phones.items() for n in numbers),
+        "email_kinds": sorted([e, kind_of(kind.lower().split(", "))]
+                              for kind, found in emails.items() for e in found),
+        "address_parts": sorted([a["extended"], a["street"], a["city"], a["region"], a["code"],
+                                 a["country"], kind_of(kind.lower().split(", "))]
+                                for kind, found in addresses.items() for a in found),
+    }
+
+
+def read_khard_fields(khard, folder, cards):
+    """khard's fields of each card, keyed by UID."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "book"))
+    for index, card in enumerate(cards):
+        with open(os.path.join(folder, "book", f"{index:03}.vcf"), "w", encoding="utf-8",
+                  newline="") as f:
+            f.write(card)
+    config = os.path.join(folder, "khard.conf")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(KHARD_CONFIG.format(name="book", path=os.path.join(folder, "book")))
+    env = {k: v for k, v in os.environ.items() if k not in ("EDITOR", "VISUAL", "PAGER")}
+    result = subprocess.run([khard, "-c", config, "list", "-p", "-F", ",".join(KHARD_NEW_FIELDS)],
+                            capture_output=True, env=env, stdin=subprocess.DEVNULL)
+    found = {}
+    for line in result.stdout.decode("utf-8").splitlines():
+        uid, fields = khard_fields(line.split("\t"))
+        found[bare_uid(uid)] = fields
+    return found, result.stderr.decode("utf-8", "replace").strip()
+
+
+def sorted_for_khard(want):
+    """khard groups phones, e-mails and addresses by kind and has no kind
+    for a website: the same values, in its order."""
+    return dict(want, phone_kinds=sorted(want["phone_kinds"]),
+                email_kinds=sorted(want["email_kinds"]),
+                address_parts=sorted(want["address_parts"]),
+                urls=sorted([u, None] for u, _ in want["urls"]))
+
+
+class FieldFault:
+    """A field a reader is known to read wrong: the reader, the versions,
+    the field, and the expected values it shows on."""
+
+    def __init__(self, reader, versions, field, shows, what):
+        self.reader, self.versions, self.field, self.shows, self.what = (
+            reader, versions, field, shows, what)
+
+
+def yearless(value):
+    return isinstance(value, str) and value.startswith("--")
+
+
+FIELD_FAULTS = [
+    FieldFault("Evolution", {"2.1", "3.0", "4.0"}, "birthday", yearless,
+               "reads no birthday without a year (BDAY:--MMDD)"),
+    FieldFault("Evolution", {"2.1", "3.0", "4.0"}, "anniversary", yearless,
+               "reads no anniversary without a year"),
+    FieldFault("KDE", {"2.1", "3.0", "4.0"}, "anniversary", yearless,
+               "reads no anniversary without a year"),
+    FieldFault("KDE", {"2.1", "3.0", "4.0"}, "urls",
+               lambda urls: any(ord(ch) > 127 for u, _ in urls for ch in u),
+               "gives a host name outside ASCII in its ASCII form (xn--)"),
+    FieldFault("vobject", {"2.1"}, "department", lambda value: "," in value,
+               "splits a 2.1 ORG unit at ',' as 3.0 lists (2.1 has no lists there)"),
+    FieldFault("khard", {"3.0", "4.0"}, "birthday", yearless,
+               "reads a birthday without a year as one of the year 1900"),
+    FieldFault("khard", {"3.0"}, "anniversary", lambda value: bool(value),
+               "reads no anniversary before 4.0 (X-EVOLUTION-ANNIVERSARY)"),
+    FieldFault("khard", {"4.0"}, "anniversary", yearless,
+               "reads no anniversary without a year"),
+    FieldFault("khard", {"3.0", "4.0"}, "address_parts",
+               lambda parts: any(p[-1] == "" for p in parts),
+               "lists an address of no kind (ADR;TYPE=) as a home address"),
+]
+
+
+def check_new_fields(xls2vcf, kcontacts_fields, eds_fields, khard, workdir, report):
+    """Writes FIELD_CONTACTS in every version and compares every new field
+    each reader gives with what was written."""
+    folder = os.path.join(workdir, "fields")
+    os.makedirs(folder, exist_ok=True)
+    expected = [expected_fields(c) for c in FIELD_CONTACTS]
+    seen = {}
+    for version in VERSIONS:
+        book = {"ProdID": "", "vContacts": [
+            dict(c, vCardVersion={"2.1": "vv21", "3.0": "vv30", "4.0": "vv40"}[version])
+            for c in FIELD_CONTACTS]}
+        source = os.path.join(folder, f"fields-{version}.json")
+        with open(source, "w", encoding="utf-8") as f:
+            json.dump(book, f, ensure_ascii=False)
+        card = os.path.join(folder, f"fields-{version}.vcf")
+        run([xls2vcf, "write", source, "-o", card])
+        with open(card, encoding="utf-8", newline="") as f:
+            text = f.read()
+        readers = {
+            "xls2vcf": [fields_of_ours(c)
+                        for c in json.loads(run([xls2vcf, "read", card]))["vContacts"]],
+            "KDE": [fields_of_library(json.loads(line))
+                    for line in run([kcontacts_fields, card]).decode("utf-8").splitlines()],
+            "Evolution": [fields_of_library(json.loads(line))
+                          for line in run([eds_fields, card]).decode("utf-8").splitlines()],
+            "vobject": [fields_of_vobject(c)
+                        for c in vobject.readComponents(text, allowQP=True)],
+        }
+        wants = {reader: expected for reader in readers}
+        if version in SERVER_VERSIONS:
+            found, stderr = read_khard_fields(khard, os.path.join(folder, f"khard-{version}"),
+                                              split_cards(card))
+            readers["khard"] = [found.get(c["ID"]) for c in FIELD_CONTACTS]
+            wants["khard"] = [sorted_for_khard(w) for w in expected]
+            if None in readers["khard"]:
+                report.mismatch(f"khard {version} fields: a contact not listed: {stderr}")
+        for reader, contacts in readers.items():
+            if len(contacts) != len(expected):
+                report.mismatch(f"{reader} {version} fields: {len(contacts)} contacts read, "
+                                f"{len(expected)} written")
+            for index, (got, want) in enumerate(zip(contacts, wants[reader])):
+                if got is None:
+                    continue
+                for field in NEW_FIELDS:
+                    if field not in got:
+                        continue
+                    where = f"{reader} {version} fields contact {index + 1} {field}"
+                    faults = [f for f in FIELD_FAULTS if f.reader == reader
+                              and version in f.versions and f.field == field
+                              and f.shows(want[field])]
+                    if not faults and got[field] != want[field]:
+                        report.mismatch(f"{where}: got {got[field]!r}, want {want[field]!r}")
+                    elif faults and got[field] == want[field]:
+                        report.mismatch(f"{where}: reads right; known fault gone? "
+                                        f"{faults[0].what}")
+                    elif faults:
+                        seen.setdefault(faults[0], []).append(where)
+            print(f"{reader} {version}: the new fields of {len(contacts)} contacts compared")
+    for fault in FIELD_FAULTS:
+        where = seen.get(fault, [])
+        print(f"known fault of {fault.reader}: {fault.what}: {len(where)} fields")
+        if not where:
+            report.mismatch(f"known fault of {fault.reader} shows nowhere: {fault.what}")
+
+
 # ---- the check ----
 
 class Report:
@@ -606,9 +943,11 @@ def check(reader, version, name, contacts, expected, report):
 
 
 def main():
-    xls2vcf, kcontacts_dump, eds_dump, fixtures, workdir = sys.argv[1:6]
+    xls2vcf, kcontacts_dump, eds_dump, fixtures, workdir, kcontacts_fields, eds_fields = \
+        sys.argv[1:8]
     khard = shutil.which("khard")
-    missing = [p for p in (kcontacts_dump, eds_dump) if not os.path.exists(p)]
+    missing = [p for p in (kcontacts_dump, eds_dump, kcontacts_fields, eds_fields)
+               if not os.path.exists(p)]
     if khard is None:
         missing.append("khard")
     if missing:
@@ -670,6 +1009,8 @@ def main():
                     record(reader, version, name, contacts, want)
     finally:
         server.stop()
+
+    check_new_fields(xls2vcf, kcontacts_fields, eds_fields, khard, workdir, report)
 
     for (reader, version), (contacts, read, checked, wrong) in tally.items():
         print(f"{reader} {version}: {read} of {contacts} contacts read, {checked} fields "
