@@ -410,19 +410,20 @@ bool TDelimitedTextReader::NextRow(TTextRow& row) {
 std::vector<std::string> WarningMessages(const TDelimitedTextReport& report,
                                          const std::string& encoding) {
   std::vector<std::string> messages;
-  if (report.ReplacedCharacters)
-    messages.push_back(Printf(
-        "%llu characters of the file are not valid %s text (or are NUL bytes) and were "
-        "replaced with \"\xEF\xBF\xBD\".",
-        static_cast<unsigned long long>(report.ReplacedCharacters), encoding.c_str()));
-  if (report.TruncatedCells)
-    messages.push_back(
-        Printf("%llu cells were longer than 32,767 characters and were cut to that length.",
-               static_cast<unsigned long long>(report.TruncatedCells)));
-  if (report.RowsWithColumnsCut)
-    messages.push_back(Printf(
-        "%llu rows have more than 16,384 columns: the columns beyond the 16,384th were left out.",
-        static_cast<unsigned long long>(report.RowsWithColumnsCut)));
+  // Each sentence in the singular for one, in the plural for more.
+  const auto count = [](uint64_t n) { return Printf("%llu", static_cast<unsigned long long>(n)); };
+  if (const uint64_t n = report.ReplacedCharacters)
+    messages.push_back(count(n) +
+                       (n == 1 ? " character of the file is not valid " : " characters of the file are not valid ") +
+                       encoding +
+                       (n == 1 ? " text (or is a NUL byte) and was replaced with \"\xEF\xBF\xBD\"."
+                               : " text (or are NUL bytes) and were replaced with \"\xEF\xBF\xBD\"."));
+  if (const uint64_t n = report.TruncatedCells)
+    messages.push_back(count(n) + (n == 1 ? " cell was longer than 32,767 characters and was cut to that length."
+                                          : " cells were longer than 32,767 characters and were cut to that length."));
+  if (const uint64_t n = report.RowsWithColumnsCut)
+    messages.push_back(count(n) + (n == 1 ? " row has" : " rows have") +
+                       " more than 16,384 columns: the columns beyond the 16,384th were left out.");
   if (report.RowsLeftOut)
     messages.push_back(
         "The file has more than 1,048,576 rows: the rows beyond the 1,048,576th were left out.");

@@ -86,6 +86,17 @@ const TTextSheetSource::TRow* TTextSheetSource::FindRow(int32_t row) {
   return found;
 }
 
+int32_t TTextSheetSource::RowLastColumn(int32_t row) const {
+  if (row < 1 || row > FLastRow || FRows.empty()) return 0;
+  const auto wanted = static_cast<uint32_t>(row);
+  // Asked just before the row's cells: the row after the one read last.
+  for (size_t at = FCursor; at < FRows.size() && at <= FCursor + 1; ++at)
+    if (FRows[at].Row == wanted) return static_cast<int32_t>(FRows[at].CellCount);
+  const TRow* found = std::lower_bound(FRows.begin(), FRows.end(), wanted,
+                                       [](const TRow& r, uint32_t w) { return r.Row < w; });
+  return found != FRows.end() && found->Row == wanted ? static_cast<int32_t>(found->CellCount) : 0;
+}
+
 TSheetCell TTextSheetSource::Cell(int32_t row, int32_t col, bool) {
   TSheetCell cell;
   const TRow* found = FindRow(row);

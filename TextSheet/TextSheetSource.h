@@ -52,6 +52,8 @@ class TTextSheetSource final : public TSheetSource {
 
   int32_t LastRow() const override { return FLastRow; }
   int32_t LastColumn() const override { return FLastColumn; }
+  // A row's cells end at its last non-empty one, which it knows.
+  int32_t RowLastColumn(int32_t row) const override;
   TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) override;
   TSheetCellStyle CellStyle(int32_t row, int32_t col) override;
   std::optional<TSheetCellStyle> RowStyle(int32_t) override { return std::nullopt; }

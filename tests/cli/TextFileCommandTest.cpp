@@ -245,14 +245,14 @@ TEST_F(TextFileCommand, HostileTextGetsACorrectGridOrAClearMessage) {
       {"million-empty-lines.csv", std::string(1000000, '\n'), 0, ""},
       {"only-delimiters.csv", std::string(1 << 20, ';'), 0, ""},
       {"wide.csv", wide, 0,
-       "1 rows have more than 16,384 columns: the columns beyond the 16,384th were left out.\n"},
+       "1 row has more than 16,384 columns: the columns beyond the 16,384th were left out.\n"},
       {"long-line.csv", longLine, 0,
-       "1 cells were longer than 32,767 characters and were cut to that length.\n"},
+       "1 cell was longer than 32,767 characters and was cut to that length.\n"},
       {"nul-early.csv", std::string("Name,Phone\nAnn\0,1\n", 18), 1,
        "This file is not a spreadsheet this program reads: it is neither an .xls workbook nor "
        "delimited text (.csv, .tsv, .txt).\n"},
       {"nul-late.csv", lateNul, 0,
-       "1 characters of the file are not valid UTF-8 text (or are NUL bytes) and were replaced "
+       "1 character of the file is not valid UTF-8 text (or is a NUL byte) and was replaced "
        "with \"\xEF\xBF\xBD\".\n"},
       {"unterminated.csv", "Name,Notes\nAnn,\"open\nBob,2\n", 0,
        "The quote that opens a cell in row 2 is never closed: that row was read with the quote "
@@ -272,10 +272,9 @@ TEST_F(TextFileCommand, HostileTextGetsACorrectGridOrAClearMessage) {
     if (name == "million-empty-lines.csv" || name == "only-delimiters.csv") {
       EXPECT_EQ(o.Out, "") << c.Name;
     } else if (name == "wide.csv") {
-      // The sheet's 16,384 columns, or as many as the grid holds.
+      // The sheet's 16,384 columns, the one beyond left out.
       ASSERT_EQ(rows.size(), 1u);
-      EXPECT_GE(rows[0].size(), 256u);
-      EXPECT_LE(rows[0].size(), 16384u);
+      EXPECT_EQ(rows[0].size(), 16384u);
       for (size_t col = 0; col < rows[0].size(); ++col) ASSERT_EQ(rows[0][col], std::to_string(col + 1));
     } else if (name == "long-line.csv") {
       // (Compared whole: a failure prints no 32 KiB cell.)

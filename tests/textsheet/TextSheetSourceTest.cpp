@@ -43,6 +43,15 @@ class UsedArea : public ::testing::TestWithParam<AreaCase> {};
 TEST_P(UsedArea, HoldsEveryCellAsWritten) {
   TTextSheetSource source = SourceOf(GetParam().Text);
   EXPECT_EQ(Cells(source), GetParam().Expected);
+  // Each row ends at its last non-empty cell: the import writes the rest
+  // of the row as empty without asking.
+  for (size_t row = 0; row < GetParam().Expected.size(); ++row) {
+    const auto& cells = GetParam().Expected[row];
+    int32_t last = static_cast<int32_t>(cells.size());
+    while (last > 0 && cells[static_cast<size_t>(last) - 1].empty()) --last;
+    EXPECT_EQ(source.RowLastColumn(static_cast<int32_t>(row) + 1), last) << "row " << row + 1;
+  }
+  EXPECT_EQ(source.RowLastColumn(source.LastRow() + 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
