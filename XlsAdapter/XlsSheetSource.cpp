@@ -68,6 +68,8 @@ void TXlsSheetSource::SelectSheet(int32_t sheet) {
   FFile->SelectSheet(sheet);
   FFile->ParseComments();
   FSelected = sheet;
+  FLastRow = FFile->MaxRow();
+  FLastColumn = FFile->MaxCol();
   FDates1904 = FFile->Options1904Dates();
   FRowXF.reset();
   FColumnXF.clear();

@@ -46,8 +46,10 @@ class TXlsSheetSource final : public TSheetSource {
   int32_t RowLimit() const override { return 65536; }
   int32_t ColumnLimit() const override { return 256; }
 
-  int32_t LastRow() const override { return FFile->MaxRow(); }
-  int32_t LastColumn() const override { return FFile->MaxCol(); }
+  // Worked out once per sheet: the last column takes a walk over every
+  // row, and the import asks for it row after row.
+  int32_t LastRow() const override { return FSelected ? FLastRow : FFile->MaxRow(); }
+  int32_t LastColumn() const override { return FSelected ? FLastColumn : FFile->MaxCol(); }
   TSheetCell Cell(int32_t row, int32_t col, bool formulaAsText) override;
   TSheetCellStyle CellStyle(int32_t row, int32_t col) override;
   std::optional<TSheetCellStyle> RowStyle(int32_t row) override;
@@ -94,6 +96,9 @@ class TXlsSheetSource final : public TSheetSource {
   std::optional<int32_t> FRowXF;
   std::vector<std::optional<int32_t>> FColumnXF;
   std::optional<int32_t> FDefaultXF;
+  // The selected sheet's used area.
+  int32_t FLastRow = 0;
+  int32_t FLastColumn = 0;
   // Bytes the selected sheet's pictures have taken so far.
   size_t FPictureBytes = 0;
 };
