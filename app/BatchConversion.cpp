@@ -1,5 +1,6 @@
 #include "app/BatchConversion.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/ComboItems.h"
@@ -282,7 +283,7 @@ std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, con
 }
 
 std::u16string RunConversion(TConverter& converter, TPlainView& view, const TConversionRequest& request,
-                             std::u16string* cause) {
+                             std::u16string* cause, const TMorePairs& morePairs) {
   const auto last = [&](std::u16string pairCause = {}) {
     if (cause) *cause = !pairCause.empty() ? std::move(pairCause) : view.Causes().back();
     return view.Messages().back();
@@ -292,13 +293,22 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
   view.ChooseFile(request.Book);
   converter.Button1Click();
   view.VT().SetItemIndex(request.VersionItem);
-  for (const TFieldColumn& pair : request.Pairs) {
-    view.Carte().SetItemIndex(FindItem(view.Carte(), pair.Field));
-    view.Champs().SetItemIndex(FindColumnItem(view.Champs(), pair.Column));
-    const std::u16string pairCause = PairCause(converter.XlsGrid(), view.Champs(), view.Carte(), pair,
-                                               &converter.Pairs(), converter.CatalogueFields());
-    converter.Button2Click();
-    if (!view.Messages().empty()) return last(pairCause);
+  const auto makePairs = [&](const std::vector<TFieldColumn>& pairs) {
+    for (const TFieldColumn& pair : pairs) {
+      view.Carte().SetItemIndex(FindItem(view.Carte(), pair.Field));
+      view.Champs().SetItemIndex(FindColumnItem(view.Champs(), pair.Column));
+      std::u16string pairCause = PairCause(converter.XlsGrid(), view.Champs(), view.Carte(), pair,
+                                           &converter.Pairs(), converter.CatalogueFields());
+      converter.Button2Click();
+      if (!view.Messages().empty()) return pairCause.empty() ? std::optional<std::u16string>(u"")
+                                                             : std::optional(std::move(pairCause));
+    }
+    return std::optional<std::u16string>();
+  };
+  if (auto failed = makePairs(request.Pairs)) return last(std::move(*failed));
+  if (morePairs) {
+    if (auto failed = makePairs(morePairs(converter.XlsGrid(), converter.Pairs())))
+      return last(std::move(*failed));
   }
   view.SetSauverFileName(request.Out);
   converter.Button3Click();

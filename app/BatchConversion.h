@@ -4,6 +4,7 @@
 // convert` is this over a view in memory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +26,20 @@ struct TConversionRequest {
   std::vector<TFieldColumn> Pairs;
 };
 
+// Pairs chosen once the sheet is open and the request's pairs are made,
+// from the sheet and those pairs.
+using TMorePairs = std::function<std::vector<TFieldColumn>(const TCellGrid&, const TFieldPairs&)>;
+
 // Runs the request through `converter`, whose view is `view`, and returns
 // the message the window would have shown last: "File successfully saved."
 // when the file was written, else the message that stopped it. `cause`,
 // when given, receives that message's cause on one line (empty when there
 // is none): for a pair that cannot be made, which field or column was not
 // found and the nearest there is. An import error is not caught.
+// `morePairs`, when set, gives pairs made after the request's.
 std::u16string RunConversion(TConverter& converter, TPlainView& view,
-                             const TConversionRequest& request, std::u16string* cause = nullptr);
+                             const TConversionRequest& request, std::u16string* cause = nullptr,
+                             const TMorePairs& morePairs = {});
 
 // The index of the Champs item a pair's column names, -1 when none: all
 // digits name the item of that grid column; a whole item ("3 - Phone", as

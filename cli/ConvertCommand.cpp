@@ -11,6 +11,7 @@
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
+#include "app/HeaderNames.h"
 #include "app/ImportCause.h"
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
@@ -28,6 +29,7 @@ struct ConvertOptions {
   std::string version = "3.0";
   std::vector<std::string> pairs;
   std::string dateOrder;
+  bool autoPair = false;
   TSheetOption sheet;
   TTextOption text;
 };
@@ -59,6 +61,19 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   request.Out = options.output;
   request.VersionItem = kVersionItems.at(options.version);
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
+  TMorePairs autoPairs;
+  if (options.autoPair) {
+    // After the --pairs, so that theirs are taken first; what it chose and
+    // left is said before the outcome.
+    autoPairs = [](const TCellGrid& grid, const TFieldPairs& taken) {
+      const TAutoPairing pairing = AutoPair(grid, taken);
+      for (const std::u16string& line : pairing.Lines) std::cerr << ToUtf8(line) << '\n';
+      std::vector<TFieldColumn> pairs;
+      for (const TAutoPair& pair : pairing.Pairs)
+        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column))});
+      return pairs;
+    };
+  }
 
   TCellGrid grid(settings);
   const std::unique_ptr<TWorkbookImport> import =
@@ -71,7 +86,7 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   std::u16string cause;
   std::u16string message;
   try {
-    message = RunConversion(converter, view, request, &cause);
+    message = RunConversion(converter, view, request, &cause, autoPairs);
   } catch (const std::exception& e) {
     const std::u16string importCause = ImportErrorCause(e.what(), options.book);
     if (importCause.empty()) throw;
@@ -125,6 +140,12 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                    "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
                    "DMY, MDY or YMD. Without it such a date is reported, not guessed")
       ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
+  convert->add_flag(
+      "--auto", options->autoPair,
+      "Pair the columns whose header (row 1) names a field, in English, French, German, Spanish, "
+      "Italian, Portuguese or Dutch, or as Google, Outlook and Thunderbird export them, after the "
+      "--pairs; prints what it paired and what it left. A header naming two fields, or two headers "
+      "filling one value, are left unpaired");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, &settings] { RunConvert(*options, settings); });

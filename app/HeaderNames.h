@@ -1,0 +1,63 @@
+// Automatic pairing: the header texts of the sheets users bring (exports
+// of Google Contacts in its current and older CSV formats, of Outlook and
+// Thunderbird, and sheets typed by hand in English, French, German,
+// Spanish, Italian, Portuguese or Dutch) and the catalogue field each
+// names.
+//
+// Headers are compared loosely: case and accents folded, punctuation,
+// blanks and numbers ignored ("E-mail 2 - Value" reads "e mail value",
+// and as "email value" when no name has the words apart).
+// Never a guess: a header naming two fields, or two headers filling one
+// single value, are left unpaired and said so.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/FieldCatalogue.h"
+#include "app/FieldPairs.h"
+#include "gridio/CellGrid.h"
+
+namespace tabulon {
+
+enum class THeaderMatchKind : uint8_t {
+  None,   // names no field
+  Field,  // names Field
+  Both,   // names Field and Other alike: left
+  Left,   // a known header deliberately left: Reason says why
+};
+
+struct THeaderMatch {
+  THeaderMatchKind Kind = THeaderMatchKind::None;
+  const TCatalogueField* Field = nullptr;
+  const TCatalogueField* Other = nullptr;
+  std::u16string_view Reason;
+};
+
+// How one header, alone, reads.
+THeaderMatch MatchHeader(std::u16string_view header);
+
+// The loose form headers are compared in: folded words, numbers dropped
+// (kept when `numbers`), one space apart ("E-mail 2 - Value": "e mail
+// value"). A header that no name matches so is compared again with the
+// words run together ("E-mail" as "Email").
+std::u16string HeaderKey(std::u16string_view header, bool numbers = false);
+
+struct TAutoPair {
+  int32_t Column;
+  const TCatalogueField* Field;
+};
+
+struct TAutoPairing {
+  std::vector<TAutoPair> Pairs;      // in column order
+  std::vector<std::u16string> Lines;  // what was paired and left, in column order
+};
+
+// Pairs the headed columns of grid row 1 that `taken` leaves free with the
+// fields they name, unless that field, or one filling the same value, is
+// already in `taken` (pairs made by hand win).
+TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken);
+
+}  // namespace tabulon
