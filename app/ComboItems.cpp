@@ -48,6 +48,31 @@ int AddSorted(TComboControl& combo, std::u16string_view text) {
   return low;
 }
 
+int AddRanked(TComboControl& combo, std::u16string_view text,
+              const std::function<int64_t(std::u16string_view)>& rank) {
+  const int64_t own = rank(text);
+  int low = 0;
+  int high = combo.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (rank(combo.Item(mid)) <= own) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  combo.Insert(low, text);
+  return low;
+}
+
+int AddInColumnOrder(TComboControl& combo, std::u16string_view item) {
+  // An item naming no column (never made by the window) goes last.
+  return AddRanked(combo, item, [](std::u16string_view text) -> int64_t {
+    const int32_t column = ColumnNumber(ColumnOfItem(text));
+    return column < 0 ? std::numeric_limits<int64_t>::max() : column;
+  });
+}
+
 int FindItem(const TComboControl& combo, std::u16string_view text) {
   for (int i = 0; i < combo.Count(); ++i) {
     if (combo.Item(i) == text) return i;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <limits>
+#include <span>
 #include <system_error>
 
 #include "app/ComboItems.h"
@@ -53,6 +55,18 @@ bool FileExists(const std::string& fileName) {
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// Where a field stands in Carte: the eleven first, sorted by code units,
+// then the catalogue's other fields in the catalogue's order.
+int64_t OfferedRank(std::u16string_view label) {
+  if (std::find(kCardFieldNames.begin(), kCardFieldNames.end(), label) != kCardFieldNames.end())
+    return std::count_if(kCardFieldNames.begin(), kCardFieldNames.end(),
+                         [&](std::u16string_view name) { return name < label; });
+  const std::span<const TCatalogueField> catalogue = FieldCatalogue();
+  for (size_t i = 0; i < catalogue.size(); ++i)
+    if (catalogue[i].Label == label) return static_cast<int64_t>(kCardFieldNames.size() + i);
+  return std::numeric_limits<int64_t>::max();
+}
+
 }  // namespace
 
 TConverter::TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& import)
@@ -61,7 +75,8 @@ TConverter::TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& i
 void TConverter::ListColumns() {
   TComboControl& champs = FView.Champs();
   champs.Clear();
-  for (const std::u16string& item : WindowColumnItems(FXlsGrid)) AddSorted(champs, item);
+  // The items come in sheet order, the order the list keeps.
+  for (const std::u16string& item : WindowColumnItems(FXlsGrid)) champs.Insert(champs.Count(), item);
 }
 
 void TConverter::ListCardFields() {
@@ -69,9 +84,11 @@ void TConverter::ListCardFields() {
   carte.Clear();
   for (const std::u16string_view name : kCardFieldNames) AddSorted(carte, name);
   if (!FCatalogueFields) return;
+  // The others follow the eleven in the catalogue's order, which groups
+  // them as they belong together (names, work, phones, addresses...).
   // Photos from cells are not read yet: the Photo field is not offered.
   for (const TCatalogueField& field : FieldCatalogue())
-    if (!field.WindowField && field.Fill != TFieldFill::Picture) AddSorted(carte, field.Label);
+    if (!field.WindowField && field.Fill != TFieldFill::Picture) carte.Insert(carte.Count(), field.Label);
 }
 
 void TConverter::ResetToStarted() {
@@ -240,7 +257,7 @@ void TConverter::Button4Click() {
   const std::u16string value = memo.Value(pair);
   memo.Delete(pair);
   FPairs.Remove(value, ColumnOfItem(key));
-  AddSorted(FView.Champs(), key);
+  AddInColumnOrder(FView.Champs(), key);
   OfferFieldAgain(value);
 }
 
@@ -263,7 +280,7 @@ void TConverter::OfferFieldAgain(std::u16string_view label) {
   TComboControl& carte = FView.Carte();
   const TCatalogueField* field = FindFieldByLabel(label);
   if (!FCatalogueFields || field == nullptr) {
-    AddSorted(carte, label);
+    AddRanked(carte, label, OfferedRank);
     return;
   }
   // Every field of the value the pair filled comes back, unless another
@@ -276,7 +293,7 @@ void TConverter::OfferFieldAgain(std::u16string_view label) {
       const TCatalogueField* paired = FPairs[j].Free() ? nullptr : FindFieldByLabel(FPairs[j].Field);
       taken = taken || (paired && (paired == &other || FieldsConflict(*paired, other)));
     }
-    if (!taken) AddSorted(carte, other.Label);
+    if (!taken) AddRanked(carte, other.Label, OfferedRank);
   }
 }
 

@@ -5,8 +5,9 @@
 //
 // States (what the view shows):
 //   Started          VT enabled on "V3.0", Add enabled, lists and pairs empty
-//   Workbook loaded  after Open: columns with a header and the 11 field
-//                    names offered, no pairs
+//   Workbook loaded  after Open: columns with a header (in sheet order) and
+//                    the 11 field names (then, with the catalogue, the
+//                    other fields) offered, no pairs
 //   Associating      after the first Add: VT disabled; each pair's column
 //                    and field no longer offered; Add disabled once either
 //                    list runs empty (Remove does not enable it again)
@@ -70,14 +71,15 @@ class TConverter {
   void ChooseEncoding(const std::string& encoding);
   void ChooseDelimiter(char16_t delimiter);
 
-  // Fills Champs with the columns whose header cell is not empty.
+  // Fills Champs with the columns whose header cell is not empty, in
+  // sheet order.
   void ListColumns();
-  // Fills Carte with the eleven field names, and with every other field of
-  // the catalogue when it offers them.
+  // Fills Carte with the eleven field names, sorted, and after them every
+  // other field of the catalogue, in its order, when it offers them.
   void ListCardFields();
 
-  // Whether Carte offers the whole field catalogue (`xls2vcf convert`; the
-  // window offers its eleven). Then a list field (phones, e-mails,
+  // Whether Carte offers the whole field catalogue (the window and
+  // `xls2vcf convert` turn it on; off, the eleven alone). Then a list field (phones, e-mails,
   // websites, categories) stays offered once paired, so that several
   // columns may each add an item; a field that fills one value goes, with
   // every field that fills the same value; the pair table holds a pair per

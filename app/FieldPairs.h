@@ -1,9 +1,9 @@
 // The association table of the window: which contact field takes which grid
 // column, in the order the pairs were added; the export applies them in
-// that order. The window offers its eleven field names, one entry each;
-// `convert` offers the whole field catalogue, where a list (phones,
-// e-mails...) may take several columns, and makes the table as large as
-// the columns it may pair.
+// that order. Offering the eleven field names alone, the table has an
+// entry for each; offering the whole field catalogue (the window and
+// `convert` do), where a list (phones, e-mails...) may take several
+// columns, the converter makes it as large as the columns it may pair.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // xls2vcf columns: the column items the window offers after opening a
 // workbook ("3 - Phone"), in the window's order, one per line.
-#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,10 +24,8 @@ void RunColumns(const std::string& fileName, const TSheetChoice& sheet, const TT
   XlsIO->SetTextChoice(text);
   XlsIO->XLSImport(fileName);
   PrintWarnings(XlsIO->Imported().Warnings);
-  std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
-  // The window's list is sorted by UTF-16 code units, not by the locale:
-  // "10 - Town" comes before "2 - Name".
-  std::sort(items.begin(), items.end());
+  // In sheet order, as the window lists them: "2 - Name" before "10 - Town".
+  const std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
   std::string out;
   // One item a line, escaped as --pair takes it: a line break (CR LF, CR or
   // LF) as \n, a backslash as \\.

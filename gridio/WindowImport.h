@@ -30,8 +30,8 @@ void ResetWindowXlsGrid(TCellGrid& XlsGrid);
 
 // The column items the window offers after an import: for each grid column
 // from 1 whose header cell (grid row 1) is not empty, its number, " - " and
-// the header ("3 - Phone"), in column order. (The window's list shows them
-// sorted by UTF-16 code units.)
+// the header ("3 - Phone"), in column order, the order the window lists
+// them in.
 std::vector<std::u16string> WindowColumnItems(const TCellGrid& XlsGrid);
 
 }  // namespace tabulon

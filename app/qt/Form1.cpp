@@ -1,5 +1,7 @@
 #include "app/qt/Form1.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,6 +36,8 @@ const QColor kCream(0xFF, 0xFB, 0xF0);
 // How often the window repaints during long work, in milliseconds.
 constexpr qint64 kProgressInterval = 50;
 constexpr int kMemo2RowHeight = 18;
+// Where the grid lies in a window of the laid-out size.
+const QRect kGridGeometry(8, 10, 761, 359);
 
 void SetBold(QWidget* widget, bool purple) {
   QFont font = widget->font();
@@ -125,14 +130,17 @@ QString DraggedWorkbook(const QMimeData* mime) {
 
 TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TImportFactory& makeImport)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       FXlsGrid(settings),
       FXlsIO(makeImport(FXlsGrid, settings)),
       FDialogs(dialogs) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kWindowCaption);
   setFont(WindowFont());
-  setFixedSize(kClientWidth, kClientHeight);
+  // It opens at its laid-out size, and may grow from there.
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
   setAttribute(Qt::WA_AlwaysShowToolTips);
   setAcceptDrops(true);
   // The face of the window is the system's button face.
@@ -142,9 +150,17 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   setAutoFillBackground(true);
   BuildControls();
   SetTabOrder();
+  // The controls below the grid stay that far from the bottom edge when
+  // the window grows; the grid takes the room.
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && widget != FGridView && !widget->isWindow()) FBelowGrid.emplace_back(widget, widget->pos());
+  }
 
   TConverterView& view = *this;
   FConverter = std::make_unique<TConverter>(view, FXlsGrid, *FXlsIO);
+  // The window offers every field of the catalogue, not only its eleven.
+  FConverter->SetCatalogueFields(true);
   FXlsIO->SetOnProgress([this](int done, int total) { Progress(tr("Opening the workbook..."), done, total); });
   FConverter->SetOnExportProgress(
       [this](int done, int total) { Progress(tr("Writing the contacts..."), done, total); });
@@ -192,7 +208,7 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
   FGridView = new TGridView(FXlsGrid, this);
   FGridView->setObjectName(QStringLiteral("XlsGrid"));
-  FGridView->setGeometry(8, 10, 761, 359);
+  FGridView->setGeometry(kGridGeometry);
 
   FButton1 = MakeButton(this, "Button1", QStringLiteral("1 - Click here to choose XLS file to convert :"),
                         QStringLiteral("Click to open XLS File"), {362, 382, 279, 25});
@@ -278,6 +294,14 @@ void TForm1::BuildControls() {
   FMemo2Control = std::make_unique<TQtPairList>(*FMemo2);
   FVTControl = std::make_unique<TQtRadioGroup>(*FVT, *FVTButtons);
   FButton2Control = std::make_unique<TQtButton>(*FButton2);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int wider = std::max(0, width() - kClientWidth);
+  const int taller = std::max(0, height() - kClientHeight);
+  FGridView->setGeometry(kGridGeometry.adjusted(0, 0, wider, taller));
+  for (const auto& [widget, laidOut] : FBelowGrid) widget->move(laidOut + QPoint(0, taller));
 }
 
 void TForm1::BuildReadingControls() {

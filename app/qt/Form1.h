@@ -3,7 +3,9 @@
 // (app/Converter.h) behind its buttons. Where the laid-out controls leave
 // room, a list of the file's sheets (beside the open button) and a text
 // file's encoding and delimiter (right of step 2's title) let the user
-// read the file another way.
+// read the file another way. The window opens at its laid-out size and may
+// be enlarged: the grid takes the room, the controls below it keep their
+// distance from the bottom edge.
 //
 // While an import or an export runs the window repaints (a progress dialog
 // shows how far it got) but takes no input: clicks, keys, drops and a close
@@ -11,11 +13,13 @@
 // mid-work.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Converter.h"
@@ -67,6 +71,7 @@ class TForm1 : public QWidget, private TConverterView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // TConverterView
@@ -126,6 +131,8 @@ class TForm1 : public QWidget, private TConverterView {
   QComboBox* FDelimiter = nullptr;
   TSaveFileEdit* FSauver = nullptr;
   QProgressDialog* FProgress = nullptr;
+  // The controls below the grid and where the layout puts them.
+  std::vector<std::pair<QWidget*, QPoint>> FBelowGrid;
 
   std::unique_ptr<TQtCombo> FChampsControl;
   std::unique_ptr<TQtCombo> FCarteControl;

@@ -38,7 +38,18 @@ QPixmap Placeholder(QSize size) {
   return pixmap;
 }
 
+// Row 0 and column 0 on the button face; the header row tinted.
+const QColor kFixedFace(0xEC, 0xEC, 0xEC);
+const QColor kHeaderTint(0xDD, 0xE8, 0xF6);
+constexpr int kHeaderRow = 1;
+
 }  // namespace
+
+QString ColumnLetters(int col) {
+  QString letters;
+  for (int n = col; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
+}
 
 TGridModel::TGridModel(const TCellGrid& grid, TMetafileToSvg metafiles, QObject* parent)
     : QAbstractTableModel(parent), FGrid(grid), FMetafiles(std::move(metafiles)) {}
@@ -55,8 +66,16 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       const std::u16string_view text = FGrid.Cells(col, row);
-      if (text.empty()) return {};
-      return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+      if (!text.empty()) return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+      if (row == 0 && col > 0) return ColumnLetters(col);
+      if (col == 0 && row > 0) return QString::number(row);
+      return {};
+    }
+    case Qt::FontRole: {
+      if (row != kHeaderRow || col == 0) return {};
+      QFont bold;
+      bold.setBold(true);
+      return bold;
     }
     case Qt::ForegroundRole: {
       const TCellStyle& style = FGrid.CellStyle(col, row);
@@ -67,10 +86,14 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
       if (const auto color = FGrid.CellStyle(col, row).Color) return QBrush(ToQColor(*color));
       if (const auto color = FGrid.RowStyle(row).Color) return QBrush(ToQColor(*color));
+      if (row == 0 || col == 0) return QBrush(kFixedFace);
+      if (row == kHeaderRow) return QBrush(kHeaderTint);
       return {};
     }
     case Qt::TextAlignmentRole: {
       const Qt::Alignment vertical = Qt::AlignVCenter;
+      if ((row == 0 || col == 0) && FGrid.Cells(col, row).empty())
+        return QVariant::fromValue(Qt::AlignHCenter | vertical);
       switch (FGrid.CellStyle(col, row).Alignment) {
         case caCenter: return QVariant::fromValue(Qt::AlignHCenter | vertical);
         case caRight: return QVariant::fromValue(Qt::AlignRight | vertical);

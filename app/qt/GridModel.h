@@ -11,6 +11,14 @@
 
 namespace tabulon {
 
+// A sheet column's letters as spreadsheets name it: 1 "A", 26 "Z", 27 "AA";
+// empty below 1.
+QString ColumnLetters(int col);
+
+// The grid's row 0 and column 0 name the sheet's columns by their letters
+// and its rows by their numbers, wherever the grid holds no text of its
+// own there; row 1, the row of the headers the columns are listed by,
+// stands out in bold on a tint.
 class TGridModel : public QAbstractTableModel {
   Q_OBJECT
 

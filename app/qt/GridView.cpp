@@ -1,5 +1,7 @@
 #include "app/qt/GridView.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +95,12 @@ void TGridView::ApplyLayout() {
   for (int32_t c = 0; c < FGrid.ColCount(); ++c) {
     const int32_t width = FGrid.ColWidths(c);
     if (width != FGrid.DefaultColWidth()) cols->resizeSection(c, width);
+  }
+  // Column 0 shows the row numbers: wide enough for the last one (an
+  // empty grid has none and keeps its width).
+  if (FGrid.ColCount() > 0 && FGrid.RowCount() > 1) {
+    const int numbers = fontMetrics().horizontalAdvance(QString::number(FGrid.RowCount() - 1)) + 8;
+    if (cols->sectionSize(0) < numbers) cols->resizeSection(0, numbers);
   }
   rows->setUpdatesEnabled(rowsUpdate);
   cols->setUpdatesEnabled(colsUpdate);

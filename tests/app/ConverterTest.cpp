@@ -13,6 +13,7 @@
 #include "app/ComboItems.h"
 #include "app/Converter.h"
 #include "app/ConverterTexts.h"
+#include "app/FieldCatalogue.h"
 #include "app/PlainView.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
@@ -111,26 +112,31 @@ TEST_F(ConverterTest, OpenOffersHeadedColumnsAndTheElevenFields) {
   Open("people.xls");
   EXPECT_EQ(FView.Edit1Text(), u"people.xls");
   EXPECT_EQ(FView.Champs().Items(),
-            (std::vector<std::u16string>{u"1 - Name", u"10 - Prefix", u"11 - Fax", u"2 - First",
-                                         u"3 - Phone", u"4 - Mail", u"5 - Town", u"6 - Zip",
-                                         u"7 - Street", u"8 - Title", u"9 - Firm"}));
+            (std::vector<std::u16string>{u"1 - Name", u"2 - First", u"3 - Phone", u"4 - Mail",
+                                         u"5 - Town", u"6 - Zip", u"7 - Street", u"8 - Title",
+                                         u"9 - Firm", u"10 - Prefix", u"11 - Fax"}));
   EXPECT_EQ(FView.Carte().Items(), kAllFieldNames);
   EXPECT_EQ(FView.Champs().ItemIndex(), -1);
   EXPECT_EQ(FView.Carte().ItemIndex(), -1);
   EXPECT_TRUE(FView.Messages().empty());
 }
 
-TEST_F(ConverterTest, ColumnItemsSortByCodeUnitsAndSkipEmptyHeaders) {
-  // Column 3 has data but no header; column 12's header holds a dash; "a"
-  // and "Z" sort by code unit, not by a locale's collation.
+TEST_F(ConverterTest, ColumnItemsKeepSheetOrderAndSkipEmptyHeaders) {
+  // Column 3 has data but no header; column 12's header holds a dash;
+  // headers play no part in the order ("b" before "D").
   OpenSheet({{{u"A", u"b", u"", u"D", u"E", u"F", u"G", u"H", u"I", u"J", u"K", u"Tel - Mobile"},
               {u"1", u"2", u"data", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"}}});
-  EXPECT_EQ(FView.Champs().Items(),
-            (std::vector<std::u16string>{u"1 - A", u"10 - J", u"11 - K", u"12 - Tel - Mobile",
-                                         u"2 - b", u"4 - D", u"5 - E", u"6 - F", u"7 - G",
-                                         u"8 - H", u"9 - I"}));
+  const std::vector<std::u16string> sheetOrder = {u"1 - A", u"2 - b", u"4 - D", u"5 - E",
+                                                  u"6 - F", u"7 - G", u"8 - H", u"9 - I",
+                                                  u"10 - J", u"11 - K", u"12 - Tel - Mobile"};
+  EXPECT_EQ(FView.Champs().Items(), sheetOrder);
   Pair(12, u"Cell Phone");
   EXPECT_EQ(FLogic.Pairs()[0], (TFieldPair{u"Cell Phone", u"12"}));
+  // Removed pairs give their columns back at their places in sheet order.
+  Pair(2, u"LastName");
+  Pair(10, u"FirstName");
+  for (int i = 0; i < 3; ++i) FLogic.Button4Click();
+  EXPECT_EQ(FView.Champs().Items(), sheetOrder);
 }
 
 TEST_F(ConverterTest, CancelledOpenChangesNothing) {
@@ -466,7 +472,8 @@ TEST_F(ConverterTest, RemoveFreesThePairsEntryAndKeepsTheOthersInOrder) {
   EXPECT_EQ(FLogic.Pairs()[1], (TFieldPair{u"Other Phone", u"11"}));
   EXPECT_TRUE(FLogic.Pairs()[2].Free());
   EXPECT_EQ(FLogic.Pairs().PairPos(), 1);
-  // Both come back at their sorted places.
+  // Both come back at their places: the column in sheet order, the field
+  // among the sorted eleven.
   EXPECT_EQ(FView.Champs().Item(FindItem(FView.Champs(), u"3 - Phone") - 1), u"2 - First");
   EXPECT_EQ(FindItem(FView.Carte(), u"Cell Phone"), 2);
   // The next Add fills the entry after the last used one.
@@ -514,6 +521,112 @@ TEST(ComboItemsTest, ColumnOfAnItemIsItsTextBeforeTheFirstDash) {
   EXPECT_EQ(ColumnNumber(u""), -1);
   EXPECT_EQ(ColumnNumber(u"1x"), -1);
   EXPECT_EQ(ColumnNumber(u"99999999999"), -1);
+}
+
+// --- The whole field catalogue --------------------------------------------------
+
+// The window offers the catalogue: the eleven first, sorted as ever, then
+// the other fields in the catalogue's order. Without it, the eleven alone.
+TEST_F(ConverterTest, CardFieldsAreTheElevenThenTheCatalogueInItsOrder) {
+  for (const bool catalogue : {false, true}) {
+    SCOPED_TRACE(catalogue);
+    FLogic.SetCatalogueFields(catalogue);
+    Open("people.xls");
+    const std::vector<std::u16string>& items = FView.Carte().Items();
+    ASSERT_GE(items.size(), kAllFieldNames.size());
+    EXPECT_EQ(std::vector<std::u16string>(items.begin(), items.begin() + 11), kAllFieldNames);
+    if (!catalogue) {
+      EXPECT_EQ(items.size(), 11u);
+      continue;
+    }
+    const std::vector<std::u16string> after(items.begin() + 11, items.begin() + 17);
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"Given Name", u"Family Name", u"Middle Name",
+                                                  u"Name Suffix", u"Full Name", u"Nickname"}));
+    EXPECT_EQ(items.back(), u"Categories");
+    // Photos from cells are not read: not offered.
+    EXPECT_EQ(FindItem(FView.Carte(), u"Photo"), -1);
+    for (const TCatalogueField& field : FieldCatalogue()) {
+      if (field.Fill != TFieldFill::Picture) {
+        EXPECT_GE(FindItem(FView.Carte(), field.Label), 0) << field.Id;
+      }
+    }
+  }
+}
+
+// A list field stays offered once paired; a field of one value leaves with
+// every field filling that value, and Remove brings them all back at their
+// places.
+TEST_F(ConverterTest, CataloguePairingWithdrawsFieldsOfTheSameValueOnly) {
+  struct TCase {
+    std::u16string_view Field;
+    std::vector<std::u16string_view> Gone;  // besides Field itself, when it goes
+    bool Stays;
+  };
+  const TCase cases[] = {
+      {u"Work Phone", {}, true},
+      {u"Cell Phone", {}, true},
+      {u"Email", {}, true},
+      {u"Categories", {}, true},
+      {u"Company", {u"Organization"}, false},
+      {u"Organization", {u"Company"}, false},
+      {u"LastName", {u"Given Name"}, false},
+      {u"Category", {u"Job Title"}, false},
+      {u"Address", {u"Home Street", u"Home Address"}, false},
+      {u"Birthday", {}, false},
+  };
+  FLogic.SetCatalogueFields(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field.begin(), c.Field.end()));
+    Open("people.xls");
+    const std::vector<std::u16string> offered = FView.Carte().Items();
+    Pair(1, c.Field);
+    ASSERT_EQ(FView.Memo2().PairCount(), 1);
+    EXPECT_EQ(FindItem(FView.Carte(), c.Field) >= 0, c.Stays);
+    for (const std::u16string_view gone : c.Gone) EXPECT_EQ(FindItem(FView.Carte(), gone), -1);
+    EXPECT_EQ(FView.Carte().Count(),
+              static_cast<int>(offered.size() - (c.Stays ? 0 : 1 + c.Gone.size())));
+    if (c.Stays) {
+      Pair(2, c.Field);
+      EXPECT_EQ(FLogic.Pairs()[1], (TFieldPair{std::u16string(c.Field), u"2"}));
+      FLogic.Button4Click();
+    }
+    FLogic.Button4Click();
+    EXPECT_EQ(FView.Carte().Items(), offered);
+  }
+}
+
+TEST_F(ConverterTest, CatalogueFieldComesBackOnlyWhenNoPairFillsItsValue) {
+  FLogic.SetCatalogueFields(true);
+  Open("people.xls");
+  Pair(9, u"Company");
+  Pair(8, u"Department");
+  FView.Memo2().SetCurrentPair(1);
+  FLogic.Button4Click();  // Department: Company stays paired
+  EXPECT_EQ(FindItem(FView.Carte(), u"Organization"), -1);
+  EXPECT_GE(FindItem(FView.Carte(), u"Department"), 0);
+}
+
+// The pair list holds a pair per column, beyond the eleven, and a list
+// field paired with several columns adds an item for each, in pair order.
+TEST_F(ConverterTest, CatalogueHoldsMoreThanElevenPairs) {
+  FLogic.SetCatalogueFields(true);
+  std::vector<std::vector<std::u16string>> rows(2);
+  for (int c = 1; c <= 13; ++c) {
+    rows[0].push_back(u"Tel " + FromUtf8(std::to_string(c)));
+    rows[1].push_back(u"555-" + FromUtf8(std::to_string(c)));
+  }
+  OpenSheet(TFakeSheet(std::move(rows)));
+  for (int32_t c = 1; c <= 13; ++c) Pair(c, u"Work Phone");
+  EXPECT_EQ(FView.Memo2().PairCount(), 13);
+  EXPECT_EQ(FLogic.Pairs()[12], (TFieldPair{u"Work Phone", u"13"}));
+  EXPECT_EQ(FView.Champs().Count(), 0);
+  EXPECT_FALSE(FView.Button2().Enabled());
+  Export();
+  ASSERT_EQ(Contacts().Count(), 1);
+  const TvContact& contact = Contacts().GetvContact(0);
+  ASSERT_EQ(contact.PhoneNumbers().Count(), 13);
+  EXPECT_EQ(contact.PhoneNumbers().GetItem(0).PhoneNumber(), u"555-1");
+  EXPECT_EQ(contact.PhoneNumbers().GetItem(12).PhoneNumber(), u"555-13");
 }
 
 // --- Export: messages and states ---------------------------------------------

@@ -100,21 +100,21 @@ TEST(DumpCommand, FailuresExitWithTheSystemsMessage) {
   EXPECT_EQ(both.Exit, 2);
 }
 
-TEST(ColumnsCommand, ListsTheColumnItemsSortedAsText) {
+TEST(ColumnsCommand, ListsTheColumnItemsInSheetOrder) {
   const TCliOutcome o = RunXls2vcf({"columns", FixtureWorkbook("xlwt-columns.xls")});
   ASSERT_EQ(o.Exit, 0) << o.Err;
   EXPECT_EQ(o.Out,
             "1 - Name\n"
-            "10 - Notes\n"
-            "11 - Tel - Mobile\n"
-            "12 - \xc3\x89tage\n"
             "2 - Phone\n"
             "4 - Email\n"
             "5 - Town\\nof birth\n"
             "6 - C:\\\\Share\n"
             "7 - Zip\n"
             "8 - Company\n"
-            "9 - Title\n");
+            "9 - Title\n"
+            "10 - Notes\n"
+            "11 - Tel - Mobile\n"
+            "12 - \xc3\x89tage\n");
 }
 
 TEST(ColumnsCommand, ListsTheColumnsOfTheChosenSheet) {

@@ -69,10 +69,11 @@ TEST_F(FormImportTest, OpeningTheFixtureFillsTheGridAndTheLists) {
   auto* champs = Control<QComboBox>("Champs");
   QStringList items;
   for (int i = 0; i < champs->count(); ++i) items << champs->itemText(i);
-  EXPECT_EQ(items, (QStringList{"1 - Name", "10 - Birthday", "11 - Tel\r\nWork", "12 - Note", "2 - First",
-                                "3 - Mobile", "4 - Mail", "5 - Street", "6 - Zip", "7 - Town", "8 - Title",
-                                "9 - Firm"}));
-  EXPECT_EQ(Control<QComboBox>("Carte")->count(), 11);
+  EXPECT_EQ(items, (QStringList{"1 - Name", "2 - First", "3 - Mobile", "4 - Mail", "5 - Street", "6 - Zip",
+                                "7 - Town", "8 - Title", "9 - Firm", "10 - Birthday", "11 - Tel\r\nWork",
+                                "12 - Note"}));
+  EXPECT_EQ(Control<QComboBox>("Carte")->itemText(10), QStringLiteral("Zip Code"));
+  EXPECT_GT(Control<QComboBox>("Carte")->count(), 11);
 }
 
 // A file that is no workbook: the error box with the system's message, and

@@ -26,6 +26,7 @@
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
 #include "app/qt/Form1.h"
+#include "app/qt/GridModel.h"
 #include "app/qt/GridView.h"
 #include "app/qt/WindowLook.h"
 #include "platform/LocaleSettings.h"
@@ -111,8 +112,7 @@ struct TControlLook {
   const char* Hint;
 };
 
-TEST_F(FormTest, EveryControlSitsWhereTheLayoutPutsIt) {
-  const TControlLook controls[] = {
+const TControlLook kControls[] = {
       {"XlsGrid", {8, 10, 761, 359}, "", ""},
       {"Button1", {362, 382, 279, 25}, "1 - Click here to choose XLS file to convert :", "Click to open XLS File"},
       {"Edit1", {362, 414, 364, 21}, "", "Selected XLS File"},
@@ -133,8 +133,10 @@ TEST_F(FormTest, EveryControlSitsWhereTheLayoutPutsIt) {
       {"Shape2", {362, 515, 364, 2}, "", ""},
       {"Shape3", {362, 608, 364, 2}, "", ""},
       {"Bevel1", {8, 382, 329, 276}, "", ""},
-  };
-  for (const TControlLook& c : controls) {
+};
+
+TEST_F(FormTest, EveryControlSitsWhereTheLayoutPutsIt) {
+  for (const TControlLook& c : kControls) {
     SCOPED_TRACE(c.Name);
     QWidget* w = Control(c.Name);
     ASSERT_NE(w, nullptr);
@@ -155,16 +157,42 @@ TEST_F(FormTest, EveryControlSitsWhereTheLayoutPutsIt) {
 
 TEST_F(FormTest, WindowHasItsCaptionSizeFontAndFace) {
   EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Tabulon - By Velmont - V 1.05"));
+  // It opens at its laid-out size, the smallest it gets; it may grow.
   EXPECT_EQ(FForm->size(), QSize(774, 671));
-  EXPECT_EQ(FForm->minimumSize(), FForm->maximumSize());
+  EXPECT_EQ(FForm->minimumSize(), QSize(774, 671));
+  EXPECT_GT(FForm->maximumSize().width(), 774);
+  EXPECT_GT(FForm->maximumSize().height(), 671);
   const Qt::WindowFlags flags = FForm->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(FForm->font().pixelSize(), 11);
   EXPECT_EQ(QFontInfo(FForm->font()).family(), QStringLiteral("Tahoma"));
   EXPECT_EQ(FForm->palette().color(QPalette::Window), FForm->palette().color(QPalette::Button));
   EXPECT_TRUE(FForm->acceptDrops());
+}
+
+// Enlarged, the grid takes the room and every control below it keeps its
+// distance from the bottom edge and from the left; back at the laid-out
+// size, all are where they were.
+TEST_F(FormTest, EnlargingTheWindowGrowsTheGridAndKeepsTheControlsAtTheBottom) {
+  for (const QSize size : {QSize(1000, 900), QSize(774, 671), QSize(500, 400)}) {
+    SCOPED_TRACE(size.width());
+    FForm->resize(size);
+    QCoreApplication::processEvents();
+    const int wider = FForm->width() - 774, taller = FForm->height() - 671;
+    EXPECT_GE(wider, 0);
+    EXPECT_GE(taller, 0);
+    for (const TControlLook& c : kControls) {
+      SCOPED_TRACE(c.Name);
+      QWidget* w = Control(c.Name);
+      if (std::string_view(c.Name) == "XlsGrid") {
+        EXPECT_EQ(w->geometry(), c.Geometry.adjusted(0, 0, wider, taller));
+      } else {
+        EXPECT_EQ(w->pos(), c.Geometry.topLeft() + QPoint(0, taller));
+      }
+    }
+  }
 }
 
 TEST_F(FormTest, StepsAreBoldAndPurple) {
@@ -312,9 +340,44 @@ TEST_F(FormTest, OpenFillsTheGridAndTheLists) {
   EXPECT_EQ(grid->model()->columnCount(), 4);
   EXPECT_EQ(grid->model()->index(2, 1).data().toString(), QStringLiteral("Person 1"));
   EXPECT_EQ(Items("Champs"), (QStringList{"1 - Name", "2 - Mail", "3 - Mobile"}));
-  EXPECT_EQ(Items("Carte").size(), 11);
+  // The eleven first, then the rest of the catalogue.
+  const QStringList fields = Items("Carte");
+  EXPECT_EQ(fields.mid(0, 12), (QStringList{"Address", "Category", "Cell Phone", "City", "Company", "Email",
+                                           "FirstName", "LastName", "Name Prefix", "Other Phone", "Zip Code",
+                                           "Given Name"}));
+  EXPECT_TRUE(fields.contains("Work Phone"));
   EXPECT_EQ(Control<QComboBox>("Champs")->currentIndex(), -1);
   EXPECT_EQ(Control<QComboBox>("Carte")->currentIndex(), -1);
+}
+
+TEST(GridModel, ColumnLettersNameColumnsAsSpreadsheetsDo) {
+  const std::pair<int, const char*> cases[] = {{1, "A"},    {2, "B"},     {26, "Z"},     {27, "AA"}, {52, "AZ"},
+                                               {53, "BA"},  {702, "ZZ"},  {703, "AAA"}, {16384, "XFD"},
+                                               {0, ""},     {-1, ""}};
+  for (const auto& [col, letters] : cases) EXPECT_EQ(ColumnLetters(col), QString::fromLatin1(letters)) << col;
+}
+
+// Row 0 names the columns by letter and column 0 the rows by number, where
+// the grid has no text there; the header row is bold on a tint, the data
+// rows as the sheet has them.
+TEST_F(FormTest, GridShowsColumnLettersRowNumbersAndABoldHeaderRow) {
+  OpenBook(Book());
+  const QAbstractItemModel& model = *FForm->GridView().model();
+  const auto at = [&](int row, int col, int role = Qt::DisplayRole) { return model.index(row, col).data(role); };
+  EXPECT_EQ(at(0, 1).toString(), QStringLiteral("A"));
+  EXPECT_EQ(at(0, 3).toString(), QStringLiteral("C"));
+  EXPECT_EQ(at(1, 0).toString(), QStringLiteral("1"));
+  EXPECT_EQ(at(4, 0).toString(), QStringLiteral("4"));
+  EXPECT_FALSE(at(0, 0).isValid());
+  EXPECT_EQ(at(1, 1).toString(), QStringLiteral("Name"));
+  EXPECT_TRUE(at(1, 2, Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(at(2, 2, Qt::FontRole).isValid());
+  EXPECT_TRUE(at(1, 2, Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(at(2, 2, Qt::BackgroundRole).isValid());
+  EXPECT_NE(at(1, 2, Qt::BackgroundRole), at(0, 2, Qt::BackgroundRole));
+  // Column 0 is wide enough for the row numbers it shows.
+  const QTableView& view = FForm->GridView();
+  EXPECT_GE(view.columnWidth(0), view.fontMetrics().horizontalAdvance(QStringLiteral("4")));
 }
 
 TEST_F(FormTest, AddAndRemoveMovePairsBetweenTheListsAndThePairList) {

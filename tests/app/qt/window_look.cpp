@@ -9,7 +9,8 @@
 // COLUMN_ITEM is the text Champs lists ("1 - Name"), FIELD a name Carte
 // lists. The pairs are made by choosing both in their lists and clicking
 // "Add", the file by the save edit's browse button (its dialog answered
-// with ~/contacts.vcf); no file is written.
+// with ~/contacts.vcf); no file is written. WINDOW_LOOK_SIZE=WxH in the
+// environment enlarges the window to that size first.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
   tabulon::TForm1 form(settings, dialogs, tabulon::MakeWindowImport);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  const QStringList size = qEnvironmentVariable("WINDOW_LOOK_SIZE").split(u'x');
+  if (size.size() == 2) {
+    form.move(0, 0);  // all of it on the screen, where it is taken from
+    form.resize(size[0].toInt(), size[1].toInt());
+    QTest::qWait(300);
+  }
 
   tabulon::test::TMessageCatcher messages;
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
