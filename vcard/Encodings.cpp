@@ -233,7 +233,8 @@ std::u16string_view FieldTypeText(TvFieldType type, TvCardVersion version) {
     case vv30:
     case vv40: break;
   }
-  return work ? u";TYPE=WORK" : home ? u";TYPE=HOME" : u";TYPE=";
+  // An item of no kind says nothing: an empty TYPE= only puzzles readers.
+  return work ? u";TYPE=WORK" : home ? u";TYPE=HOME" : u"";
 }
 
 bool IsPreferred(std::u16string_view params) {

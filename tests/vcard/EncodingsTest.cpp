@@ -130,7 +130,7 @@ TEST(Params, PreferredAndFieldTypeTexts) {
   const Case cases[] = {{ftHome, vvNone, u"HOME"},      {ftWork, vvNone, u"WORK"},
                         {ftOther, vvNone, u"OTHER"},    {ftWork, vv21, u";WORK"},
                         {ftOther, vv21, u""},           {ftHome, vv30, u";TYPE=HOME"},
-                        {ftOther, vv30, u";TYPE="},     {ftOther, vv40, u";TYPE="}};
+                        {ftOther, vv30, u""},           {ftOther, vv40, u""}};
   for (const Case& c : cases)
     EXPECT_EQ(FieldTypeText(c.type, c.version), c.text) << int(c.type) << "/" << int(c.version);
 }

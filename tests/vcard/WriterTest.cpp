@@ -296,12 +296,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LabelBackslashDoubledIn40", vv40,
                  [](TvContact& c) { c.Addresses().Add().MailingLabel().Add(u"C:\\new"); },
                  u"ADR;TYPE=HOME;LABEL=\"C:\\\\new\\n\":;;;;;;"},
-        LineCase{"OtherEmailIn30", vv30,
+        LineCase{"OtherEmailIn30HasNoEmptyParameter", vv30,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
                    c.Emails().GetEmail(0).SetEmailType(ftOther);
                  },
-                 u"EMAIL;TYPE=INTERNET;TYPE=:a@b"},
+                 u"EMAIL;TYPE=INTERNET:a@b"},
+        LineCase{"OtherAddressIn40HasNoEmptyParameter", vv40,
+                 [](TvContact& c) {
+                   TvAddress& a = c.Addresses().Add();
+                   a.SetStreet(u"1 St");
+                   a.SetAddressType(ftOther);
+                 },
+                 u"ADR:;;1 St;;;;"},
         LineCase{"OtherEmailIn21HasNoEmptyParameter", vv21,
                  [](TvContact& c) {
                    c.Emails().Add().SetEmailAddress(u"a@b");
