@@ -1,10 +1,13 @@
 #include "app/ContactExport.h"
 
 #include <algorithm>
-#include <atomic>
-#include <future>
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ContactUid.h"
@@ -16,16 +19,16 @@
 namespace tabulon {
 namespace {
 
-// The rows encoded at a time, by whichever thread is free; and how many
-// such chunks are encoded before they are written: a few hundred
-// kilobytes of text, so the export's memory stays that of a few blocks
-// whatever the sheet.
-constexpr int32_t kChunkRows = 128;
-constexpr int32_t kChunksAtOnce = 32;
+// The rows one thread encodes at a time, and how many such chunks may be
+// encoded and not yet written: a few hundred kilobytes of text, so the
+// export's memory stays that of a few chunks whatever the sheet, and a
+// thread that runs ahead of the writing waits rather than grows it.
+constexpr int32_t kChunkRows = 256;
+constexpr int32_t kChunksAtOnce = 8;
 
 // The contacts of a chunk of rows as the file's bytes, each written with
 // the UID of its row's name alone; where a row repeats an earlier one, its
-// UID is written over that one, in row order, before the block is written.
+// UID is written over that one, in row order, before the chunk is written.
 struct TEncodedBlock {
   struct TRowBytes {
     int32_t Row;
@@ -109,6 +112,114 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
   out.WriteBytes(block.Bytes);
 }
 
+// The chunks of an export, from their encoding on two threads to their
+// writing in row order. Chunk c is encoded into slot c % kChunksAtOnce; it
+// is handed out only once the chunk that used that slot before is written.
+// The helper thread only encodes; the calling thread writes each chunk as
+// soon as it is ready and encodes while the next one is not: on a busy
+// machine where the helper gets no processor, the caller does it all
+// rather than wait for more than the chunk the helper holds.
+class TChunkPipeline {
+ public:
+  TChunkPipeline(const TCellGrid& grid, int32_t rowCount, TBlockEncoder& ours, TBlockEncoder& helpers)
+      : FGrid(grid),
+        FRowCount(rowCount),
+        FCount(rowCount > 2 ? (rowCount - 2 + kChunkRows - 1) / kChunkRows : 0),
+        FOurs(ours),
+        FHelpers(helpers) {
+    if (FCount > 1) FHelper = std::thread([this] { RunHelper(); });
+  }
+
+  // Stops the helper after the chunk it holds, when the caller leaves
+  // early (an exception), and waits for it.
+  ~TChunkPipeline() {
+    if (!FHelper.joinable()) return;
+    {
+      std::lock_guard lock(FMutex);
+      FStopped = true;
+    }
+    FChanged.notify_all();
+    FHelper.join();
+  }
+
+  TChunkPipeline(const TChunkPipeline&) = delete;
+  TChunkPipeline& operator=(const TChunkPipeline&) = delete;
+
+  // On the calling thread: `write` is given each chunk in row order, its
+  // first row, its end and its bytes. An exception of the helper's is
+  // thrown here.
+  template <typename TWrite>
+  void Run(TWrite&& write) {
+    std::unique_lock lock(FMutex);
+    while (FWritten < FCount) {
+      if (FHelperError) std::rethrow_exception(FHelperError);
+      const int32_t c = FWritten;
+      if (FReady[Slot(c)]) {
+        FReady[Slot(c)] = false;
+        lock.unlock();
+        write(First(c), End(c), FBlocks[Slot(c)]);
+        lock.lock();
+        ++FWritten;
+        FChanged.notify_all();
+      } else if (CanHandOut()) {
+        Encode(FOurs, lock);
+      } else {
+        FChanged.wait(lock);
+      }
+    }
+  }
+
+ private:
+  static size_t Slot(int32_t chunk) { return static_cast<size_t>(chunk % kChunksAtOnce); }
+  int32_t First(int32_t chunk) const { return 2 + chunk * kChunkRows; }
+  int32_t End(int32_t chunk) const { return std::min(First(chunk) + kChunkRows, FRowCount); }
+  bool CanHandOut() const { return FNext < FCount && FNext < FWritten + kChunksAtOnce; }
+
+  // With the lock held: takes the next chunk, encodes it without the lock.
+  void Encode(TBlockEncoder& encoder, std::unique_lock<std::mutex>& lock) {
+    const int32_t c = FNext++;
+    lock.unlock();
+    encoder.Encode(FGrid, First(c), End(c), FBlocks[Slot(c)]);
+    lock.lock();
+    FReady[Slot(c)] = true;
+    FChanged.notify_all();
+  }
+
+  void RunHelper() {
+    std::unique_lock lock(FMutex);
+    try {
+      for (;;) {
+        FChanged.wait(lock, [this] { return FStopped || FNext >= FCount || CanHandOut(); });
+        if (FStopped || FNext >= FCount) return;
+        Encode(FHelpers, lock);
+      }
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      FHelperError = std::current_exception();
+      FChanged.notify_all();
+    }
+  }
+
+  const TCellGrid& FGrid;
+  const int32_t FRowCount;
+  const int32_t FCount;  // chunks in all
+  TBlockEncoder& FOurs;
+  TBlockEncoder& FHelpers;
+  std::array<TEncodedBlock, kChunksAtOnce> FBlocks;
+
+  // Guarded by FMutex.
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  int32_t FNext = 0;     // the next chunk to hand out
+  int32_t FWritten = 0;  // chunks written
+  std::array<bool, kChunksAtOnce> FReady{};
+  bool FStopped = false;
+  std::exception_ptr FHelperError;
+
+  std::thread FHelper;  // last: started once the rest is made
+};
+
+
 }  // namespace
 
 bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
@@ -125,39 +236,13 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TContactUids uids(pairs, total);
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
-  // This thread and a helper take chunks of rows in turn until none is
-  // left: on a busy machine where the helper gets no processor, this
-  // thread does it all rather than wait. The chunks are then written here,
-  // in order.
   const TDateTime revision = NowUtc();
   TBlockEncoder ours(out.Card(), pairs, version, revision);
   TBlockEncoder helpers(out.Card(), pairs, version, revision);
-  std::vector<TEncodedBlock> chunks(kChunksAtOnce);
-  for (int32_t start = 2; start < rowCount;) {
-    const int32_t end = start + std::min(rowCount - start, kChunkRows * kChunksAtOnce);
-    const int32_t count = (end - start + kChunkRows - 1) / kChunkRows;
-    const auto chunkEnd = [&](int32_t c) { return start + std::min((c + 1) * kChunkRows, end - start); };
-    std::atomic<int32_t> next{0};
-    const auto encode = [&](TBlockEncoder& encoder) {
-      for (int32_t c; (c = next.fetch_add(1)) < count;) {
-        encoder.Encode(rows, start + c * kChunkRows, chunkEnd(c), chunks[static_cast<size_t>(c)]);
-      }
-    };
-    std::future<void> helper;
-    if (count > 1) helper = std::async(std::launch::async, [&] { encode(helpers); });
-    try {
-      encode(ours);
-    } catch (...) {
-      next = count;  // the helper stops after its chunk; the future waits for it
-      throw;
-    }
-    if (helper.valid()) helper.get();
-    for (int32_t c = 0; c < count; ++c) {
-      WriteBlock(grid, start + c * kChunkRows, chunkEnd(c), chunks[static_cast<size_t>(c)], uids, out,
-                 progress, total);
-    }
-    start = end;
-  }
+  TChunkPipeline chunks(rows, rowCount, ours, helpers);
+  chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
+    WriteBlock(grid, first, end, block, uids, out, progress, total);
+  });
 }
 
 }  // namespace tabulon

@@ -1,8 +1,9 @@
 // The export's one pass over the grid: each data row with data becomes a
 // contact that is built, encoded into the file's bytes and dropped before
 // the next, so the export's memory does not grow with the sheet (it holds
-// the bytes of at most 4,096 rows before writing them). Two threads share
-// the encoding; the grid is only read while they run. The window's Export
+// the bytes of at most 2,048 rows not yet written). Two threads share the
+// encoding, and the calling thread writes what they made in row order; the
+// grid's cells are only read while they run. The window's Export
 // and `xls2vcf convert` both go through it.
 #pragma once
 

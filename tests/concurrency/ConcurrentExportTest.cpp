@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,14 +34,14 @@ constexpr int32_t kRows = 5000;  // data rows: several blocks and a part
 
 // A sheet of people with its header at row 1; every 97th row repeats the
 // first person (repeats fall in every block), every 250th is blank.
-void FillSheet(TCellGrid& grid) {
+void FillSheet(TCellGrid& grid, int32_t rows = kRows) {
   grid.SetColCount(5);
-  grid.SetRowCount(kRows + 2);
+  grid.SetRowCount(rows + 2);
   grid.SetCells(1, 1, u"First");
   grid.SetCells(2, 1, u"Last");
   grid.SetCells(3, 1, u"Mail");
   grid.SetCells(4, 1, u"Phone");
-  for (int32_t r = 2; r < kRows + 2; ++r) {
+  for (int32_t r = 2; r < rows + 2; ++r) {
     if (r % 250 == 0) continue;
     const int32_t person = r % 97 == 0 ? 2 : r;
     const std::string n = std::to_string(person);
@@ -122,6 +124,58 @@ TEST_F(ConcurrentExportTest, WritesWhatOneThreadWritesInRowOrder) {
     for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i], static_cast<int>(i) + 1);
     EXPECT_EQ(grid.GetSelectedRow(0), kRows + 1);
   }
+}
+
+// Sheets that end on either side of a chunk's edge, and of the rows that
+// may wait to be written, give what one thread writes.
+TEST_F(ConcurrentExportTest, SheetsOfAnySizeGiveWhatOneThreadWrites) {
+  const TFieldPairs pairs = Pairs();
+  TvCard card;
+  card.SetProdID(u"-//Test//Export//EN");
+  const TvCardVersion version = vv30;
+  for (const int32_t rows : {0, 1, 255, 256, 257, 2047, 2048, 2049, 2305}) {
+    SCOPED_TRACE(rows);
+    TCellGrid grid(UsEnglishLocaleSettings());
+    FillSheet(grid, rows);
+    const std::string path = (FDir / "out.vcf").string();
+    int told = 0;
+    TvCardFileWriter out(card, path);
+    WriteRowContacts(grid, pairs, &version, out, [&](int, int) { ++told; });
+    out.Commit();
+    EXPECT_EQ(WithoutRev(test::Slurp(path)), WithoutRev(OneByOne(grid, pairs, version, card)));
+    EXPECT_EQ(told, rows);
+  }
+}
+
+// A handler that stops the export (the window's progress might) stops
+// both threads: the exception reaches the caller, no thread is left
+// running over the grid, and the file that was there is kept.
+TEST_F(ConcurrentExportTest, AnExceptionOnTheWayStopsBothThreadsAndKeepsTheOldFile) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  FillSheet(grid);
+  const TFieldPairs pairs = Pairs();
+  TvCard card;
+  const std::string path = (FDir / "out.vcf").string();
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "old";
+  }
+  const TvCardVersion version = vv40;
+  for (const int stopAt : {1, 700, kRows}) {
+    SCOPED_TRACE(stopAt);
+    TvCardFileWriter out(card, path);
+    EXPECT_THROW(WriteRowContacts(grid, pairs, &version, out,
+                                  [&](int done, int) {
+                                    if (done == stopAt) throw std::runtime_error("stopped");
+                                  }),
+                 std::runtime_error);
+  }
+  EXPECT_EQ(test::Slurp(path), "old");
+  // The grid is whole and can be exported again.
+  TvCardFileWriter out(card, path);
+  WriteRowContacts(grid, pairs, &version, out, nullptr);
+  out.Commit();
+  EXPECT_EQ(WithoutRev(test::Slurp(path)), WithoutRev(OneByOne(grid, pairs, version, card)));
 }
 
 }  // namespace
