@@ -1,0 +1,2 @@
+// Placeholder until the implementation lands; declared in XmlStream.h.
+#include "Package/XmlStream.h"

@@ -1,0 +1,2 @@
+// Placeholder until the implementation lands; declared in ZipArchive.h.
+#include "Package/ZipArchive.h"
