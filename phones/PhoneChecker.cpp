@@ -1,0 +1,221 @@
+#include "phones/PhoneChecker.h"
+
+#include <phonenumbers/phonenumberutil.h>
+
+#include <unordered_map>
+
+#include "platform/TextEncoding.h"
+
+namespace tabulon {
+
+namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+// A number cell's display longer than this is no phone, spoilt or not.
+constexpr size_t kMaxNumberDisplayLength = 40;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u00A0'; }
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool AllDigits(std::u16string_view text) {
+  if (text.empty()) return false;
+  for (char16_t c : text)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// "3.3612E+10", "3,3612E10", "1E+11": digits, an optional fraction after a
+// point or comma, then E or e, an optional sign and digits.
+bool IsExponentForm(std::u16string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+  const size_t mantissa = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == mantissa) return false;
+  if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+  }
+  if (i >= text.size() || (text[i] != u'E' && text[i] != u'e')) return false;
+  ++i;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+  const size_t exponent = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i > exponent && i == text.size();
+}
+
+TPhoneFault FaultOfParse(PhoneNumberUtil::ErrorType error) {
+  switch (error) {
+    case PhoneNumberUtil::INVALID_COUNTRY_CODE_ERROR: return TPhoneFault::InvalidCountryCode;
+    case PhoneNumberUtil::TOO_SHORT_AFTER_IDD: return TPhoneFault::TooShortAfterPrefix;
+    case PhoneNumberUtil::TOO_SHORT_NSN: return TPhoneFault::TooShortNumber;
+    case PhoneNumberUtil::TOO_LONG_NSN: return TPhoneFault::TooLongNumber;
+    case PhoneNumberUtil::NOT_A_NUMBER:
+    case PhoneNumberUtil::NO_PARSING_ERROR: break;
+  }
+  return TPhoneFault::NotANumber;
+}
+
+TPhoneFault FaultOfInvalid(PhoneNumberUtil::ValidationResult possible) {
+  switch (possible) {
+    case PhoneNumberUtil::TOO_SHORT: return TPhoneFault::TooShort;
+    case PhoneNumberUtil::TOO_LONG: return TPhoneFault::TooLong;
+    case PhoneNumberUtil::INVALID_LENGTH: return TPhoneFault::InvalidLength;
+    case PhoneNumberUtil::INVALID_COUNTRY_CODE: return TPhoneFault::InvalidCountryCode;
+    case PhoneNumberUtil::IS_POSSIBLE:
+    case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY: break;
+  }
+  return TPhoneFault::NotValid;
+}
+
+// The message for the user; `country`: the region the number was taken
+// to belong to ("FR"), when the fault depends on it.
+std::u16string ReasonOf(TPhoneFault fault, const std::string& country) {
+  const std::u16string of = country.empty() ? u"its country" : u"a number of " + FromUtf8(country);
+  switch (fault) {
+    case TPhoneFault::None: return {};
+    case TPhoneFault::TooLongText: return u"longer than 100 characters: not a phone number";
+    case TPhoneFault::NotANumber: return u"not a phone number";
+    case TPhoneFault::InvalidCountryCode: return u"no known country code";
+    case TPhoneFault::TooShortAfterPrefix: return u"too short after the international prefix";
+    case TPhoneFault::TooShortNumber: return u"too few digits for a phone number";
+    case TPhoneFault::TooLongNumber: return u"too many digits for a phone number";
+    case TPhoneFault::TooShort: return u"too short for " + of;
+    case TPhoneFault::TooLong: return u"too long for " + of;
+    case TPhoneFault::InvalidLength: return u"a length that " + of + u" never has";
+    case TPhoneFault::NotValid: return u"not a valid number: no number of " + FromUtf8(country) + u" is so made";
+  }
+  return {};
+}
+
+TPhoneCheck Failed(std::u16string_view text, TPhoneStatus status, TPhoneFault fault, const std::string& country = {}) {
+  return {std::u16string(text), status, fault, ReasonOf(fault, country)};
+}
+
+std::string CountryOf(const PhoneNumberUtil& util, const PhoneNumber& number) {
+  std::string country;
+  util.GetRegionCodeForCountryCode(number.country_code(), &country);
+  return country == "ZZ" ? std::string() : country;
+}
+
+}  // namespace
+
+struct TPhoneChecker::TImpl {
+  const PhoneNumberUtil& Util = *PhoneNumberUtil::GetInstance();
+  std::u16string Region;
+  std::string RegionUtf8;  // "ZZ" (unknown) when there is none
+  size_t CacheSize = 0;
+  std::unordered_map<std::u16string, TPhoneCheck> Cache;
+
+  TPhoneCheck Compute(std::u16string_view text) const;
+  // Parses `number` for `region`; fills `parsed` and gives the check.
+  TPhoneCheck Parsed(std::u16string_view text, const std::string& number, const std::string& region) const;
+};
+
+TPhoneCheck TPhoneChecker::TImpl::Parsed(std::u16string_view text, const std::string& number,
+                                         const std::string& region) const {
+  PhoneNumber parsed;
+  const PhoneNumberUtil::ErrorType error = Util.Parse(number, region, &parsed);
+  if (error != PhoneNumberUtil::NO_PARSING_ERROR) return Failed(text, TPhoneStatus::NotParsed, FaultOfParse(error));
+  if (!Util.IsValidNumber(parsed))
+    return Failed(text, TPhoneStatus::Invalid, FaultOfInvalid(Util.IsPossibleNumberWithReason(parsed)),
+                  CountryOf(Util, parsed));
+  std::string international;
+  Util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &international);
+  std::u16string written = FromUtf8(international);
+  const TPhoneStatus status = written == text ? TPhoneStatus::Unchanged : TPhoneStatus::Rewritten;
+  return {std::move(written), status, TPhoneFault::None, {}};
+}
+
+TPhoneCheck TPhoneChecker::TImpl::Compute(std::u16string_view text) const {
+  // Cheap checks first: the length before anything is converted or parsed.
+  if (text.size() > kMaxPhoneTextLength) return Failed(text, TPhoneStatus::NotParsed, TPhoneFault::TooLongText);
+  const std::u16string_view trimmed = Trimmed(text);
+  if (trimmed.empty()) return {std::u16string(text), TPhoneStatus::Unchanged, TPhoneFault::None, {}};
+  if (!Region.empty()) return Parsed(text, ToUtf8(text), RegionUtf8);
+  // No region: only what is already international, "00" read as "+"
+  // (the prefix most of the world dials abroad with).
+  if (trimmed.front() == u'+') return Parsed(text, ToUtf8(trimmed), RegionUtf8);
+  if (trimmed.starts_with(u"00")) return Parsed(text, "+" + ToUtf8(trimmed.substr(2)), RegionUtf8);
+  return {std::u16string(text), TPhoneStatus::Unchanged, TPhoneFault::None, {}};
+}
+
+TPhoneChecker::TPhoneChecker(std::u16string_view region, size_t cacheSize) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->CacheSize = cacheSize;
+  FImpl->RegionUtf8 = "ZZ";
+  if (region.empty()) return;
+  const std::u16string upper = AsciiUpper(region);
+  const bool letters = upper.size() == 2 && upper[0] >= u'A' && upper[0] <= u'Z' && upper[1] >= u'A' && upper[1] <= u'Z';
+  // "ZZ" is the library's own "no region"; "001" and the like are not
+  // countries.
+  if (!letters || upper == u"ZZ" || FImpl->Util.GetCountryCodeForRegion(ToUtf8(upper)) == 0) {
+    const std::u16string shown(region.substr(0, 20));
+    throw EPhoneRegionError("Unknown phone region \"" + ToUtf8(shown) +
+                            "\": give the two-letter code of a country (ISO 3166), such as FR, DE or GB.");
+  }
+  FImpl->Region = upper;
+  FImpl->RegionUtf8 = ToUtf8(upper);
+}
+
+TPhoneChecker::~TPhoneChecker() = default;
+TPhoneChecker::TPhoneChecker(TPhoneChecker&&) noexcept = default;
+TPhoneChecker& TPhoneChecker::operator=(TPhoneChecker&&) noexcept = default;
+
+const std::u16string& TPhoneChecker::Region() const { return FImpl->Region; }
+
+TPhoneCheck TPhoneChecker::Check(std::u16string_view text) {
+  if (FImpl->CacheSize == 0 || text.size() > kMaxPhoneTextLength) return FImpl->Compute(text);
+  std::u16string key(text);
+  if (auto found = FImpl->Cache.find(key); found != FImpl->Cache.end()) return found->second;
+  TPhoneCheck check = FImpl->Compute(text);
+  // Full: start again rather than grow. A list that repeats numbers
+  // repeats them soon after one another, and the cache fills again with
+  // the ones that come back.
+  if (FImpl->Cache.size() >= FImpl->CacheSize) FImpl->Cache.clear();
+  FImpl->Cache.emplace(std::move(key), check);
+  return check;
+}
+
+std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(const TSheetCell& cell) const {
+  // A text cell shows what was typed, and a formula's text is no phone.
+  if (cell.Kind != TSheetValueKind::Number || cell.ShowsFormula) return std::nullopt;
+  if (cell.Text.size() > kMaxNumberDisplayLength) return std::nullopt;
+  const std::u16string_view shown = Trimmed(cell.Text);
+  if (IsExponentForm(shown))
+    return TPhoneCellProblem{TPhoneCellLoss::ExponentForm,
+                             u"the sheet shows the number in exponent form (" + std::u16string(shown) +
+                                 u"): its last digits are lost; format the column as text and type them again"};
+  if (FImpl->Region.empty() || !AllDigits(shown)) return std::nullopt;
+
+  const PhoneNumberUtil& util = FImpl->Util;
+  PhoneNumber withZero;
+  const std::string zeroed = "0" + ToUtf8(shown);
+  if (util.Parse(zeroed, FImpl->RegionUtf8, &withZero) == PhoneNumberUtil::NO_PARSING_ERROR &&
+      util.IsValidNumber(withZero))
+    return TPhoneCellProblem{TPhoneCellLoss::LeadingZero,
+                             u"the sheet holds the phone as a number and dropped its leading 0 (" + FromUtf8(zeroed) +
+                                 u" is a number of " + FImpl->Region + u"); format the column as text"};
+  PhoneNumber asShown;
+  const PhoneNumberUtil::ErrorType error = util.Parse(ToUtf8(shown), FImpl->RegionUtf8, &asShown);
+  // Digits only: the library refuses them as no number only when there
+  // are too few.
+  const bool tooShort = error == PhoneNumberUtil::TOO_SHORT_NSN || error == PhoneNumberUtil::NOT_A_NUMBER ||
+                        (error == PhoneNumberUtil::NO_PARSING_ERROR && !util.IsValidNumber(asShown) &&
+                         util.IsPossibleNumberWithReason(asShown) == PhoneNumberUtil::TOO_SHORT);
+  if (tooShort)
+    return TPhoneCellProblem{TPhoneCellLoss::TooShort, u"the sheet holds the phone as a number, and " +
+                                                           std::u16string(shown) + u" is too short for a number of " +
+                                                           FImpl->Region + u": digits may be lost"};
+  return std::nullopt;
+}
+
+}  // namespace tabulon
