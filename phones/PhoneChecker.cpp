@@ -80,7 +80,8 @@ TPhoneFault FaultOfInvalid(PhoneNumberUtil::ValidationResult possible) {
 // The message for the user; `country`: the region the number was taken
 // to belong to ("FR"), when the fault depends on it.
 std::u16string ReasonOf(TPhoneFault fault, const std::string& country) {
-  const std::u16string of = country.empty() ? u"its country" : u"a number of " + FromUtf8(country);
+  // " of FR", or nothing when the country code names no one country.
+  const std::u16string of = country.empty() ? std::u16string() : u" of " + FromUtf8(country);
   switch (fault) {
     case TPhoneFault::None: return {};
     case TPhoneFault::TooLongText: return u"longer than 100 characters: not a phone number";
@@ -89,10 +90,10 @@ std::u16string ReasonOf(TPhoneFault fault, const std::string& country) {
     case TPhoneFault::TooShortAfterPrefix: return u"too short after the international prefix";
     case TPhoneFault::TooShortNumber: return u"too few digits for a phone number";
     case TPhoneFault::TooLongNumber: return u"too many digits for a phone number";
-    case TPhoneFault::TooShort: return u"too short for " + of;
-    case TPhoneFault::TooLong: return u"too long for " + of;
-    case TPhoneFault::InvalidLength: return u"a length that " + of + u" never has";
-    case TPhoneFault::NotValid: return u"not a valid number: no number of " + FromUtf8(country) + u" is so made";
+    case TPhoneFault::TooShort: return u"too short for a number" + of;
+    case TPhoneFault::TooLong: return u"too long for a number" + of;
+    case TPhoneFault::InvalidLength: return u"a length no number" + of + u" has";
+    case TPhoneFault::NotValid: return u"not a valid number" + of;
   }
   return {};
 }

@@ -81,8 +81,13 @@ TEST(PhoneCheckerTest, ReasonsNameTheFaultAndTheCountry) {
   EXPECT_EQ(fr.Check(u"06 12 34 56 78 90").Reason, u"too long for a number of FR");
   EXPECT_EQ(fr.Check(u"appeler le standard").Reason, u"not a phone number");
   EXPECT_EQ(fr.Check(u"+999 123 456").Reason, u"no known country code");
+  // "00" is the prefix France dials abroad with: the number is read as
+  // one of +1, and the reason says so.
+  EXPECT_EQ(fr.Check(u"00 12 34 56 78").Reason, u"not a valid number of US");
   TPhoneChecker none;
-  EXPECT_EQ(none.Check(u"+49 30").Reason, u"too short for a number of DE");
+  EXPECT_EQ(none.Check(u"+33 6 12").Reason, u"too short for a number of FR");
+  EXPECT_EQ(none.Check(u"+44 20 7946").Reason, u"not a valid number of GB");
+  EXPECT_EQ(none.Check(u"+33 6 12 34 56 78 90 12 34 56").Reason, u"too long for a number of FR");
 }
 
 TEST(PhoneCheckerTest, TakesARegionInEitherCase) {
@@ -125,7 +130,7 @@ TEST(PhoneCheckerTest, LeavesHostileTextsAsTheSheetHasThem) {
       u"+" + std::u16string(1 << 20, u'3'),
       std::u16string(1 << 20, u' ') + u"06 12 34 56 78",
       u"00" + std::u16string(5000, u'0'),
-      std::u16string(200, u'\uD83D'),
+      std::u16string(200, char16_t(0xD83D)),
       u"06 12 34 56 78" + std::u16string(kMaxPhoneTextLength, u'x'),
   };
   for (const char16_t* region : {u"FR", u""}) {
@@ -149,13 +154,15 @@ TEST(PhoneCheckerTest, ParsesUpToTheCapAndSurvivesOddCharacters) {
 
   // A lone surrogate, control characters, NUL: written back unchanged
   // when they make no number.
-  const std::u16string kOdd[] = {std::u16string(u"06\uD800 12"), std::u16string(u"\0\0\0", 3),
+  const std::u16string kOdd[] = {std::u16string(u"06") + char16_t(0xD800) + u" 12", std::u16string(u"\0\0\0", 3),
                                  std::u16string(u"\u0001\u0002\u007F"), std::u16string(u"\uFFFF\uFFFE")};
   for (const std::u16string& text : kOdd) {
     for (const char16_t* region : {u"FR", u""}) {
       TPhoneChecker checker(region);
       const TPhoneCheck check = checker.Check(text);
-      if (check.Status != TPhoneStatus::Rewritten) EXPECT_EQ(check.Text, text);
+      if (check.Status != TPhoneStatus::Rewritten) {
+        EXPECT_EQ(check.Text, text);
+      }
     }
   }
 }
