@@ -102,6 +102,33 @@ TPhoneCheck Failed(std::u16string_view text, TPhoneStatus status, TPhoneFault fa
   return {std::u16string(text), status, fault, ReasonOf(fault, country)};
 }
 
+// The text as libphonenumber will read it. Most phones in a sheet are
+// digits grouped by spaces, dots, dashes or brackets, after an optional
+// "+"; the library drops those marks before it reads the digits, but its
+// patterns take about twice as long over the grouped text as over the bare
+// digits, so such a text is handed over bare. Anything else (letters, an
+// extension, a second number after "/", other scripts' digits, fewer than
+// three digits, where the marks can change what the library finds) goes
+// as it is.
+std::string BareDigits(const std::string& number) {
+  size_t i = number.find_first_not_of(' ');
+  if (i == std::string::npos) return number;
+  std::string bare;
+  bare.reserve(number.size());
+  if (number[i] == '+') bare += number[i++];
+  size_t digits = 0;
+  for (; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c >= '0' && c <= '9') {
+      bare += c;
+      ++digits;
+    } else if (c != ' ' && c != '.' && c != '-' && c != '(' && c != ')') {
+      return number;
+    }
+  }
+  return digits >= 3 ? bare : number;
+}
+
 std::string CountryOf(const PhoneNumberUtil& util, const PhoneNumber& number) {
   std::string country;
   util.GetRegionCodeForCountryCode(number.country_code(), &country);
@@ -118,14 +145,14 @@ struct TPhoneChecker::TImpl {
   std::unordered_map<std::u16string, TPhoneCheck> Cache;
 
   TPhoneCheck Compute(std::u16string_view text) const;
-  // Parses `number` for `region`; fills `parsed` and gives the check.
+  // The check of `text`, read by the library as `number` for `region`.
   TPhoneCheck Parsed(std::u16string_view text, const std::string& number, const std::string& region) const;
 };
 
 TPhoneCheck TPhoneChecker::TImpl::Parsed(std::u16string_view text, const std::string& number,
                                          const std::string& region) const {
   PhoneNumber parsed;
-  const PhoneNumberUtil::ErrorType error = Util.Parse(number, region, &parsed);
+  const PhoneNumberUtil::ErrorType error = Util.Parse(BareDigits(number), region, &parsed);
   if (error != PhoneNumberUtil::NO_PARSING_ERROR) return Failed(text, TPhoneStatus::NotParsed, FaultOfParse(error));
   if (!Util.IsValidNumber(parsed))
     return Failed(text, TPhoneStatus::Invalid, FaultOfInvalid(Util.IsPossibleNumberWithReason(parsed)),
@@ -146,7 +173,11 @@ TPhoneCheck TPhoneChecker::TImpl::Compute(std::u16string_view text) const {
   // No region: only what is already international, "00" read as "+"
   // (the prefix most of the world dials abroad with).
   if (trimmed.front() == u'+') return Parsed(text, ToUtf8(trimmed), RegionUtf8);
-  if (trimmed.starts_with(u"00")) return Parsed(text, "+" + ToUtf8(trimmed.substr(2)), RegionUtf8);
+  if (trimmed.starts_with(u"00")) {
+    std::string international = "+";
+    AppendUtf8(international, trimmed.substr(2));
+    return Parsed(text, international, RegionUtf8);
+  }
   return {std::u16string(text), TPhoneStatus::Unchanged, TPhoneFault::None, {}};
 }
 
@@ -199,7 +230,8 @@ std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(const TSheetCell&
 
   const PhoneNumberUtil& util = FImpl->Util;
   PhoneNumber withZero;
-  const std::string zeroed = "0" + ToUtf8(shown);
+  std::string zeroed = "0";
+  AppendUtf8(zeroed, shown);
   if (util.Parse(zeroed, FImpl->RegionUtf8, &withZero) == PhoneNumberUtil::NO_PARSING_ERROR &&
       util.IsValidNumber(withZero))
     return TPhoneCellProblem{TPhoneCellLoss::LeadingZero,

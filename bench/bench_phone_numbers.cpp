@@ -1,0 +1,126 @@
+// What checking phones costs an export. Distinct numbers (each parsed,
+// validated and formatted by libphonenumber) with the cache off and on,
+// the same few numbers repeated (a contact list's switchboards, served
+// from the cache), numbers left alone without a region, invalid numbers,
+// a hostile text past the length cap, and the look at number cells for
+// lost digits. Time per iteration is the cost of one number.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "phones/PhoneChecker.h"
+
+namespace {
+
+using namespace tabulon;
+
+constexpr size_t kDistinct = 1 << 16;
+
+// Distinct national numbers of the region, formatted as people type them.
+std::vector<std::u16string> DistinctNumbers(const std::u16string& region) {
+  std::vector<std::u16string> numbers;
+  numbers.reserve(kDistinct);
+  for (size_t i = 0; i < kDistinct; ++i) {
+    std::u16string digits;
+    for (size_t n = i * 7919 % 100000000, k = 0; k < 8; ++k, n /= 10) digits.insert(digits.begin(), char16_t(u'0' + n % 10));
+    if (region == u"US")
+      numbers.push_back(u"(650) " + digits.substr(1, 3) + u"-" + digits.substr(4));
+    else if (region == u"DE")
+      numbers.push_back(u"030 " + digits.substr(1));
+    else
+      numbers.push_back(u"06 " + digits.substr(0, 2) + u" " + digits.substr(2, 2) + u" " + digits.substr(4, 2) +
+                        u" " + digits.substr(6, 2));
+  }
+  return numbers;
+}
+
+void CheckAll(benchmark::State& state, TPhoneChecker& checker, const std::vector<std::u16string>& numbers) {
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(checker.Check(numbers[i]));
+    if (++i == numbers.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The cost the ceiling is set for: one distinct number, nothing cached.
+void BM_DistinctNumber(benchmark::State& state, const char16_t* region) {
+  const std::vector<std::u16string> numbers = DistinctNumbers(region);
+  TPhoneChecker checker(region, 0);
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK_CAPTURE(BM_DistinctNumber, FR, u"FR");
+BENCHMARK_CAPTURE(BM_DistinctNumber, DE, u"DE");
+BENCHMARK_CAPTURE(BM_DistinctNumber, US, u"US");
+
+// Distinct numbers through the export's cache: every look-up misses and
+// the cache fills and starts again.
+void BM_DistinctNumberCacheOn(benchmark::State& state) {
+  const std::vector<std::u16string> numbers = DistinctNumbers(u"FR");
+  TPhoneChecker checker(u"FR");
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK(BM_DistinctNumberCacheOn);
+
+// The same 64 numbers again and again.
+void BM_RepeatedNumber(benchmark::State& state) {
+  std::vector<std::u16string> numbers = DistinctNumbers(u"FR");
+  numbers.resize(64);
+  TPhoneChecker checker(u"FR");
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK(BM_RepeatedNumber);
+
+// Without a region, national numbers are left alone and international
+// ones parsed.
+void BM_NoRegion(benchmark::State& state, bool international) {
+  std::vector<std::u16string> numbers = DistinctNumbers(u"FR");
+  if (international)
+    for (std::u16string& n : numbers) n = u"+33 " + n.substr(1);
+  TPhoneChecker checker({}, 0);
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK_CAPTURE(BM_NoRegion, National, false);
+BENCHMARK_CAPTURE(BM_NoRegion, International, true);
+
+// Distinct numbers one digit short: parsed, found invalid, reasons made.
+void BM_InvalidNumber(benchmark::State& state) {
+  std::vector<std::u16string> numbers = DistinctNumbers(u"FR");
+  for (std::u16string& n : numbers) n.pop_back();
+  TPhoneChecker checker(u"FR", 0);
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK(BM_InvalidNumber);
+
+// A cell of 1 MiB characters: refused by its length, never parsed.
+void BM_HostileLongText(benchmark::State& state) {
+  const std::vector<std::u16string> numbers = {std::u16string(1 << 20, u'6')};
+  TPhoneChecker checker(u"FR");
+  CheckAll(state, checker, numbers);
+}
+BENCHMARK(BM_HostileLongText);
+
+// Number cells of digits that lost their leading 0.
+void BM_FindLostDigits(benchmark::State& state) {
+  std::vector<TSheetCell> cells(1024);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    cells[i].Kind = TSheetValueKind::Number;
+    cells[i].Number = 612345678.0 + double(i);
+    cells[i].Text = u"61234";
+    cells[i].Text += char16_t(u'0' + i % 10);
+    cells[i].Text += u"678";
+  }
+  const TPhoneChecker checker(u"FR");
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(checker.FindLostDigits(cells[i]));
+    if (++i == cells.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindLostDigits);
+
+}  // namespace
+
+BENCHMARK_MAIN();
