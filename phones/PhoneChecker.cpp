@@ -185,11 +185,13 @@ TPhoneChecker::TPhoneChecker(std::u16string_view region, size_t cacheSize) : FIm
   FImpl->CacheSize = cacheSize;
   FImpl->RegionUtf8 = "ZZ";
   if (region.empty()) return;
-  const std::u16string upper = AsciiUpper(region);
-  const bool letters = upper.size() == 2 && upper[0] >= u'A' && upper[0] <= u'Z' && upper[1] >= u'A' && upper[1] <= u'Z';
-  // "ZZ" is the library's own "no region"; "001" and the like are not
-  // countries.
-  if (!letters || upper == u"ZZ" || FImpl->Util.GetCountryCodeForRegion(ToUtf8(upper)) == 0) {
+  // Two ASCII letters the library has a numbering plan for. "ZZ" is its
+  // own "no region"; "001" and the like name no country.
+  const std::u16string upper = region.size() == 2 ? AsciiUpper(region) : std::u16string();
+  const auto isLetter = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+  if (upper.size() != 2 || !isLetter(upper[0]) || !isLetter(upper[1]) || upper == u"ZZ" ||
+      FImpl->Util.GetCountryCodeForRegion(ToUtf8(upper)) == 0) {
+    // The user's text, cut short: a hostile one must not make the message huge.
     const std::u16string shown(region.substr(0, 20));
     throw EPhoneRegionError("Unknown phone region \"" + ToUtf8(shown) +
                             "\": give the two-letter code of a country (ISO 3166), such as FR, DE or GB.");
@@ -203,6 +205,8 @@ TPhoneChecker::TPhoneChecker(TPhoneChecker&&) noexcept = default;
 TPhoneChecker& TPhoneChecker::operator=(TPhoneChecker&&) noexcept = default;
 
 const std::u16string& TPhoneChecker::Region() const { return FImpl->Region; }
+
+size_t TPhoneChecker::CachedCount() const { return FImpl->Cache.size(); }
 
 TPhoneCheck TPhoneChecker::Check(std::u16string_view text) {
   if (FImpl->CacheSize == 0 || text.size() > kMaxPhoneTextLength) return FImpl->Compute(text);

@@ -128,6 +128,9 @@ class TPhoneChecker {
   // The check of one phone as the sheet shows it.
   TPhoneCheck Check(std::u16string_view text);
 
+  // How many checks the cache holds now: at most the size it was given.
+  size_t CachedCount() const;
+
   // For a cell paired with a phone field: what its display says was lost
   // before the sheet reached us, or nothing. Only number cells are looked
   // at (a text cell shows what was typed); digits-only displays only with

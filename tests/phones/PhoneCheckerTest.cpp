@@ -188,6 +188,24 @@ TEST(PhoneCheckerTest, CachesWithinItsSize) {
   for (int round = 0; round < 3; ++round)
     for (const std::u16string& text : kTexts) EXPECT_EQ(tiny.Check(text), plain.Check(text));
 
+  // Many distinct numbers: the cache never holds more than its size, and
+  // a number seen again after it started over is checked again.
+  TPhoneChecker bounded(u"FR", 100);
+  for (int i = 0; i < 10000; ++i) {
+    std::u16string number = u"06 12 34 ";
+    number += char16_t(u'0' + i / 1000 % 10);
+    number += char16_t(u'0' + i / 100 % 10);
+    number += u' ';
+    number += char16_t(u'0' + i / 10 % 10);
+    number += char16_t(u'0' + i % 10);
+    EXPECT_EQ(bounded.Check(number).Status, TPhoneStatus::Rewritten);
+    ASSERT_LE(bounded.CachedCount(), 100u);
+  }
+  EXPECT_EQ(bounded.Check(u"06 12 34 00 00").Text, u"+33 6 12 34 00 00");
+  TPhoneChecker off(u"FR", 0);
+  off.Check(u"06 12 34 56 78");
+  EXPECT_EQ(off.CachedCount(), 0u);
+
   TPhoneChecker de(u"DE");
   TPhoneChecker fr(u"FR");
   EXPECT_EQ(fr.Check(u"06 12 34 56 78").Text, u"+33 6 12 34 56 78");
