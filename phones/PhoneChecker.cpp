@@ -222,10 +222,16 @@ TPhoneCheck TPhoneChecker::Check(std::u16string_view text) {
 }
 
 std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(const TSheetCell& cell) const {
-  // A text cell shows what was typed, and a formula's text is no phone.
-  if (cell.Kind != TSheetValueKind::Number || cell.ShowsFormula) return std::nullopt;
-  if (cell.Text.size() > kMaxNumberDisplayLength) return std::nullopt;
-  const std::u16string_view shown = Trimmed(cell.Text);
+  // A formula's text is no phone.
+  if (cell.ShowsFormula) return std::nullopt;
+  return FindLostDigits(cell.Kind, cell.Text);
+}
+
+std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(TSheetValueKind kind, std::u16string_view text) const {
+  // A text cell shows what was typed.
+  if (kind != TSheetValueKind::Number) return std::nullopt;
+  if (text.size() > kMaxNumberDisplayLength) return std::nullopt;
+  const std::u16string_view shown = Trimmed(text);
   if (IsExponentForm(shown))
     return TPhoneCellProblem{TPhoneCellLoss::ExponentForm,
                              u"the sheet shows the number in exponent form (" + std::u16string(shown) +

@@ -136,6 +136,9 @@ class TPhoneChecker {
   // at (a text cell shows what was typed); digits-only displays only with
   // a region.
   std::optional<TPhoneCellProblem> FindLostDigits(const TSheetCell& cell) const;
+  // The same for a cell of this kind that shows `shown` (what a grid keeps
+  // of it: TCellGrid::CellKind and Cells), without copying the text.
+  std::optional<TPhoneCellProblem> FindLostDigits(TSheetValueKind kind, std::u16string_view shown) const;
 
  private:
   struct TImpl;

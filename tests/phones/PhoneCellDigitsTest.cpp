@@ -82,6 +82,8 @@ TEST(PhoneCellDigitsTest, ReportsWhatTheDisplayLost) {
       EXPECT_EQ(problem->Loss, *c.Loss);
       EXPECT_FALSE(problem->Reason.empty());
     }
+    // What a grid keeps of the cell gives the same.
+    EXPECT_EQ(checker.FindLostDigits(c.Cell.Kind, c.Cell.Text), problem);
   }
 }
 
