@@ -15,7 +15,9 @@
 //
 // One checker serves one export, on one thread: it is not safe to share
 // between threads (its cache is not guarded). Make one per thread if need
-// be; they share nothing.
+// be: checkers share only libphonenumber's tables, which the library loads
+// once per process (a few milliseconds, at the first checker) and reads
+// safely from any thread.
 #pragma once
 
 #include <cstddef>
