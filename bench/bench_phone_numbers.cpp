@@ -3,9 +3,11 @@
 // the same few numbers repeated (a contact list's switchboards, served
 // from the cache), numbers left alone without a region, invalid numbers,
 // a hostile text past the length cap, and the look at number cells for
-// lost digits. Time per iteration is the cost of one number.
+// lost digits. Time per iteration is the cost of one number; the counter
+// `rewritten` is the share of numbers that came out valid and rewritten.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ using namespace tabulon;
 
 constexpr size_t kDistinct = 1 << 16;
 
-// Distinct national numbers of the region, formatted as people type them.
+// Distinct valid national numbers of the region, grouped as people type
+// them.
 std::vector<std::u16string> DistinctNumbers(const std::u16string& region) {
   std::vector<std::u16string> numbers;
   numbers.reserve(kDistinct);
@@ -25,7 +28,9 @@ std::vector<std::u16string> DistinctNumbers(const std::u16string& region) {
     std::u16string digits;
     for (size_t n = i * 7919 % 100000000, k = 0; k < 8; ++k, n /= 10) digits.insert(digits.begin(), char16_t(u'0' + n % 10));
     if (region == u"US")
-      numbers.push_back(u"(650) " + digits.substr(1, 3) + u"-" + digits.substr(4));
+      numbers.push_back(u"(650) 2" + digits.substr(2, 2) + u"-" + digits.substr(4));
+    else if (region == u"GB")
+      numbers.push_back(u"020 7" + digits.substr(1, 3) + u" " + digits.substr(4));
     else if (region == u"DE")
       numbers.push_back(u"030 " + digits.substr(1));
     else
@@ -37,11 +42,16 @@ std::vector<std::u16string> DistinctNumbers(const std::u16string& region) {
 
 void CheckAll(benchmark::State& state, TPhoneChecker& checker, const std::vector<std::u16string>& numbers) {
   size_t i = 0;
+  size_t rewritten = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(checker.Check(numbers[i]));
+    const TPhoneCheck check = checker.Check(numbers[i]);
+    rewritten += check.Status == TPhoneStatus::Rewritten;
+    benchmark::DoNotOptimize(check);
     if (++i == numbers.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
+  // Which share of the numbers came out valid and rewritten.
+  state.counters["rewritten"] = double(rewritten) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The cost the ceiling is set for: one distinct number, nothing cached.
@@ -53,6 +63,7 @@ void BM_DistinctNumber(benchmark::State& state, const char16_t* region) {
 BENCHMARK_CAPTURE(BM_DistinctNumber, FR, u"FR");
 BENCHMARK_CAPTURE(BM_DistinctNumber, DE, u"DE");
 BENCHMARK_CAPTURE(BM_DistinctNumber, US, u"US");
+BENCHMARK_CAPTURE(BM_DistinctNumber, GB, u"GB");
 
 // Distinct numbers through the export's cache: every look-up misses and
 // the cache fills and starts again.
@@ -76,8 +87,14 @@ BENCHMARK(BM_RepeatedNumber);
 // ones parsed.
 void BM_NoRegion(benchmark::State& state, bool international) {
   std::vector<std::u16string> numbers = DistinctNumbers(u"FR");
+  // "+33612345678": international, and written again grouped.
   if (international)
-    for (std::u16string& n : numbers) n = u"+33 " + n.substr(1);
+    for (std::u16string& n : numbers) {
+      std::u16string compact = u"+33";
+      for (char16_t c : n.substr(1))
+        if (c != u' ') compact += c;
+      n = compact;
+    }
   TPhoneChecker checker({}, 0);
   CheckAll(state, checker, numbers);
 }

@@ -154,7 +154,12 @@ TPhoneCheck TPhoneChecker::TImpl::Parsed(std::u16string_view text, const std::st
   PhoneNumber parsed;
   const PhoneNumberUtil::ErrorType error = Util.Parse(BareDigits(number), region, &parsed);
   if (error != PhoneNumberUtil::NO_PARSING_ERROR) return Failed(text, TPhoneStatus::NotParsed, FaultOfParse(error));
-  if (!Util.IsValidNumber(parsed))
+  // A number valid for the user's region is valid: asking that first
+  // spares the search for the number's region among all those sharing its
+  // country code (two dozen behind +1, four behind +44), which takes as
+  // long again as the check itself.
+  const bool valid = (!Region.empty() && Util.IsValidNumberForRegion(parsed, RegionUtf8)) || Util.IsValidNumber(parsed);
+  if (!valid)
     return Failed(text, TPhoneStatus::Invalid, FaultOfInvalid(Util.IsPossibleNumberWithReason(parsed)),
                   CountryOf(Util, parsed));
   std::string international;
