@@ -22,6 +22,11 @@ namespace fs = std::filesystem;
 
 using TNoteKind = TContactFilesNote::TKind;
 
+// Files of one contact each are put in place this many at a time: each
+// batch costs one sync of the disk instead of two per file, and holds
+// that many files open.
+constexpr size_t kBatchFiles = 256;
+
 enum class TEntryKind { Missing, Plain, Other };
 
 // What `path` is, without following a link.
@@ -94,6 +99,9 @@ struct TContactFiles::TState {
   std::unordered_map<std::string, std::string> WrittenKeys;
   std::vector<TContactFilesNote> Notes;
 
+  // PerContact: the files written but not yet in place, synced together.
+  TAtomicFileBatch Batch;
+  std::vector<std::pair<std::string, std::u16string>> Pending;  // name, UID
   std::unique_ptr<TAtomicFile> Current;  // Single, Split: the file being written
   int64_t InCurrent = 0;                 // Split: contacts in it
   int64_t FileCount = 0;                 // Split: files begun
@@ -104,6 +112,7 @@ struct TContactFiles::TState {
   std::string NextName(std::string_view stem);
   void Record(const std::string& name, std::u16string_view uid, int64_t contacts);
   void CommitSplitFile();
+  void CommitBatch();
   std::vector<std::string> DeleteEarlier(std::vector<TWrittenFile>& kept);
   void SaveList(const std::vector<TWrittenFile>& files);
 };
@@ -156,6 +165,19 @@ void TContactFiles::TState::CommitSplitFile() {
   Current->Commit();
   Current.reset();
   Written.back().Contacts = InCurrent;
+}
+
+void TContactFiles::TState::CommitBatch() {
+  try {
+    Batch.Commit();
+  } catch (...) {
+    // Those placed are written, and listed as such if the export stops here.
+    for (size_t i = 0; i < Batch.Placed(); ++i) Record(Pending[i].first, Pending[i].second, 0);
+    Pending.clear();
+    throw;
+  }
+  for (const auto& [name, uid] : Pending) Record(name, uid, 0);
+  Pending.clear();
 }
 
 // Deletes the earlier export's files that this one did not write; those
@@ -245,7 +267,7 @@ TContactFiles::TContactFiles(const std::string& path, TFileLayout layout, int64_
 TContactFiles::~TContactFiles() {
   TState& s = *FState;
   if (s.Finished || s.Layout == TFileLayout::Single) return;
-  s.Current.reset();  // the file being written is dropped
+  s.Current.reset();  // the files being written are dropped
   if (s.Written.empty() || s.ListPath.empty()) return;  // the earlier list still holds
   try {
     std::vector<TWrittenFile> files = s.Written;
@@ -273,8 +295,9 @@ void TContactFiles::Add(std::string_view bytes, std::u16string_view formattedNam
       if (EntryKind(path) == TEntryKind::Other) {
         throw EvFileError(Printf("Cannot create file \"%s\". It is not a plain file.", path.c_str()));
       }
-      SaveFileAtomically(path, bytes);
-      s.Record(name, uid, 0);
+      s.Batch.Add(path, bytes);
+      s.Pending.emplace_back(name, uid);
+      if (s.Batch.Count() == kBatchFiles) s.CommitBatch();
       return;
     }
     case TFileLayout::Split:
@@ -305,6 +328,7 @@ TContactFilesResult TContactFiles::Finish() {
     return result;
   }
   s.CommitSplitFile();
+  s.CommitBatch();
   std::vector<TWrittenFile> listed = s.Written;
   result.Deleted = s.DeleteEarlier(listed);
   s.SaveList(listed);

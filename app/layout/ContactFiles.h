@@ -71,8 +71,8 @@ class TContactFiles {
   // Throws EvFileError when the folder can't be made or read, and
   // std::invalid_argument for a split of fewer than 1 contact per file.
   TContactFiles(const std::string& path, TFileLayout layout, int64_t contactsPerFile = 0);
-  // Without Finish (an export that failed): the file being written is
-  // dropped, files already written stay, nothing is deleted, and the list
+  // Without Finish (an export that failed): the files not yet in place are
+  // dropped, those in place stay, nothing is deleted, and the list
   // names both the earlier export's files and this one's so the next
   // export still knows them as its own.
   ~TContactFiles();
@@ -81,7 +81,8 @@ class TContactFiles {
 
   // One contact's bytes (UTF-8, as they go in the file), its formatted name
   // (which names its file, per contact) and its UID. EvFileError when a
-  // file can't be written: the old file of that name stays as it was.
+  // file can't be written: the old file of that name stays as it was, and
+  // so do those of the batch not yet in place.
   void Add(std::string_view bytes, std::u16string_view formattedName, std::u16string_view uid);
 
   // Completes the last file, deletes the earlier export's files this one

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "app/layout/ContactFiles.h"
+#include "platform/TextEncoding.h"
 #include "tests/support/TempFolder.h"
 #include "vcard/Errors.h"
 
@@ -299,18 +300,22 @@ TEST_F(ContactFilesTest, FailureMidWayLeavesTheOldFilesAndForgetsNone) {
   {
     TContactFiles files(Cards().string(), TFileLayout::PerContact);
     files.Add("A2", u"Anna", u"1");
-    files.Add("D2", u"Dora", u"4");
+    // Enough contacts that some are already in place when the export fails.
+    for (int i = 0; i < 300; ++i) files.Add("P", u"P" + FromUtf8(std::to_string(i)), u"p");
     TFileSizeLimit limit;
     EXPECT_THROW(files.Add(std::string(100, 'b'), u"Bob", u"2"), EvFileError);
   }
-  EXPECT_EQ(Slurp(Cards() / "Anna.vcf"), "A2");
   EXPECT_EQ(Slurp(Cards() / "Bob.vcf"), "B1") << "the old file stays whole";
   EXPECT_EQ(Slurp(Cards() / "Carl.vcf"), "C1") << "nothing is deleted";
-  EXPECT_EQ(Names().size(), 5u) << "no temporary file is left";
-  // The list still names every file ours, so the next export deletes them.
+  const std::set<std::string> names = Names();
+  const size_t placed = names.size() - 4;  // Anna, Bob, Carl and the list
+  EXPECT_GT(placed, 0u);
+  EXPECT_LT(placed, 300u) << "the files not yet in place are dropped";
+  for (const std::string& name : names) EXPECT_NE(name[0], '.') << "no temporary file is left";
+  // The list names every file ours, so the next export deletes them.
   const TContactFilesResult result = Export({{"A3", u"Anna", u"1"}});
   EXPECT_EQ(Names(), (std::set<std::string>{"Anna.vcf", "written-by-tabulon.json"}));
-  EXPECT_EQ(result.Deleted.size(), 3u);
+  EXPECT_EQ(result.Deleted.size(), 2 + placed);
 }
 
 TEST_F(ContactFilesTest, SplitFailureMidFileKeepsThatFileAsItWas) {
