@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/layout/ContactFiles.h"
 #include "platform/TextEncoding.h"
@@ -191,6 +192,17 @@ TEST_F(ContactFilesTest, HostileListsTouchNothing) {
   }
 }
 
+// A pipe in the list's place would block a reader that waits for data.
+TEST_F(ContactFilesTest, ListThatIsAPipeDoesNotStopTheExport) {
+  fs::create_directories(Cards());
+  ASSERT_EQ(mkfifo((Cards() / "written-by-tabulon.json").c_str(), 0600), 0);
+  const TContactFilesResult result = Export({{"Z1", u"Zed", u"9"}});
+  EXPECT_EQ(Slurp(Cards() / "Zed.vcf"), "Z1");
+  EXPECT_TRUE(fs::is_fifo(Cards() / "written-by-tabulon.json"));
+  EXPECT_TRUE(HasNote(result, TNoteKind::ListProblem));
+  EXPECT_TRUE(HasNote(result, TNoteKind::ListNotSaved));
+}
+
 TEST_F(ContactFilesTest, ListTooLargeIsNotRead) {
   fs::create_directories(Cards());
   File("cards/victim.vcf", "victim");
@@ -250,9 +262,13 @@ TEST_F(ContactFilesTest, SplitExportsBesideEachOtherKeepTheirOwnFiles) {
   EXPECT_EQ(Names(), (std::set<std::string>{"a-001.vcf", "b-001.vcf", "b-002.vcf", "a-written-by-tabulon.json",
                                             "b-written-by-tabulon.json"}));
   EXPECT_EQ(Slurp(Cards() / "a-001.vcf"), "9");
-  // A folder named: "contacts-001.vcf"...
-  Export(four, TFileLayout::Split, 3, Cards());
-  EXPECT_EQ(Slurp(Cards() / "contacts-002.vcf"), "4");
+  // A folder named: "contacts-001.vcf"..., around a file not ours.
+  File("cards/Contacts-002.vcf", "the user's");
+  const TContactFilesResult inFolder = Export(four, TFileLayout::Split, 3, Cards());
+  EXPECT_EQ(Slurp(Cards() / "contacts-001.vcf"), "123");
+  EXPECT_EQ(Slurp(Cards() / "contacts-002 (2).vcf"), "4");
+  EXPECT_EQ(Slurp(Cards() / "Contacts-002.vcf"), "the user's");
+  EXPECT_TRUE(HasNote(inFolder, TNoteKind::NameTaken));
 }
 
 TEST_F(ContactFilesTest, SingleFileIsReplacedAtFinish) {
