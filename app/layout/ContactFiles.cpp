@@ -133,8 +133,10 @@ void TContactFiles::TState::Begin() {
     ours.insert(file.Name);
     Earlier.Files.push_back(std::move(file));
   }
+  // In NFC: a folder of macOS may give back in NFD the name written in NFC.
+  // Not ignoring case: on Linux "anna.vcf" beside our "Anna.vcf" is another's.
   for (const std::string& name : FolderNames(Folder)) {
-    if (ours.count(name) == 0) Names.Take(name);
+    if (ours.count(NfcUtf8(FromUtf8(name))) == 0) Names.Take(name);
   }
 }
 

@@ -119,6 +119,16 @@ TEST_F(ContactFilesTest, NameInAnotherCaseReplacesTheOldFile) {
   EXPECT_TRUE(result.Deleted.size() == 1u);
 }
 
+// macOS may list in NFD a name written in NFC: still our file, not another's.
+TEST_F(ContactFilesTest, OurFileListedInAnotherNormalFormIsStillOurs) {
+  Export({{"M1", u"M\u00FCller", u"1"}});
+  fs::rename(Cards() / "M\u00FCller.vcf", Cards() / "Mu\u0308ller.vcf");
+  const TContactFilesResult result = Export({{"M2", u"M\u00FCller", u"1"}});
+  ASSERT_EQ(result.Files.size(), 1u);
+  EXPECT_EQ(result.Files[0].Name, "M\u00FCller.vcf");
+  EXPECT_FALSE(HasNote(result, TNoteKind::NameTaken));
+}
+
 TEST_F(ContactFilesTest, LinksAreNeverFollowed) {
   Export({{"B1", u"Bob", u"2"}});
   File("secret.txt", "secret");
