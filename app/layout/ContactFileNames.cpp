@@ -88,7 +88,9 @@ bool IsDeviceName(std::string_view part) {
 void AvoidDeviceName(std::string& stem) {
   size_t end = std::min(stem.find('.'), stem.size());
   while (end > 0 && stem[end - 1] == ' ') --end;
-  if (IsDeviceName(std::string_view(stem).substr(0, end))) stem.insert(stem.begin() + static_cast<std::ptrdiff_t>(end), '_');
+  if (IsDeviceName(std::string_view(stem).substr(0, end))) {
+    stem.insert(stem.begin() + static_cast<std::ptrdiff_t>(end), '_');
+  }
 }
 
 std::string SafeStem(std::u16string_view text, size_t maxBytes) {
