@@ -13,4 +13,18 @@ namespace tabulon {
 void AppendNfcUtf8(std::string& out, std::u16string_view text);
 std::string NfcUtf8(std::u16string_view text);
 
+// The key under which file systems that ignore case and normalisation
+// (Windows, macOS) see a name as the same: NFC after full Unicode case
+// folding ("Ä", "a" + U+0308 and "ä" share one; so do "Strauß" and
+// "STRAUSS"). Bytes that are not UTF-8 count as U+FFFD.
+std::string CaseFoldedNfcUtf8(std::string_view utf8);
+
+// How many of the leading bytes of the well-formed UTF-8 `utf8`, at most
+// `maxBytes`, end on a boundary between grapheme clusters (UAX #29): the
+// longest cut that splits neither a character nor a letter from its
+// accents. 0 when the first cluster alone is longer than `maxBytes`.
+size_t GraphemePrefixBytes(std::string_view utf8, size_t maxBytes);
+// The longest cut of at most `maxBytes` that splits no character.
+size_t CodePointPrefixBytes(std::string_view utf8, size_t maxBytes);
+
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #include "vcard/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -156,13 +157,18 @@ class TStringSink final : public TByteSink {
 
 // Makes the rename itself durable; a folder that can't be synced changes
 // nothing about the save.
-void SyncFolder(const fs::path& target) {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+void SyncFolderItself(const fs::path& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
+
+void SyncFolder(const fs::path& target) { SyncFolderItself(FolderOf(target)); }
 
 // A device, pipe or socket has no content to keep and must stay what it is
 // (renaming a file over /dev/null would replace the device): the bytes are
@@ -235,16 +241,79 @@ void TAtomicFile::Append(std::string_view bytes) {
 void TAtomicFile::Commit() {
   TState& s = *FState;
   if (s.Committed) return;
+  Flush();
+  Sync(false);
+  Place();
+  if (!s.InPlace) SyncFolder(s.Target);
+}
+
+void TAtomicFile::Flush() {
+  TState& s = *FState;
+  if (!s.InPlace && !s.Blocks->Finish()) {
+    s.Committed = true;
+    ThrowWriteError(s.FileName, errno);
+  }
+}
+
+void TAtomicFile::Sync(bool synced) {
+  TState& s = *FState;
+  if (s.InPlace) return;
+  if ((!synced && fsync(s.Temp->Fd()) != 0) || !s.Temp->Close()) {
+    s.Committed = true;
+    ThrowWriteError(s.FileName, errno);
+  }
+}
+
+void TAtomicFile::Place() {
+  TState& s = *FState;
   s.Committed = true;
   if (s.InPlace) {
     WriteInPlace(s.FileName, s.Whole.Bytes());
     return;
   }
-  if (!s.Blocks->Finish() || fsync(s.Temp->Fd()) != 0) ThrowWriteError(s.FileName, errno);
-  if (!s.Temp->Close()) ThrowWriteError(s.FileName, errno);
   if (rename(s.Temp->Path().c_str(), s.Target.c_str()) != 0) ThrowCreateError(s.FileName, errno);
   s.Temp->Keep();
-  SyncFolder(s.Target);
+}
+
+std::string TAtomicFile::Folder() const {
+  const TState& s = *FState;
+  if (s.InPlace) return {};
+  return FolderOf(s.Target).string();
+}
+
+TAtomicFileBatch::TAtomicFileBatch() = default;
+TAtomicFileBatch::~TAtomicFileBatch() = default;
+
+void TAtomicFileBatch::Add(const std::string& fileName, std::string_view bytes) {
+  auto file = std::make_unique<TAtomicFile>(fileName);
+  file->Append(bytes);
+  file->Flush();
+  FFiles.push_back(std::move(file));
+}
+
+void TAtomicFileBatch::Commit() {
+  FPlaced = 0;
+  // One sync of the file system the files are on puts them all on disk;
+  // where it fails, each file is synced on its own.
+  bool synced = false;
+  for (const auto& file : FFiles) {
+    if (!file->FState->InPlace) {
+      synced = syncfs(file->FState->Temp->Fd()) == 0;
+      break;
+    }
+  }
+  for (const auto& file : FFiles) file->Sync(synced);
+  std::vector<std::string> folders;
+  for (const auto& file : FFiles) {
+    file->Place();
+    ++FPlaced;
+    std::string folder = file->Folder();
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(std::move(folder));
+    }
+  }
+  for (const std::string& folder : folders) SyncFolderItself(folder);
+  FFiles.clear();
 }
 
 void SaveFileAtomically(const std::string& fileName, std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulon {
 
@@ -43,8 +44,49 @@ class TAtomicFile final : public TByteSink {
   void Commit();
 
  private:
+  friend class TAtomicFileBatch;
+  // Commit in steps, for a batch: the bytes written (not yet synced), the
+  // file synced, the file in the target's place (the folder not synced).
+  // Each raises EvFileError as Commit does.
+  void Flush();
+  void Sync(bool synced);
+  void Place();
+  std::string Folder() const;
+
   struct TState;
   std::unique_ptr<TState> FState;
+};
+
+// Many small files replaced together (an export of one file per contact):
+// syncing each file and its folder on its own would cost two waits for the
+// disk per file. Here the files are written, one sync of the file system
+// puts them all on disk, then each takes its target's place and each folder
+// is synced once. Every file is still either its old content or its whole
+// new content; a failure before Commit ends leaves the files not yet
+// placed as they were.
+class TAtomicFileBatch {
+ public:
+  TAtomicFileBatch();
+  // Without Commit: the files not placed keep their old content, and no
+  // temporary file is left.
+  ~TAtomicFileBatch();
+  TAtomicFileBatch(const TAtomicFileBatch&) = delete;
+  TAtomicFileBatch& operator=(const TAtomicFileBatch&) = delete;
+
+  // The new content of `fileName`, written to its temporary file now;
+  // EvFileError as TAtomicFile raises it.
+  void Add(const std::string& fileName, std::string_view bytes);
+  size_t Count() const { return FFiles.size(); }
+  // Places every file added; EvFileError when one could not be written:
+  // that one and those after it keep their old content. Then the batch is
+  // empty, ready for more.
+  void Commit();
+  // How many files the last Commit placed (all of them, unless it failed).
+  size_t Placed() const { return FPlaced; }
+
+ private:
+  std::vector<std::unique_ptr<TAtomicFile>> FFiles;
+  size_t FPlaced = 0;
 };
 
 // Writes `bytes` as the content of `fileName`. A symbolic link is followed

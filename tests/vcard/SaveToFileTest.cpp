@@ -223,5 +223,47 @@ TEST_F(SaveToFile, OneContactInWindows1252) {
   EXPECT_EQ(bytes.substr(bytes.size() - 11), "END:VCARD\r\n");
 }
 
+// Many files placed together: all new once committed, all old when the
+// batch fails or is dropped, never a temporary file left.
+TEST_F(SaveToFile, BatchPlacesEveryFileOrKeepsTheOldOnes) {
+  for (const char* name : {"a.vcf", "b.vcf", "c.vcf"}) std::ofstream(FDir / name) << "old";
+  {
+    TAtomicFileBatch batch;
+    batch.Add((FDir / "a.vcf").string(), "new a");
+    batch.Add((FDir / "b.vcf").string(), "new b");
+    EXPECT_EQ(Slurp(FDir / "a.vcf"), "old");
+  }  // dropped
+  EXPECT_EQ(Slurp(FDir / "a.vcf"), "old");
+  EXPECT_EQ(EntriesInDir(), 3u);
+
+  TAtomicFileBatch batch;
+  batch.Add((FDir / "a.vcf").string(), "new a");
+  batch.Add((FDir / "d.vcf").string(), "new d");
+  batch.Commit();
+  EXPECT_EQ(batch.Placed(), 2u);
+  EXPECT_EQ(Slurp(FDir / "a.vcf"), "new a");
+  EXPECT_EQ(Slurp(FDir / "d.vcf"), "new d");
+  EXPECT_EQ(batch.Count(), 0u) << "ready for more";
+  // A file that can't be written is not added; the others still wait.
+  batch.Add((FDir / "b.vcf").string(), "newer b");
+  {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(batch.Add((FDir / "c.vcf").string(), std::string(100, 'c')), EvFileError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_THROW(TAtomicFileBatch().Add((FDir / "no" / "x.vcf").string(), "x"), EvFileError);
+  EXPECT_EQ(Slurp(FDir / "c.vcf"), "old");
+  EXPECT_EQ(Slurp(FDir / "b.vcf"), "old");
+  batch.Commit();
+  EXPECT_EQ(Slurp(FDir / "b.vcf"), "newer b");
+  EXPECT_EQ(EntriesInDir(), 4u) << "no temporary file is left";
+}
+
 }  // namespace
 }  // namespace tabulon
