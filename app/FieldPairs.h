@@ -22,12 +22,19 @@ struct TFieldPair {
   // The catalogue's entry of Field, looked up once when the pair is added
   // rather than for every row; nullptr when free or not a field of it.
   const TCatalogueField* Catalogued = nullptr;
+  // The grid column (decimal text) whose cell says in words what type of
+  // phone, e-mail or address this is ("Mobile", "* Work"); empty: none.
+  std::u16string TypeColumn = {};
 
   bool Free() const { return Field.empty(); }
   bool operator==(const TFieldPair& other) const {
-    return Field == other.Field && Column == other.Column;
+    return Field == other.Field && Column == other.Column && TypeColumn == other.TypeColumn;
   }
 };
+
+// Whether a pair of this field may name a type column: phones, e-mails
+// and the parts of an address.
+bool TakesTypeColumn(const TCatalogueField& field);
 
 class TFieldPairs {
  public:
@@ -66,6 +73,12 @@ class TFieldPairs {
 
   // Whether any used entry names this field.
   bool HasField(std::u16string_view field) const;
+
+  // Names the type column of the first used entry paired with `column`
+  // (both grid column numbers as decimal text). For an address part, the
+  // type is that of the whole address the part belongs to. False, nothing
+  // changed, when no entry holds that column or its field takes no type.
+  bool SetTypeColumn(std::u16string_view column, std::u16string typeColumn);
 
  private:
   std::vector<TFieldPair> FEntries;

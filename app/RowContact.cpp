@@ -7,6 +7,7 @@
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
+#include "app/TypeWords.h"
 #include "platform/LineBreaks.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
@@ -60,21 +61,6 @@ TvAddress* AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pai
   return &address;
 }
 
-void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell) {
-  std::u16string number = ContactValue(cell);
-  if (number.empty()) return;
-  TvPhone& phone = contact.PhoneNumbers().Add();
-  phone.SetPhoneType(TvPhoneTypes{type});
-  phone.SetPhoneNumber(std::move(number));
-}
-
-void AddEmail(TvContact& contact, std::u16string_view cell) {
-  std::u16string address = ContactValue(cell);
-  if (address.empty()) return;
-  TvEmail& email = contact.Emails().Add();
-  email.SetEmailType(ftHome);
-  email.SetEmailAddress(std::move(address));
-}
 
 // ---- the catalogue's fields beyond the eleven ----
 
@@ -110,6 +96,69 @@ std::vector<std::u16string> ListValues(std::u16string_view cell, bool categories
   return values;
 }
 
+// The labels of a row's type cell, for a pair that has a type column:
+// one per value when Google writes several ("* Mobile ::: Work" beside
+// "06 ::: 01"), the last one for the values beyond.
+class TItemTypes {
+ public:
+  TItemTypes(const TCellGrid& grid, int32_t row, const TFieldPair& entry) {
+    if (entry.TypeColumn.empty()) return;
+    std::u16string_view cell = grid.Cells(ColumnNumber(entry.TypeColumn), row);
+    for (size_t end; (end = cell.find(u":::")) != std::u16string_view::npos; cell.remove_prefix(end + 3))
+      FLabels.push_back(cell.substr(0, end));
+    FLabels.push_back(cell);
+  }
+
+  TTypeWords Of(size_t index) const {
+    if (FLabels.empty()) return {};
+    return ReadTypeWords(FLabels[std::min(index, FLabels.size() - 1)]);
+  }
+
+ private:
+  std::vector<std::u16string_view> FLabels;
+};
+
+// A known label replaces the field's type: its kinds (a voice line when
+// it names only a place) and its place, written unless it is "other".
+void ApplyType(TvPhone& phone, const TTypeWords& type) {
+  if (type.Preferred) phone.SetPreferred(true);
+  if (!type.Known) return;
+  phone.SetPhoneType(type.Kinds.Empty() ? TvPhoneTypes{ptVoice} : type.Kinds);
+  const TvFieldType place = type.Place.value_or(ftOther);
+  phone.SetFieldType(place);
+  phone.SetFieldTypeWritten(place != ftOther);
+}
+
+// An e-mail or an address takes the place a label names; a label of a
+// phone's kinds ("Mobile") says nothing of it.
+template <class TItem>
+void ApplyPlace(TItem& item, const TTypeWords& type, void (TItem::*setPlace)(TvFieldType)) {
+  if (type.Preferred) item.SetPreferred(true);
+  if (type.Known && type.Place && type.Kinds.Empty()) (item.*setPlace)(*type.Place);
+}
+
+// The window's phones and e-mail: an item per value of the cell, so that
+// a Google cell "a ::: b" gives two, as the catalogue's lists do.
+void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell, const TItemTypes& types) {
+  size_t index = 0;
+  for (std::u16string& number : ListValues(cell, false)) {
+    TvPhone& phone = contact.PhoneNumbers().Add();
+    phone.SetPhoneType(TvPhoneTypes{type});
+    phone.SetPhoneNumber(std::move(number));
+    ApplyType(phone, types.Of(index++));
+  }
+}
+
+void AddEmail(TvContact& contact, std::u16string_view cell, const TItemTypes& types) {
+  size_t index = 0;
+  for (std::u16string& address : ListValues(cell, false)) {
+    TvEmail& email = contact.Emails().Add();
+    email.SetEmailType(ftHome);
+    email.SetEmailAddress(std::move(address));
+    ApplyPlace(email, types.Of(index++), &TvEmail::SetEmailType);
+  }
+}
+
 void SetText(TvContact& contact, TFieldProperty property, std::u16string value) {
   switch (property) {
     case TFieldProperty::NamePrefix: contact.SetNamePrefix(std::move(value)); break;
@@ -134,8 +183,10 @@ void SetText(TvContact& contact, TFieldProperty property, std::u16string value) 
   }
 }
 
-void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16string_view cell) {
+void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16string_view cell,
+                  const TItemTypes& types) {
   const bool categories = field.Property == TFieldProperty::Categories;
+  size_t index = 0;
   for (std::u16string& value : ListValues(cell, categories)) {
     switch (field.Property) {
       case TFieldProperty::Phone: {
@@ -144,12 +195,14 @@ void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16stri
         phone.SetPhoneType(field.PhoneKinds);
         phone.SetFieldType(field.Place);
         phone.SetFieldTypeWritten(field.PlaceWritten);
+        ApplyType(phone, types.Of(index));
         break;
       }
       case TFieldProperty::Email: {
         TvEmail& email = contact.Emails().Add();
         email.SetEmailAddress(std::move(value));
         email.SetEmailType(field.Place);
+        ApplyPlace(email, types.Of(index), &TvEmail::SetEmailType);
         break;
       }
       case TFieldProperty::Website: {
@@ -161,6 +214,7 @@ void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16stri
       case TFieldProperty::Categories: contact.Categories().Add(value); break;
       default: break;
     }
+    ++index;
   }
 }
 
@@ -176,6 +230,16 @@ class TAddressGroups {
       FOrder[FCount++] = field.Place;
     }
     group.Parts[static_cast<size_t>(field.Part)] = std::move(value);
+  }
+
+  // The type a part's type column gives the whole address (the first
+  // such part's).
+  void SetType(const TCatalogueField& field, const TTypeWords& type) {
+    TGroup& group = FGroups[field.Place];
+    if (!group.Typed) {
+      group.Typed = true;
+      group.Type = type;
+    }
   }
 
   // `home`: the home address the window's "Address" added, which the home
@@ -210,12 +274,15 @@ class TAddressGroups {
       address.SetRegion(std::move(p[static_cast<size_t>(TAddressPart::Region)]));
       address.SetPostCode(std::move(p[static_cast<size_t>(TAddressPart::PostCode)]));
       address.SetCountry(std::move(p[static_cast<size_t>(TAddressPart::Country)]));
+      if (group.Typed) ApplyPlace(address, group.Type, &TvAddress::SetAddressType);
     }
   }
 
  private:
   struct TGroup {
     bool Seen = false;
+    bool Typed = false;
+    TTypeWords Type;
     std::array<std::u16string, static_cast<size_t>(TAddressPart::Whole) + 1> Parts;
   };
   std::array<TGroup, 3> FGroups;  // by TvFieldType
@@ -267,25 +334,29 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (field == kFieldFirstName) {
       contact.SetLastName(ContactValue(cell));
     } else if (field == kFieldCellPhone) {
-      AddPhone(contact, ptCell, cell);
+      AddPhone(contact, ptCell, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldOtherPhone) {
-      AddPhone(contact, ptVoice, cell);
+      AddPhone(contact, ptVoice, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldAddress) {
       TvAddress* added = AddAddress(grid, row, pairs, cell, contact);
+      if (added) ApplyPlace(*added, TItemTypes(grid, row, entry).Of(0), &TvAddress::SetAddressType);
       if (windowAddress == nullptr) windowAddress = added;
     } else if (field == kFieldCategory) {
       contact.SetJobTitle(ContactValue(cell));
     } else if (field == kFieldCompany) {
       contact.SetCompany(ContactValue(cell));
     } else if (field == kFieldEmail) {
-      AddEmail(contact, cell);
+      AddEmail(contact, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldZipCode || field == kFieldCity) {
       // They take effect only inside an "Address" entry.
     } else if (const TCatalogueField* known = entry.Catalogued) {
       switch (known->Fill) {
         case TFieldFill::Text: SetText(contact, known->Property, ContactValue(cell)); break;
-        case TFieldFill::ListItem: AddListItems(contact, *known, cell); break;
-        case TFieldFill::AddressPart: addresses.Set(*known, ContactValue(cell)); break;
+        case TFieldFill::ListItem: AddListItems(contact, *known, cell, TItemTypes(grid, row, entry)); break;
+        case TFieldFill::AddressPart:
+          addresses.Set(*known, ContactValue(cell));
+          if (!entry.TypeColumn.empty()) addresses.SetType(*known, TItemTypes(grid, row, entry).Of(0));
+          break;
         case TFieldFill::Date: {
           const TCellDate date = ReadCellDate(grid, ColumnNumber(entry.Column), row, pairs.DateOrder());
           if (date.Date && known->Property == TFieldProperty::Birthday) contact.SetBirthDate(*date.Date);
