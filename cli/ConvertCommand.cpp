@@ -28,6 +28,7 @@ struct ConvertOptions {
   std::string output;
   std::string version = "3.0";
   std::vector<std::string> pairs;
+  std::vector<std::string> pairTypes;
   std::string dateOrder;
   bool autoPair = false;
   TSheetOption sheet;
@@ -55,12 +56,22 @@ TFieldColumn ParsePair(const std::string& text) {
   return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
 }
 
+// COLUMN=TYPE_COLUMN, split at the first "=": a column whose header holds
+// "=" is named by its number.
+TTypeColumn ParsePairType(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+    throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
+  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
+
 void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
   TConversionRequest request;
   request.Book = options.book;
   request.Out = options.output;
   request.VersionItem = kVersionItems.at(options.version);
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
+  for (const std::string& pairType : options.pairTypes) request.TypeColumns.push_back(ParsePairType(pairType));
   TMorePairs autoPairs;
   if (options.autoPair) {
     // After the --pairs, so that theirs are taken first; what it chose and
@@ -70,7 +81,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
       for (const std::u16string& line : pairing.Lines) std::cerr << ToUtf8(line) << '\n';
       std::vector<TFieldColumn> pairs;
       for (const TAutoPair& pair : pairing.Pairs)
-        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column))});
+        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column)),
+                         pair.TypeColumn ? FromUtf8(std::to_string(pair.TypeColumn)) : std::u16string()});
       return pairs;
     };
   }
@@ -134,6 +146,16 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                        "Organization) cannot both be paired. COLUMN: a grid column number, a "
                        "column item as `xls2vcf columns` prints it (\"1 - Name\"), or the "
                        "header text of one column")
+      ->allow_extra_args(false);
+  convert
+      ->add_option("--pair-type", options->pairTypes,
+                   "COLUMN=TYPE_COLUMN: the type of each row's phone, e-mail or address paired with "
+                   "COLUMN is the word in TYPE_COLUMN (Mobile, Work, Home, Fax, Pager, Other... in "
+                   "English, French, German, Spanish, Italian, Portuguese or Dutch; Google's \"* Mobile\" "
+                   "also marks the preferred one); an unknown word leaves the field's own type. For an "
+                   "address part, it types the whole address. Both columns are named as --pair names "
+                   "one; a header holding \"=\" by its number. --auto does this for Google's \"Phone 1 - "
+                   "Label\" beside \"Phone 1 - Value\"")
       ->allow_extra_args(false);
   convert
       ->add_option("--date-order", options->dateOrder,
