@@ -198,13 +198,12 @@ std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given) {
   return asHeader.empty() ? NoSuchHeader(given) : asHeader;
 }
 
-// The names Carte offers at most: the eleven, or the whole catalogue but
-// the photo, which is not offered yet.
+// The names Carte offers at most: the eleven, or the whole catalogue.
 std::vector<std::u16string> FieldNames(bool catalogue) {
   if (!catalogue) return {kCardFieldNames.begin(), kCardFieldNames.end()};
   std::vector<std::u16string> names;
   for (const TCatalogueField& field : FieldCatalogue())
-    if (field.Fill != TFieldFill::Picture) names.emplace_back(field.Label);
+    names.emplace_back(field.Label);
   return names;
 }
 

@@ -52,6 +52,11 @@ class TFieldPairs {
   // How the paired cells are read: the order of a date in numbers only.
   TDateOrder DateOrder() const { return FDateOrder; }
   void SetDateOrder(TDateOrder order) { FDateOrder = order; }
+  // The folder below which a Photo cell may name an image file (the
+  // workbook's, absolute); empty, the default: cells naming files are not
+  // read, only the pictures anchored in the cells are.
+  const std::string& PhotoFolder() const { return FPhotoFolder; }
+  void SetPhotoFolder(std::string folder) { FPhotoFolder = std::move(folder); }
   // The index of the entry the last Add filled (0 after a reset).
   int32_t PairPos() const { return FPairPos; }
 
@@ -84,6 +89,7 @@ class TFieldPairs {
   std::vector<TFieldPair> FEntries;
   int32_t FPairPos = 0;
   TDateOrder FDateOrder = TDateOrder::None;
+  std::string FPhotoFolder;
 };
 
 }  // namespace tabulon

@@ -8,6 +8,7 @@
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/TypeWords.h"
+#include "platform/ContainedFile.h"
 #include "platform/LineBreaks.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
@@ -36,8 +37,92 @@ const TCatalogueField* FieldOf(const TFieldPair& entry) {
 
 bool TakesEffect(const TCatalogueField& field, bool hasAddress) {
   if (field.Label == kFieldCity || field.Label == kFieldZipCode) return hasAddress;
-  // Photos from cells are not read yet.
-  return field.Fill != TFieldFill::Picture;
+  return true;
+}
+
+// ---- the photo ----
+
+// Image files a cell names are read up to this size.
+constexpr size_t kMaxPhotoBytes = 10 * 1024 * 1024;
+
+// The kind of image `bytes` begin with, as the writer can embed it: JPEG
+// or PNG; ikNone for anything else.
+TImageKind EmbeddableKind(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") return ikJPEG;
+  if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) return ikPNG;
+  return ikNone;
+}
+
+std::u16string_view PictureKindName(TCellPictureKind kind) {
+  switch (kind) {
+    case pkBitmap: return u"a bitmap picture";
+    case pkEmf: return u"an enhanced metafile picture";
+    case pkWmf: return u"a Windows metafile picture";
+    default: return u"a picture of a kind no reader knows";
+  }
+}
+
+bool IsUrl(std::u16string_view text) {
+  const size_t colon = text.find(u':');
+  if (colon == std::u16string_view::npos || colon < 2) return false;  // "C:\..." is a path
+  for (size_t i = 0; i < colon; ++i) {
+    const char16_t c = text[i];
+    const bool scheme = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (i > 0 && ((c >= u'0' && c <= u'9') ||
+                                                                                           c == u'+' || c == u'-' || c == u'.'));
+    if (!scheme) return false;
+  }
+  return true;
+}
+
+struct TRowPhoto {
+  TPicture Picture;
+  std::u16string Problem;  // why the row has no photo, when it names one
+};
+
+// The row's photo: the JPEG or PNG picture anchored in the Photo column's
+// cell of the row; else, when the pairs allow photo files, the image file
+// the cell names below the workbook's folder. `headOnly`: only enough of
+// a file is read to tell its kind (the reports' pass).
+TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs,
+                       bool headOnly) {
+  TRowPhoto out;
+  const int32_t col = ColumnNumber(entry.Column);
+  if (const TCellPicture* picture = grid.CellPicture(col, row)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(picture->Bytes.data()), picture->Bytes.size());
+    const TImageKind kind = EmbeddableKind(bytes);
+    if ((picture->Kind == pkJpeg || picture->Kind == pkPng) && kind != ikNone) {
+      out.Picture.SetImage(std::string(bytes), kind);
+    } else {
+      out.Problem = std::u16string(PictureKindName(picture->Kind)) + u", which is not carried (only JPEG and PNG are)";
+    }
+    return out;
+  }
+  const std::u16string_view name = TrimmedText(grid.Cells(col, row));
+  if (name.empty()) return out;
+  if (IsUrl(name)) {
+    out.Problem = u"a URL, which is never fetched";
+  } else if (pairs.PhotoFolder().empty()) {
+    out.Problem = u"a file name, and image files are read only when asked (--photo-files)";
+  } else {
+    TContainedFile file = ReadContainedFile(pairs.PhotoFolder(), ToUtf8(name), kMaxPhotoBytes, headOnly ? 8 : 0);
+    const TImageKind kind = EmbeddableKind(file.Bytes);
+    if (!file.Problem.empty()) {
+      out.Problem = u"\"" + std::u16string(name) + u"\": " + FromUtf8(file.Problem);
+    } else if (kind == ikNone) {
+      out.Problem = u"\"" + std::u16string(name) + u"\" is not a JPEG or PNG image";
+    } else if (!headOnly) {
+      out.Picture.SetImage(std::move(file.Bytes), kind);
+    }
+  }
+  return out;
+}
+
+// Whether the Photo pair gives the row something: a picture in its cell,
+// or, photo files allowed, a name.
+bool PhotoHasData(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs) {
+  const int32_t col = ColumnNumber(entry.Column);
+  if (grid.CellPicture(col, row) != nullptr) return true;
+  return !pairs.PhotoFolder().empty() && !IsBlankText(grid.Cells(col, row));
 }
 
 // The address an "Address" entry adds; nullptr when its cells are blank.
@@ -64,7 +149,8 @@ TvAddress* AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pai
 
 // ---- the catalogue's fields beyond the eleven ----
 
-// "Row 3, column 10 (Birthday): ... ; no birthday written."
+// "Row 3, column 10 (Birthday): ... ; no birthday written." (a photo's
+// likewise).
 std::u16string DateReport(int32_t row, const TFieldPair& entry, std::u16string_view problem) {
   const std::u16string label(entry.Catalogued->Label);
   return FromUtf8(Printf("Row %d, column %s (%s): ", row, ToUtf8(entry.Column).c_str(),
@@ -312,6 +398,10 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
     const TFieldPair& entry = pairs[j];
     const TCatalogueField* field = FieldOf(entry);
     if (!field || !TakesEffect(*field, hasAddress)) continue;
+    if (field->Fill == TFieldFill::Picture) {
+      if (PhotoHasData(grid, row, entry, pairs)) return true;
+      continue;
+    }
     if (!IsBlankText(CellOf(grid, row, entry))) return true;
   }
   return false;
@@ -364,7 +454,12 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
           if (!date.Problem.empty() && reports) reports->push_back(DateReport(row, entry, date.Problem));
           break;
         }
-        case TFieldFill::Picture: break;  // photos from cells are not read yet
+        case TFieldFill::Picture: {
+          TRowPhoto photo = ReadRowPhoto(grid, row, entry, pairs, false);
+          if (!photo.Picture.Empty()) contact.SetPhoto(&photo.Picture);
+          if (!photo.Problem.empty() && reports) reports->push_back(DateReport(row, entry, photo.Problem));
+          break;
+        }
       }
     }
   }
@@ -373,18 +468,24 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
 
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs) {
   std::vector<std::u16string> reports;
-  std::vector<const TFieldPair*> dates;
+  std::vector<const TFieldPair*> checked;
   for (int32_t j = 0; j < pairs.Count(); ++j) {
     const TCatalogueField* field = FieldOf(pairs[j]);
-    if (field && field->Fill == TFieldFill::Date) dates.push_back(&pairs[j]);
+    if (field && (field->Fill == TFieldFill::Date || field->Fill == TFieldFill::Picture)) checked.push_back(&pairs[j]);
   }
-  if (dates.empty()) return reports;
-  // Only the date cells are read again, of the rows that give a contact.
+  if (checked.empty()) return reports;
+  // Only the date and photo cells are read again (of a file, its first
+  // bytes), of the rows that give a contact, in pair order.
   for (int32_t row = 2; row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
-    for (const TFieldPair* entry : dates) {
-      const TCellDate date = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder());
-      if (!date.Problem.empty()) reports.push_back(DateReport(row, *entry, date.Problem));
+    for (const TFieldPair* entry : checked) {
+      std::u16string problem;
+      if (entry->Catalogued->Fill == TFieldFill::Picture) {
+        problem = ReadRowPhoto(grid, row, *entry, pairs, true).Problem;
+      } else {
+        problem = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder()).Problem;
+      }
+      if (!problem.empty()) reports.push_back(DateReport(row, *entry, problem));
     }
   }
   return reports;

@@ -1,7 +1,9 @@
 // xls2vcf convert: the window's conversion without the window. The
 // workbook is opened, paired and exported by the window's own handlers,
 // over a view in memory; what the window would show is printed.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +33,7 @@ struct ConvertOptions {
   std::vector<std::string> pairTypes;
   std::string dateOrder;
   bool autoPair = false;
+  bool photoFiles = false;
   TSheetOption sheet;
   TTextOption text;
 };
@@ -40,7 +43,6 @@ struct ConvertOptions {
 std::string FieldList() {
   std::string list;
   for (const TCatalogueField& field : FieldCatalogue()) {
-    if (field.Fill == TFieldFill::Picture) continue;  // not offered yet
     if (!list.empty()) list += ", ";
     list += ToUtf8(field.Label);
   }
@@ -63,6 +65,15 @@ TTypeColumn ParsePairType(const std::string& text) {
   if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
     throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
   return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
+
+// The folder of the workbook, absolute: Photo cells may name image files
+// below it. Made here, where the program may ask for the current folder.
+std::string BookFolder(const std::string& book) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(book), error);
+  if (error) throw std::runtime_error("Cannot find the folder of \"" + book + "\": " + error.message());
+  return absolute.parent_path().string();
 }
 
 void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
@@ -95,6 +106,7 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);
   if (!options.dateOrder.empty()) converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
+  if (options.photoFiles) converter.SetPhotoFolder(BookFolder(options.book));
   std::u16string cause;
   std::u16string message;
   try {
@@ -168,6 +180,12 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       "Italian, Portuguese or Dutch, or as Google, Outlook and Thunderbird export them, after the "
       "--pairs; prints what it paired and what it left. A header naming two fields, or two headers "
       "filling one value, are left unpaired");
+  convert->add_flag(
+      "--photo-files", options->photoFiles,
+      "A cell paired with Photo may name an image file (JPEG or PNG, at most 10 MB) below the workbook's "
+      "folder, relative to it; links are resolved and must stay below it, URLs are never fetched, and "
+      "anything else is reported per row with the contact written without a photo. Without it, only "
+      "a JPEG or PNG picture anchored in the Photo column's cell of the row is the contact's photo");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, &settings] { RunConvert(*options, settings); });
