@@ -12,6 +12,10 @@
 // hide ::testing from it.
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/cli/TempWorkbook.h"
+#include "tests/support/BiffBuilder.h"
+#include "tests/support/EscherBuilder.h"
+#include "vcard/Base64.h"
 
 namespace tabulon {
 namespace {
@@ -89,6 +93,39 @@ TEST_F(PhotoFilesCommandTest, WithoutTheFlagNoFileIsRead) {
                          "(--photo-files); no photo written.\n"),
             std::string::npos)
       << run.Err;
+}
+
+// A workbook whose Photo column holds pictures: Ann's a JPEG in B2, Bob's
+// a bitmap in B3; the JPEG becomes Ann's photo as the sheet stores it,
+// and Bob's is said on stderr.
+TEST_F(PhotoFilesCommandTest, APictureAnchoredInThePhotoCellIsThePhoto) {
+  using namespace testing;
+  TBiffStream s;
+  s.Bof(kBofGlobals).BoundSheet(u"People");
+  s.Record(0x00EB, DggContainer({Bse(kBlipJpeg, JpegImage()), Bse(kBlipDib, DibImage(24))}));
+  s.Eof();
+  s.Bof(kBofWorksheet).Label(0, 0, 15, u"Name").Label(0, 1, 15, u"Photo").Label(1, 0, 15, u"Ann");
+  s.Label(2, 0, 15, u"Bob");
+  const std::vector<Bytes> shapes = {
+      PictureShape(1025, {PictureProperty(1)}, {.Col1 = 1, .Row1 = 1, .Col2 = 1, .Dx2 = 800, .Row2 = 1, .Dy2 = 200}),
+      PictureShape(1026, {PictureProperty(2)}, {.Col1 = 1, .Row1 = 2, .Col2 = 1, .Dx2 = 800, .Row2 = 2, .Dy2 = 200})};
+  for (const auto& [id, data] : SheetDrawingRecords(DgContainer(shapes))) s.Record(id, data);
+  s.Eof();
+  const TTempWorkbook book(s);
+  const TCliOutcome run = RunXls2vcf({"convert", book.Path(), "-o", (FDir / "out.vcf").string(), "--pair",
+                                      "Given Name=Name", "--pair", "Photo=Photo"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Err, "Row 3, column 2 (Photo): a bitmap picture, which is not carried (only JPEG and PNG are); no "
+                     "photo written.\n");
+  const std::string card = Card();
+  const Bytes jpeg = JpegImage();
+  const std::string base64 = Base64Encode(std::string(jpeg.begin(), jpeg.end()));
+  std::string folded;
+  for (size_t at = 0; at < base64.size(); at += 74) folded += " " + base64.substr(at, 74) + "\r\n";
+  EXPECT_NE(card.find("N:;Ann;;;\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("PHOTO;ENCODING=BASE64;TYPE=JPEG:\r\n" + folded), std::string::npos) << card;
+  EXPECT_EQ(card.find("PHOTO"), card.rfind("PHOTO")) << card;
+  EXPECT_NE(card.find("N:;Bob;;;\r\n"), std::string::npos) << card;
 }
 
 }  // namespace
