@@ -102,7 +102,7 @@ TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& ent
   if (IsUrl(name)) {
     out.Problem = u"a URL, which is never fetched";
   } else if (pairs.PhotoFolder().empty()) {
-    out.Problem = u"a file name, and image files are read only when asked (--photo-files)";
+    out.Problem = u"a file name, and image files named in cells are read only when allowed";
   } else {
     TContainedFile file = ReadContainedFile(pairs.PhotoFolder(), ToUtf8(name), kMaxPhotoBytes, headOnly ? 8 : 0);
     const TImageKind kind = EmbeddableKind(file.Bytes);

@@ -98,14 +98,15 @@ TEST_F(PhotoRowTest, FileNamesAreReadOnlyWhenAskedAndOnlyBelowTheFolder) {
   Row(5, u"../secret.jpg");
   Row(6, u"photos/gif.gif");
   Row(7, u"photos/none.jpg");
-  // Not asked: names are not read, and say how to have them read.
+  // Not allowed: names are not read, and said so.
   EXPECT_TRUE(Fill(2)->Photo().Empty());
   FGrid.SetCells(1, 7, u"");
   EXPECT_FALSE(RowHasContactData(FGrid, 7, FPairs));
   std::vector<std::u16string> reports;
   Fill(2, &reports);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find(u"--photo-files"), std::u16string::npos);
+  EXPECT_EQ(reports[0], u"Row 2, column 2 (Photo): a file name, and image files named in cells are read only when "
+                       u"allowed; no photo written.");
 
   FPairs.SetPhotoFolder((FDir / "book").string());
   EXPECT_TRUE(RowHasContactData(FGrid, 7, FPairs));

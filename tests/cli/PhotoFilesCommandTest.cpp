@@ -89,8 +89,8 @@ TEST_F(PhotoFilesCommandTest, WithoutTheFlagNoFileIsRead) {
   const TCliOutcome run = Convert("3.0", false);
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(Card().find("PHOTO"), std::string::npos);
-  EXPECT_NE(run.Err.find("Row 2, column 2 (Photo): a file name, and image files are read only when asked "
-                         "(--photo-files); no photo written.\n"),
+  EXPECT_NE(run.Err.find("Row 2, column 2 (Photo): a file name, and image files named in cells are read only "
+                         "when allowed; no photo written.\n"),
             std::string::npos)
       << run.Err;
 }
