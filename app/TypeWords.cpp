@@ -75,6 +75,33 @@ const TWord* Find(std::u16string_view folded) {
   return it == std::end(kWords) ? nullptr : &*it;
 }
 
+// Calls visit(word) for each folded word of the label: in place for the
+// ASCII labels exports write ("* Mobile"), through FoldedWords otherwise.
+template <class TVisit>
+bool VisitWords(std::u16string_view label, TVisit&& visit) {
+  const bool ascii = std::all_of(label.begin(), label.end(), [](char16_t c) { return c < 0x80; });
+  if (!ascii) {
+    for (const std::u16string& word : FoldedWords(label))
+      if (!visit(std::u16string_view(word))) return false;
+    return true;
+  }
+  char16_t folded[kLongestLabel];
+  size_t i = 0;
+  while (i < label.size()) {
+    size_t length = 0;
+    for (; i < label.size(); ++i) {
+      char16_t c = label[i];
+      const bool letter = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+      else if (!letter) break;
+      folded[length++] = c;
+    }
+    if (length > 0 && !visit(std::u16string_view(folded, length))) return false;
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
 TTypeWords ReadTypeWords(std::u16string_view label) {
@@ -88,11 +115,10 @@ TTypeWords ReadTypeWords(std::u16string_view label) {
     label.remove_prefix(1);
   }
   if (label.size() > kLongestLabel) return out;
-  const std::vector<std::u16string> words = FoldedWords(label);
   bool named = false;
-  for (const std::u16string& folded : words) {
+  const bool known = VisitWords(label, [&](std::u16string_view folded) {
     const TWord* word = Find(folded);
-    if (word == nullptr) return TTypeWords{false, out.Preferred, std::nullopt, {}};
+    if (word == nullptr) return false;
     switch (word->Meaning) {
       case M::Home: out.Place = ftHome; break;
       case M::Work: out.Place = ftWork; break;
@@ -101,10 +127,12 @@ TTypeWords ReadTypeWords(std::u16string_view label) {
       case M::Fax: out.Kinds.Include(ptFax); break;
       case M::Pager: out.Kinds.Include(ptPager); break;
       case M::Voice: out.Kinds.Include(ptVoice); break;
-      case M::Neutral: continue;
+      case M::Neutral: return true;
     }
     named = true;
-  }
+    return true;
+  });
+  if (!known) return TTypeWords{false, out.Preferred, std::nullopt, {}};
   out.Known = named;
   return out;
 }
