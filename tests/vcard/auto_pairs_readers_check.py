@@ -53,8 +53,8 @@ def load_lists(fixtures):
     """The rows make-contact-lists writes: its GOOGLE and OUTLOOK."""
     path = os.path.join(fixtures, "make-contact-lists")
     loader = importlib.machinery.SourceFileLoader("make_contact_lists", path)
-    spec = importlib.util.spec_from_loader("make_contact_lists", loader)
-    module = importlib.util.module_from_spec(spec)
+    description = importlib.util.spec_from_loader("make_contact_lists", loader)
+    module = importlib.util.module_from_spec(description)
     loader.exec_module(module)
     return {"google-contacts": module.GOOGLE, "outlook-contacts": module.OUTLOOK}
 
