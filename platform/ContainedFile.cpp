@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <system_error>
 
 namespace tabulon {
@@ -61,9 +63,25 @@ TContainedFile ReadContainedFile(const std::string& folder, const std::string& n
                                                                   : "the file cannot be reached: " + error.message());
   }
   if (!Below(resolved, root)) return Refused("the file is not below the workbook's folder");
-  // The resolved path holds no link; should one appear there meanwhile,
-  // O_NOFOLLOW refuses it. O_NONBLOCK: a pipe never makes the open wait.
-  const TDescriptor file(::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // The resolved path holds no link. It is opened step by step from the
+  // folder, no step following a link, so that a link put in its way
+  // after the check cannot lead out. O_NONBLOCK: a pipe never makes the
+  // open wait.
+  const TDescriptor folderHandle(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderHandle.Get() < 0) return Refused("the workbook's folder cannot be read");
+  const fs::path inside = resolved.lexically_relative(root);
+  std::vector<std::string> steps;
+  for (const fs::path& step : inside) steps.push_back(step.string());
+  int at = folderHandle.Get();
+  std::vector<std::unique_ptr<TDescriptor>> folders;
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    folders.push_back(std::make_unique<TDescriptor>(
+        ::openat(at, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+    at = folders.back()->Get();
+    if (at < 0) return Refused("the file's folder changed while it was opened");
+  }
+  if (steps.empty()) return Refused("no file is named");
+  const TDescriptor file(::openat(at, steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) return Refused(std::string("the file cannot be opened: ") + std::strerror(errno));
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return Refused(std::string("the file cannot be read: ") + std::strerror(errno));
