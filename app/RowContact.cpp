@@ -42,7 +42,8 @@ bool TakesEffect(const TCatalogueField& field, bool hasAddress) {
 
 // ---- the photo ----
 
-// Image files a cell names are read up to this size.
+// Photos are carried up to this size, pictures of the sheet and image
+// files a cell names alike.
 constexpr size_t kMaxPhotoBytes = 10 * 1024 * 1024;
 
 // The kind of image `bytes` begin with, as the writer can embed it: JPEG
@@ -90,7 +91,10 @@ TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& ent
   if (const TCellPicture* picture = grid.CellPicture(col, row)) {
     const std::string_view bytes(reinterpret_cast<const char*>(picture->Bytes.data()), picture->Bytes.size());
     const TImageKind kind = EmbeddableKind(bytes);
-    if ((picture->Kind == pkJpeg || picture->Kind == pkPng) && kind != ikNone) {
+    if (bytes.size() > kMaxPhotoBytes) {
+      // As a file would be: a photo of that size is no address book's.
+      out.Problem = u"a picture larger than 10 MB, which is not carried";
+    } else if ((picture->Kind == pkJpeg || picture->Kind == pkPng) && kind != ikNone) {
       out.Picture.SetImage(std::string(bytes), kind);
     } else {
       out.Problem = std::u16string(PictureKindName(picture->Kind)) + u", which is not carried (only JPEG and PNG are)";

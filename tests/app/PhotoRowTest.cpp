@@ -82,13 +82,18 @@ TEST_F(PhotoRowTest, OtherPicturesAreReportedNotCarried) {
   // Said to be a JPEG, but not one.
   Row(4, u"");
   FGrid.SetCellPicture(2, 4, Picture("not a jpeg", pkJpeg));
-  for (const int32_t row : {2, 3, 4}) EXPECT_TRUE(Fill(row)->Photo().Empty()) << row;
+  // A JPEG larger than a photo may be.
+  Row(5, u"");
+  FGrid.SetCellPicture(2, 5, Picture(kJpeg + std::string(10 * 1024 * 1024, 'j'), pkJpeg));
+  for (const int32_t row : {2, 3, 4, 5}) EXPECT_TRUE(Fill(row)->Photo().Empty()) << row;
   std::vector<std::u16string> reports;
   Fill(2, &reports);
   EXPECT_EQ(reports, (std::vector<std::u16string>{
                          u"Row 2, column 2 (Photo): a bitmap picture, which is not carried (only JPEG and PNG are); "
                          u"no photo written."}));
-  EXPECT_EQ(RowReports(FGrid, FPairs).size(), 3u);
+  const std::vector<std::u16string> all = RowReports(FGrid, FPairs);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[3], u"Row 5, column 2 (Photo): a picture larger than 10 MB, which is not carried; no photo written.");
 }
 
 TEST_F(PhotoRowTest, FileNamesAreReadOnlyWhenAskedAndOnlyBelowTheFolder) {
