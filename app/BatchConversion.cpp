@@ -1,12 +1,14 @@
 #include "app/BatchConversion.h"
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "platform/LineBreaks.h"
+#include "platform/TextEncoding.h"
 
 namespace tabulon {
 namespace {
@@ -196,13 +198,12 @@ std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given) {
   return asHeader.empty() ? NoSuchHeader(given) : asHeader;
 }
 
-// The names Carte offers at most: the eleven, or the whole catalogue but
-// the photo, which is not offered yet.
+// The names Carte offers at most: the eleven, or the whole catalogue.
 std::vector<std::u16string> FieldNames(bool catalogue) {
   if (!catalogue) return {kCardFieldNames.begin(), kCardFieldNames.end()};
   std::vector<std::u16string> names;
   for (const TCatalogueField& field : FieldCatalogue())
-    if (field.Fill != TFieldFill::Picture) names.emplace_back(field.Label);
+    names.emplace_back(field.Label);
   return names;
 }
 
@@ -282,6 +283,57 @@ std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, con
   return cause;
 }
 
+int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why) {
+  const int32_t last = grid.ColCount() - 1;
+  if (AllDigits(given)) {
+    const int32_t column = DigitsValue(given);
+    if (column >= 1 && column <= last) return column;
+    why = last < 1 ? u"The sheet has no column " + std::u16string(given) + u": it has no column at all."
+                   : u"The sheet has no column " + std::u16string(given) + u": its columns are 1 to " +
+                         Decimal(last) + u".";
+    return -1;
+  }
+  int32_t column = -1;
+  std::u16string_view header;
+  if (SplitItem(given, column, header) && column >= 1 && column <= last &&
+      !grid.Cells(column, 1).empty() && SameText(grid.Cells(column, 1), header)) {
+    return column;
+  }
+  std::vector<std::u16string> same;
+  int32_t found = -1;
+  for (const THeadedColumn& c : Headers(grid)) {
+    if (!c.Header.empty() && SameText(c.Header, given)) {
+      same.push_back(Decimal(c.Column));
+      found = c.Column;
+    }
+  }
+  if (same.size() == 1) return found;
+  why = same.empty() ? NoSuchHeader(given)
+                     : u"Columns " + Listed(same) + (same.size() == 2 ? u" both have" : u" all have") +
+                           u" the header " + QuotedGiven(given) + u": name one of them by its number.";
+  return -1;
+}
+
+namespace {
+
+// Names the type column of the pair holding `column`; throws, saying why,
+// when it cannot.
+void ApplyTypeColumn(TConverter& converter, std::u16string_view column, std::u16string_view typeColumn) {
+  const TCellGrid& grid = converter.XlsGrid();
+  std::u16string why;
+  const int32_t valueAt = GridColumnOf(grid, column, why);
+  if (valueAt < 0) throw std::runtime_error(ToUtf8(why));
+  const int32_t typeAt = GridColumnOf(grid, typeColumn, why);
+  if (typeAt < 0) throw std::runtime_error(ToUtf8(why));
+  if (!converter.SetPairTypeColumn(Decimal(valueAt), Decimal(typeAt))) {
+    throw std::runtime_error(ToUtf8(u"Column " + Decimal(valueAt) + u" (" + Quoted(grid.Cells(valueAt, 1)) +
+                                    u") is not paired with a phone, an e-mail or an address part, so it takes "
+                                    u"no type column."));
+  }
+}
+
+}  // namespace
+
 std::u16string RunConversion(TConverter& converter, TPlainView& view, const TConversionRequest& request,
                              std::u16string* cause, const TMorePairs& morePairs) {
   const auto last = [&](std::u16string pairCause = {}) {
@@ -302,6 +354,7 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
       converter.Button2Click();
       if (!view.Messages().empty()) return pairCause.empty() ? std::optional<std::u16string>(u"")
                                                              : std::optional(std::move(pairCause));
+      if (!pair.TypeColumn.empty()) ApplyTypeColumn(converter, pair.Column, pair.TypeColumn);
     }
     return std::optional<std::u16string>();
   };
@@ -310,6 +363,7 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
     if (auto failed = makePairs(morePairs(converter.XlsGrid(), converter.Pairs())))
       return last(std::move(*failed));
   }
+  for (const TTypeColumn& typed : request.TypeColumns) ApplyTypeColumn(converter, typed.Column, typed.TypeColumn);
   view.SetSauverFileName(request.Out);
   converter.Button3Click();
   return view.Messages().empty() ? std::u16string() : last();

@@ -17,6 +17,16 @@ namespace tabulon {
 struct TFieldColumn {
   std::u16string Field;   // a field's label, as Carte lists it
   std::u16string Column;  // a grid column number, or a column's header text
+  // The column holding the type of each row's item, named as Column is;
+  // empty: none.
+  std::u16string TypeColumn = {};
+};
+
+// A paired column and the column holding its items' types, each named as
+// a pair's column is (number, item or header).
+struct TTypeColumn {
+  std::u16string Column;
+  std::u16string TypeColumn;
 };
 
 struct TConversionRequest {
@@ -24,11 +34,18 @@ struct TConversionRequest {
   std::string Out;           // the .vcf to write
   int VersionItem = 1;       // VT's item: 0 "V2.1", 1 "V3.0", 2 "V4.0"
   std::vector<TFieldColumn> Pairs;
+  // Applied once every pair is made.
+  std::vector<TTypeColumn> TypeColumns = {};
 };
 
 // Pairs chosen once the sheet is open and the request's pairs are made,
 // from the sheet and those pairs.
 using TMorePairs = std::function<std::vector<TFieldColumn>(const TCellGrid&, const TFieldPairs&)>;
+
+// The grid column a user names (its number, its item "3 - Phone", or the
+// header text of one column), whether paired or not; -1 with the reason
+// in `why` when it names none.
+int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why);
 
 // Runs the request through `converter`, whose view is `view`, and returns
 // the message the window would have shown last: "File successfully saved."
@@ -36,7 +53,9 @@ using TMorePairs = std::function<std::vector<TFieldColumn>(const TCellGrid&, con
 // when given, receives that message's cause on one line (empty when there
 // is none): for a pair that cannot be made, which field or column was not
 // found and the nearest there is. An import error is not caught.
-// `morePairs`, when set, gives pairs made after the request's.
+// `morePairs`, when set, gives pairs made after the request's. A type
+// column that names no column, or a column that no pair taking a type
+// holds, throws std::runtime_error saying which.
 std::u16string RunConversion(TConverter& converter, TPlainView& view,
                              const TConversionRequest& request, std::u16string* cause = nullptr,
                              const TMorePairs& morePairs = {});

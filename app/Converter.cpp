@@ -86,9 +86,8 @@ void TConverter::ListCardFields() {
   if (!FCatalogueFields) return;
   // The others follow the eleven in the catalogue's order, which groups
   // them as they belong together (names, work, phones, addresses...).
-  // Photos from cells are not read yet: the Photo field is not offered.
   for (const TCatalogueField& field : FieldCatalogue())
-    if (!field.WindowField && field.Fill != TFieldFill::Picture) carte.Insert(carte.Count(), field.Label);
+    if (!field.WindowField) carte.Insert(carte.Count(), field.Label);
 }
 
 void TConverter::ResetToStarted() {

@@ -88,6 +88,15 @@ class TConverter {
   bool CatalogueFields() const { return FCatalogueFields; }
   // How the export reads a date in numbers only.
   void SetDateOrder(TDateOrder order) { FPairs.SetDateOrder(order); }
+  // Lets a Photo cell name an image file below `folder` (the workbook's,
+  // absolute); empty: only pictures anchored in the cells are photos.
+  void SetPhotoFolder(std::string folder) { FPairs.SetPhotoFolder(std::move(folder)); }
+  // The pair of grid column `column` takes the type of each row's item
+  // from grid column `typeColumn` (both decimal text); false when no pair
+  // holds that column or its field takes no type (TFieldPairs::SetTypeColumn).
+  bool SetPairTypeColumn(std::u16string_view column, std::u16string typeColumn) {
+    return FPairs.SetTypeColumn(column, std::move(typeColumn));
+  }
   // What the last successful export left out, one line each (the cells
   // that gave no date); filled only while the catalogue is offered.
   const std::vector<std::u16string>& ExportReports() const { return FExportReports; }

@@ -4,6 +4,11 @@
 
 namespace tabulon {
 
+bool TakesTypeColumn(const TCatalogueField& field) {
+  return field.Property == TFieldProperty::Phone || field.Property == TFieldProperty::Email ||
+         field.Fill == TFieldFill::AddressPart;
+}
+
 void TFieldPairs::Clear() {
   std::fill(FEntries.begin(), FEntries.end(), TFieldPair{});
   FPairPos = 0;
@@ -35,6 +40,16 @@ bool TFieldPairs::Remove(std::u16string_view field, std::u16string_view column) 
                                   [](const TFieldPair& e) { return !e.Free(); });
   FPairPos = used > 0 ? static_cast<int32_t>(used) - 1 : 0;
   return true;
+}
+
+bool TFieldPairs::SetTypeColumn(std::u16string_view column, std::u16string typeColumn) {
+  for (TFieldPair& entry : FEntries) {
+    if (entry.Free() || entry.Column != column) continue;
+    if (entry.Catalogued == nullptr || !TakesTypeColumn(*entry.Catalogued)) return false;
+    entry.TypeColumn = std::move(typeColumn);
+    return true;
+  }
+  return false;
 }
 
 bool TFieldPairs::HasField(std::u16string_view field) const {

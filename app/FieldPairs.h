@@ -22,12 +22,19 @@ struct TFieldPair {
   // The catalogue's entry of Field, looked up once when the pair is added
   // rather than for every row; nullptr when free or not a field of it.
   const TCatalogueField* Catalogued = nullptr;
+  // The grid column (decimal text) whose cell says in words what type of
+  // phone, e-mail or address this is ("Mobile", "* Work"); empty: none.
+  std::u16string TypeColumn = {};
 
   bool Free() const { return Field.empty(); }
   bool operator==(const TFieldPair& other) const {
-    return Field == other.Field && Column == other.Column;
+    return Field == other.Field && Column == other.Column && TypeColumn == other.TypeColumn;
   }
 };
+
+// Whether a pair of this field may name a type column: phones, e-mails
+// and the parts of an address.
+bool TakesTypeColumn(const TCatalogueField& field);
 
 class TFieldPairs {
  public:
@@ -45,6 +52,11 @@ class TFieldPairs {
   // How the paired cells are read: the order of a date in numbers only.
   TDateOrder DateOrder() const { return FDateOrder; }
   void SetDateOrder(TDateOrder order) { FDateOrder = order; }
+  // The folder below which a Photo cell may name an image file (the
+  // workbook's, absolute); empty, the default: cells naming files are not
+  // read, only the pictures anchored in the cells are.
+  const std::string& PhotoFolder() const { return FPhotoFolder; }
+  void SetPhotoFolder(std::string folder) { FPhotoFolder = std::move(folder); }
   // The index of the entry the last Add filled (0 after a reset).
   int32_t PairPos() const { return FPairPos; }
 
@@ -67,10 +79,17 @@ class TFieldPairs {
   // Whether any used entry names this field.
   bool HasField(std::u16string_view field) const;
 
+  // Names the type column of the first used entry paired with `column`
+  // (both grid column numbers as decimal text). For an address part, the
+  // type is that of the whole address the part belongs to. False, nothing
+  // changed, when no entry holds that column or its field takes no type.
+  bool SetTypeColumn(std::u16string_view column, std::u16string typeColumn);
+
  private:
   std::vector<TFieldPair> FEntries;
   int32_t FPairPos = 0;
   TDateOrder FDateOrder = TDateOrder::None;
+  std::string FPhotoFolder;
 };
 
 }  // namespace tabulon

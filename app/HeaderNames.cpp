@@ -324,6 +324,35 @@ struct TCandidate {
   const TCatalogueField* Field;
 };
 
+// The loose names, numbers kept, that the type column of a numbered
+// header would have: "Phone 1 - Value" gives "phone 1 label" and "phone 1
+// type". None for a header without a number.
+std::vector<std::u16string> TypeColumnKeys(std::u16string_view header) {
+  const std::u16string key = HeaderKey(header, true);
+  size_t end = 0;
+  bool numbered = false;
+  for (size_t start = 0; start < key.size(); start = end + 1) {
+    end = key.find(u' ', start);
+    if (end == std::u16string::npos) end = key.size();
+    if (AllDigits(std::u16string_view(key).substr(start, end - start))) {
+      numbered = true;
+      break;
+    }
+  }
+  if (!numbered) return {};
+  const std::u16string prefix = key.substr(0, end);
+  return {prefix + u" label", prefix + u" type"};
+}
+
+// Phones', e-mails' and addresses' type columns: the other type columns
+// (a website's, a relation's) have no field to type.
+bool TypesAnItem(std::u16string_view typeKey) {
+  for (const std::u16string_view item : {u"phone ", u"e mail ", u"email ", u"address "}) {
+    if (typeKey.starts_with(item)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::u16string HeaderKey(std::u16string_view header, bool numbers) {
@@ -352,6 +381,8 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   // Each line at its column, so that they read in column order.
   std::map<int32_t, std::u16string> lines;
   std::vector<TCandidate> candidates;
+  // The free type columns, by their loose name with numbers.
+  std::map<std::u16string, int32_t> typeColumns;
   for (int32_t c = 1; c < grid.ColCount(); ++c) {
     const std::u16string_view header = grid.Cells(c, 1);
     if (header.empty() || AllBlank(header)) continue;
@@ -360,7 +391,10 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
     const std::u16string left = u"Left " + ColumnText(c, header) + u": ";
     switch (match.Kind) {
       case THeaderMatchKind::None: lines[c] = left + u"matches no field"; break;
-      case THeaderMatchKind::Left: lines[c] = left + std::u16string(match.Reason); break;
+      case THeaderMatchKind::Left:
+        lines[c] = left + std::u16string(match.Reason);
+        if (match.Reason == kTypeColumn) typeColumns.emplace(HeaderKey(header, true), c);
+        break;
       case THeaderMatchKind::Both:
         lines[c] = left + u"matches both " + std::u16string(match.Field->Label) + u" and " +
                    std::u16string(match.Other->Label);
@@ -405,11 +439,30 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
     }
     lines[candidates[i].Column] = line;
   }
+  // Which columns each type column types, for its line.
+  std::map<int32_t, std::vector<std::u16string>> typed;
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (clashing[i]) continue;
-    out.Pairs.push_back({candidates[i].Column, candidates[i].Field});
+    TAutoPair pair{candidates[i].Column, candidates[i].Field};
+    if (TakesTypeColumn(*pair.Field)) {
+      for (const std::u16string& key : TypeColumnKeys(candidates[i].Header)) {
+        const auto it = typeColumns.find(key);
+        if (it == typeColumns.end() || !TypesAnItem(key)) continue;
+        pair.TypeColumn = it->second;
+        typed[it->second].push_back(Decimal(pair.Column));
+        break;
+      }
+    }
+    out.Pairs.push_back(pair);
     lines[candidates[i].Column] = u"Paired " + ColumnText(candidates[i].Column, candidates[i].Header) +
-                                  u" with " + std::u16string(candidates[i].Field->Label);
+                                  u" with " + std::u16string(candidates[i].Field->Label) +
+                                  (pair.TypeColumn ? u", typed by column " + Decimal(pair.TypeColumn) : u"");
+  }
+  for (const auto& [column, values] : typed) {
+    std::u16string of;
+    for (size_t k = 0; k < values.size(); ++k) of += (k == 0 ? u"" : k + 1 == values.size() ? u" and " : u", ") + values[k];
+    lines[column] = u"Paired " + ColumnText(column, grid.Cells(column, 1)) + u" as the type of column" +
+                    (values.size() == 1 ? u" " : u"s ") + of;
   }
   for (auto& [column, line] : lines) out.Lines.push_back(std::move(line));
   return out;

@@ -48,6 +48,10 @@ std::u16string HeaderKey(std::u16string_view header, bool numbers = false);
 struct TAutoPair {
   int32_t Column;
   const TCatalogueField* Field;
+  // The column whose cells give each row's type of phone, e-mail or
+  // address: Google's "Phone 1 - Label" (or "- Type") beside "Phone 1 -
+  // Value"; 0 when none.
+  int32_t TypeColumn = 0;
 };
 
 struct TAutoPairing {
@@ -57,7 +61,10 @@ struct TAutoPairing {
 
 // Pairs the headed columns of grid row 1 that `taken` leaves free with the
 // fields they name, unless that field, or one filling the same value, is
-// already in `taken` (pairs made by hand win).
+// already in `taken` (pairs made by hand win). A paired phone, e-mail or
+// address part whose header is numbered ("Phone 1 - Value", "Address 2 -
+// City") takes as its type column the free column of the same name and
+// number ending in "Label" or "Type".
 TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken);
 
 }  // namespace tabulon

@@ -7,6 +7,8 @@
 #include "app/ComboItems.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
+#include "app/TypeWords.h"
+#include "platform/ContainedFile.h"
 #include "platform/LineBreaks.h"
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
@@ -35,8 +37,96 @@ const TCatalogueField* FieldOf(const TFieldPair& entry) {
 
 bool TakesEffect(const TCatalogueField& field, bool hasAddress) {
   if (field.Label == kFieldCity || field.Label == kFieldZipCode) return hasAddress;
-  // Photos from cells are not read yet.
-  return field.Fill != TFieldFill::Picture;
+  return true;
+}
+
+// ---- the photo ----
+
+// Photos are carried up to this size, pictures of the sheet and image
+// files a cell names alike.
+constexpr size_t kMaxPhotoBytes = 10 * 1024 * 1024;
+
+// The kind of image `bytes` begin with, as the writer can embed it: JPEG
+// or PNG; ikNone for anything else.
+TImageKind EmbeddableKind(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") return ikJPEG;
+  if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) return ikPNG;
+  return ikNone;
+}
+
+std::u16string_view PictureKindName(TCellPictureKind kind) {
+  switch (kind) {
+    case pkBitmap: return u"a bitmap picture";
+    case pkEmf: return u"an enhanced metafile picture";
+    case pkWmf: return u"a Windows metafile picture";
+    default: return u"a picture of a kind no reader knows";
+  }
+}
+
+bool IsUrl(std::u16string_view text) {
+  const size_t colon = text.find(u':');
+  if (colon == std::u16string_view::npos || colon < 2) return false;  // "C:\..." is a path
+  for (size_t i = 0; i < colon; ++i) {
+    const char16_t c = text[i];
+    const bool scheme = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (i > 0 && ((c >= u'0' && c <= u'9') ||
+                                                                                           c == u'+' || c == u'-' || c == u'.'));
+    if (!scheme) return false;
+  }
+  return true;
+}
+
+struct TRowPhoto {
+  TPicture Picture;
+  std::u16string Problem;  // why the row has no photo, when it names one
+};
+
+// The row's photo: the JPEG or PNG picture anchored in the Photo column's
+// cell of the row; else, when the pairs allow photo files, the image file
+// the cell names below the workbook's folder. `headOnly`: only enough of
+// a file is read to tell its kind (the reports' pass).
+TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs,
+                       bool headOnly) {
+  TRowPhoto out;
+  const int32_t col = ColumnNumber(entry.Column);
+  if (const TCellPicture* picture = grid.CellPicture(col, row)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(picture->Bytes.data()), picture->Bytes.size());
+    const TImageKind kind = EmbeddableKind(bytes);
+    if (bytes.size() > kMaxPhotoBytes) {
+      // As a file would be: a photo of that size is no address book's.
+      out.Problem = u"a picture larger than 10 MB, which is not carried";
+    } else if ((picture->Kind == pkJpeg || picture->Kind == pkPng) && kind != ikNone) {
+      out.Picture.SetImage(std::string(bytes), kind);
+    } else {
+      out.Problem = std::u16string(PictureKindName(picture->Kind)) + u", which is not carried (only JPEG and PNG are)";
+    }
+    return out;
+  }
+  const std::u16string_view name = TrimmedText(grid.Cells(col, row));
+  if (name.empty()) return out;
+  if (IsUrl(name)) {
+    out.Problem = u"a URL, which is never fetched";
+  } else if (pairs.PhotoFolder().empty()) {
+    out.Problem = u"a file name, and image files named in cells are read only when allowed";
+  } else {
+    TContainedFile file = ReadContainedFile(pairs.PhotoFolder(), ToUtf8(name), kMaxPhotoBytes, headOnly ? 8 : 0);
+    const TImageKind kind = EmbeddableKind(file.Bytes);
+    if (!file.Problem.empty()) {
+      out.Problem = u"\"" + std::u16string(name) + u"\": " + FromUtf8(file.Problem);
+    } else if (kind == ikNone) {
+      out.Problem = u"\"" + std::u16string(name) + u"\" is not a JPEG or PNG image";
+    } else if (!headOnly) {
+      out.Picture.SetImage(std::move(file.Bytes), kind);
+    }
+  }
+  return out;
+}
+
+// Whether the Photo pair gives the row something: a picture in its cell,
+// or, photo files allowed, a name.
+bool PhotoHasData(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs) {
+  const int32_t col = ColumnNumber(entry.Column);
+  if (grid.CellPicture(col, row) != nullptr) return true;
+  return !pairs.PhotoFolder().empty() && !IsBlankText(grid.Cells(col, row));
 }
 
 // The address an "Address" entry adds; nullptr when its cells are blank.
@@ -60,25 +150,11 @@ TvAddress* AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pai
   return &address;
 }
 
-void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell) {
-  std::u16string number = ContactValue(cell);
-  if (number.empty()) return;
-  TvPhone& phone = contact.PhoneNumbers().Add();
-  phone.SetPhoneType(TvPhoneTypes{type});
-  phone.SetPhoneNumber(std::move(number));
-}
-
-void AddEmail(TvContact& contact, std::u16string_view cell) {
-  std::u16string address = ContactValue(cell);
-  if (address.empty()) return;
-  TvEmail& email = contact.Emails().Add();
-  email.SetEmailType(ftHome);
-  email.SetEmailAddress(std::move(address));
-}
 
 // ---- the catalogue's fields beyond the eleven ----
 
-// "Row 3, column 10 (Birthday): ... ; no birthday written."
+// "Row 3, column 10 (Birthday): ... ; no birthday written." (a photo's
+// likewise).
 std::u16string DateReport(int32_t row, const TFieldPair& entry, std::u16string_view problem) {
   const std::u16string label(entry.Catalogued->Label);
   return FromUtf8(Printf("Row %d, column %s (%s): ", row, ToUtf8(entry.Column).c_str(),
@@ -110,6 +186,69 @@ std::vector<std::u16string> ListValues(std::u16string_view cell, bool categories
   return values;
 }
 
+// The labels of a row's type cell, for a pair that has a type column:
+// one per value when Google writes several ("* Mobile ::: Work" beside
+// "06 ::: 01"), the last one for the values beyond.
+class TItemTypes {
+ public:
+  TItemTypes(const TCellGrid& grid, int32_t row, const TFieldPair& entry) {
+    if (entry.TypeColumn.empty()) return;
+    std::u16string_view cell = grid.Cells(ColumnNumber(entry.TypeColumn), row);
+    for (size_t end; (end = cell.find(u":::")) != std::u16string_view::npos; cell.remove_prefix(end + 3))
+      FLabels.push_back(cell.substr(0, end));
+    FLabels.push_back(cell);
+  }
+
+  TTypeWords Of(size_t index) const {
+    if (FLabels.empty()) return {};
+    return ReadTypeWords(FLabels[std::min(index, FLabels.size() - 1)]);
+  }
+
+ private:
+  std::vector<std::u16string_view> FLabels;
+};
+
+// A known label replaces the field's type: its kinds (a voice line when
+// it names only a place) and its place, written unless it is "other".
+void ApplyType(TvPhone& phone, const TTypeWords& type) {
+  if (type.Preferred) phone.SetPreferred(true);
+  if (!type.Known) return;
+  phone.SetPhoneType(type.Kinds.Empty() ? TvPhoneTypes{ptVoice} : type.Kinds);
+  const TvFieldType place = type.Place.value_or(ftOther);
+  phone.SetFieldType(place);
+  phone.SetFieldTypeWritten(place != ftOther);
+}
+
+// An e-mail or an address takes the place a label names; a label of a
+// phone's kinds ("Mobile") says nothing of it.
+template <class TItem>
+void ApplyPlace(TItem& item, const TTypeWords& type, void (TItem::*setPlace)(TvFieldType)) {
+  if (type.Preferred) item.SetPreferred(true);
+  if (type.Known && type.Place && type.Kinds.Empty()) (item.*setPlace)(*type.Place);
+}
+
+// The window's phones and e-mail: an item per value of the cell, so that
+// a Google cell "a ::: b" gives two, as the catalogue's lists do.
+void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell, const TItemTypes& types) {
+  size_t index = 0;
+  for (std::u16string& number : ListValues(cell, false)) {
+    TvPhone& phone = contact.PhoneNumbers().Add();
+    phone.SetPhoneType(TvPhoneTypes{type});
+    phone.SetPhoneNumber(std::move(number));
+    ApplyType(phone, types.Of(index++));
+  }
+}
+
+void AddEmail(TvContact& contact, std::u16string_view cell, const TItemTypes& types) {
+  size_t index = 0;
+  for (std::u16string& address : ListValues(cell, false)) {
+    TvEmail& email = contact.Emails().Add();
+    email.SetEmailType(ftHome);
+    email.SetEmailAddress(std::move(address));
+    ApplyPlace(email, types.Of(index++), &TvEmail::SetEmailType);
+  }
+}
+
 void SetText(TvContact& contact, TFieldProperty property, std::u16string value) {
   switch (property) {
     case TFieldProperty::NamePrefix: contact.SetNamePrefix(std::move(value)); break;
@@ -134,8 +273,10 @@ void SetText(TvContact& contact, TFieldProperty property, std::u16string value) 
   }
 }
 
-void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16string_view cell) {
+void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16string_view cell,
+                  const TItemTypes& types) {
   const bool categories = field.Property == TFieldProperty::Categories;
+  size_t index = 0;
   for (std::u16string& value : ListValues(cell, categories)) {
     switch (field.Property) {
       case TFieldProperty::Phone: {
@@ -144,12 +285,14 @@ void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16stri
         phone.SetPhoneType(field.PhoneKinds);
         phone.SetFieldType(field.Place);
         phone.SetFieldTypeWritten(field.PlaceWritten);
+        ApplyType(phone, types.Of(index));
         break;
       }
       case TFieldProperty::Email: {
         TvEmail& email = contact.Emails().Add();
         email.SetEmailAddress(std::move(value));
         email.SetEmailType(field.Place);
+        ApplyPlace(email, types.Of(index), &TvEmail::SetEmailType);
         break;
       }
       case TFieldProperty::Website: {
@@ -161,6 +304,7 @@ void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16stri
       case TFieldProperty::Categories: contact.Categories().Add(value); break;
       default: break;
     }
+    ++index;
   }
 }
 
@@ -176,6 +320,16 @@ class TAddressGroups {
       FOrder[FCount++] = field.Place;
     }
     group.Parts[static_cast<size_t>(field.Part)] = std::move(value);
+  }
+
+  // The type a part's type column gives the whole address (the first
+  // such part's).
+  void SetType(const TCatalogueField& field, const TTypeWords& type) {
+    TGroup& group = FGroups[field.Place];
+    if (!group.Typed) {
+      group.Typed = true;
+      group.Type = type;
+    }
   }
 
   // `home`: the home address the window's "Address" added, which the home
@@ -210,12 +364,15 @@ class TAddressGroups {
       address.SetRegion(std::move(p[static_cast<size_t>(TAddressPart::Region)]));
       address.SetPostCode(std::move(p[static_cast<size_t>(TAddressPart::PostCode)]));
       address.SetCountry(std::move(p[static_cast<size_t>(TAddressPart::Country)]));
+      if (group.Typed) ApplyPlace(address, group.Type, &TvAddress::SetAddressType);
     }
   }
 
  private:
   struct TGroup {
     bool Seen = false;
+    bool Typed = false;
+    TTypeWords Type;
     std::array<std::u16string, static_cast<size_t>(TAddressPart::Whole) + 1> Parts;
   };
   std::array<TGroup, 3> FGroups;  // by TvFieldType
@@ -245,6 +402,10 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
     const TFieldPair& entry = pairs[j];
     const TCatalogueField* field = FieldOf(entry);
     if (!field || !TakesEffect(*field, hasAddress)) continue;
+    if (field->Fill == TFieldFill::Picture) {
+      if (PhotoHasData(grid, row, entry, pairs)) return true;
+      continue;
+    }
     if (!IsBlankText(CellOf(grid, row, entry))) return true;
   }
   return false;
@@ -267,25 +428,29 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (field == kFieldFirstName) {
       contact.SetLastName(ContactValue(cell));
     } else if (field == kFieldCellPhone) {
-      AddPhone(contact, ptCell, cell);
+      AddPhone(contact, ptCell, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldOtherPhone) {
-      AddPhone(contact, ptVoice, cell);
+      AddPhone(contact, ptVoice, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldAddress) {
       TvAddress* added = AddAddress(grid, row, pairs, cell, contact);
+      if (added) ApplyPlace(*added, TItemTypes(grid, row, entry).Of(0), &TvAddress::SetAddressType);
       if (windowAddress == nullptr) windowAddress = added;
     } else if (field == kFieldCategory) {
       contact.SetJobTitle(ContactValue(cell));
     } else if (field == kFieldCompany) {
       contact.SetCompany(ContactValue(cell));
     } else if (field == kFieldEmail) {
-      AddEmail(contact, cell);
+      AddEmail(contact, cell, TItemTypes(grid, row, entry));
     } else if (field == kFieldZipCode || field == kFieldCity) {
       // They take effect only inside an "Address" entry.
     } else if (const TCatalogueField* known = entry.Catalogued) {
       switch (known->Fill) {
         case TFieldFill::Text: SetText(contact, known->Property, ContactValue(cell)); break;
-        case TFieldFill::ListItem: AddListItems(contact, *known, cell); break;
-        case TFieldFill::AddressPart: addresses.Set(*known, ContactValue(cell)); break;
+        case TFieldFill::ListItem: AddListItems(contact, *known, cell, TItemTypes(grid, row, entry)); break;
+        case TFieldFill::AddressPart:
+          addresses.Set(*known, ContactValue(cell));
+          if (!entry.TypeColumn.empty()) addresses.SetType(*known, TItemTypes(grid, row, entry).Of(0));
+          break;
         case TFieldFill::Date: {
           const TCellDate date = ReadCellDate(grid, ColumnNumber(entry.Column), row, pairs.DateOrder());
           if (date.Date && known->Property == TFieldProperty::Birthday) contact.SetBirthDate(*date.Date);
@@ -293,7 +458,12 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
           if (!date.Problem.empty() && reports) reports->push_back(DateReport(row, entry, date.Problem));
           break;
         }
-        case TFieldFill::Picture: break;  // photos from cells are not read yet
+        case TFieldFill::Picture: {
+          TRowPhoto photo = ReadRowPhoto(grid, row, entry, pairs, false);
+          if (!photo.Picture.Empty()) contact.SetPhoto(&photo.Picture);
+          if (!photo.Problem.empty() && reports) reports->push_back(DateReport(row, entry, photo.Problem));
+          break;
+        }
       }
     }
   }
@@ -302,18 +472,24 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
 
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs) {
   std::vector<std::u16string> reports;
-  std::vector<const TFieldPair*> dates;
+  std::vector<const TFieldPair*> checked;
   for (int32_t j = 0; j < pairs.Count(); ++j) {
     const TCatalogueField* field = FieldOf(pairs[j]);
-    if (field && field->Fill == TFieldFill::Date) dates.push_back(&pairs[j]);
+    if (field && (field->Fill == TFieldFill::Date || field->Fill == TFieldFill::Picture)) checked.push_back(&pairs[j]);
   }
-  if (dates.empty()) return reports;
-  // Only the date cells are read again, of the rows that give a contact.
+  if (checked.empty()) return reports;
+  // Only the date and photo cells are read again (of a file, its first
+  // bytes), of the rows that give a contact, in pair order.
   for (int32_t row = 2; row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
-    for (const TFieldPair* entry : dates) {
-      const TCellDate date = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder());
-      if (!date.Problem.empty()) reports.push_back(DateReport(row, *entry, date.Problem));
+    for (const TFieldPair* entry : checked) {
+      std::u16string problem;
+      if (entry->Catalogued->Fill == TFieldFill::Picture) {
+        problem = ReadRowPhoto(grid, row, *entry, pairs, true).Problem;
+      } else {
+        problem = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder()).Problem;
+      }
+      if (!problem.empty()) reports.push_back(DateReport(row, *entry, problem));
     }
   }
   return reports;

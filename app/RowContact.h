@@ -16,8 +16,9 @@ namespace tabulon {
 // Whether the row would give a contact anything: some paired cell that
 // changes the contact holds more than blanks. A "City" or "Zip Code" cell
 // counts only when an "Address" pair exists, since only an address takes
-// them. Rows failing this (spacing rows, the formatted but empty rows at a
-// sheet's end) become no contact.
+// them. A Photo cell counts when a picture is anchored in it, or when it
+// names something and photo files are allowed. Rows failing this (spacing
+// rows, the formatted but empty rows at a sheet's end) become no contact.
 bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs);
 
 // Writes the row's paired cells into `contact`, the entries in order, each
@@ -32,13 +33,18 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 // categories are also separated by "," or ";"), address parts make one
 // home, work or other address each (the home parts complete the address
 // an "Address" entry adds, when there is one), dates are read as ReadCellDate reads
-// them, in the pairs' date order. A cell that gives no date is named in
+// them, in the pairs' date order. A phone, e-mail or address pair with a
+// type column takes each item's type from the words of its cell there
+// (app/TypeWords.h). The photo is the JPEG or PNG picture anchored in the
+// Photo cell, else, when the pairs name a photo folder, the image file the
+// cell names below it. A cell that gives no date, or no photo, is named in
 // `reports`, when given, one line each.
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact, std::vector<std::u16string>* reports = nullptr);
 
 // What the export of these pairs would leave out, one line per cell, in
-// row order: the dates it could not read.
+// row order: the dates it could not read and the photos it could not
+// carry (of a file, only its first bytes are read here).
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs);
 
 // Whether the text holds nothing but white space.

@@ -1,7 +1,9 @@
 // xls2vcf convert: the window's conversion without the window. The
 // workbook is opened, paired and exported by the window's own handlers,
 // over a view in memory; what the window would show is printed.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -28,8 +30,10 @@ struct ConvertOptions {
   std::string output;
   std::string version = "3.0";
   std::vector<std::string> pairs;
+  std::vector<std::string> pairTypes;
   std::string dateOrder;
   bool autoPair = false;
+  bool photoFiles = false;
   TSheetOption sheet;
   TTextOption text;
 };
@@ -39,7 +43,6 @@ struct ConvertOptions {
 std::string FieldList() {
   std::string list;
   for (const TCatalogueField& field : FieldCatalogue()) {
-    if (field.Fill == TFieldFill::Picture) continue;  // not offered yet
     if (!list.empty()) list += ", ";
     list += ToUtf8(field.Label);
   }
@@ -55,12 +58,31 @@ TFieldColumn ParsePair(const std::string& text) {
   return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
 }
 
+// COLUMN=TYPE_COLUMN, split at the first "=": a column whose header holds
+// "=" is named by its number.
+TTypeColumn ParsePairType(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+    throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
+  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
+
+// The folder of the workbook, absolute: Photo cells may name image files
+// below it. Made here, where the program may ask for the current folder.
+std::string BookFolder(const std::string& book) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(book), error);
+  if (error) throw std::runtime_error("Cannot find the folder of \"" + book + "\": " + error.message());
+  return absolute.parent_path().string();
+}
+
 void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
   TConversionRequest request;
   request.Book = options.book;
   request.Out = options.output;
   request.VersionItem = kVersionItems.at(options.version);
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
+  for (const std::string& pairType : options.pairTypes) request.TypeColumns.push_back(ParsePairType(pairType));
   TMorePairs autoPairs;
   if (options.autoPair) {
     // After the --pairs, so that theirs are taken first; what it chose and
@@ -70,7 +92,8 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
       for (const std::u16string& line : pairing.Lines) std::cerr << ToUtf8(line) << '\n';
       std::vector<TFieldColumn> pairs;
       for (const TAutoPair& pair : pairing.Pairs)
-        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column))});
+        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column)),
+                         pair.TypeColumn ? FromUtf8(std::to_string(pair.TypeColumn)) : std::u16string()});
       return pairs;
     };
   }
@@ -83,6 +106,7 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);
   if (!options.dateOrder.empty()) converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
+  if (options.photoFiles) converter.SetPhotoFolder(BookFolder(options.book));
   std::u16string cause;
   std::u16string message;
   try {
@@ -136,6 +160,16 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                        "header text of one column")
       ->allow_extra_args(false);
   convert
+      ->add_option("--pair-type", options->pairTypes,
+                   "COLUMN=TYPE_COLUMN: the type of each row's phone, e-mail or address paired with "
+                   "COLUMN is the word in TYPE_COLUMN (Mobile, Work, Home, Fax, Pager, Other... in "
+                   "English, French, German, Spanish, Italian, Portuguese or Dutch; Google's \"* Mobile\" "
+                   "also marks the preferred one); an unknown word leaves the field's own type. For an "
+                   "address part, it types the whole address. Both columns are named as --pair names "
+                   "one; a header holding \"=\" by its number. --auto does this for Google's \"Phone 1 - "
+                   "Label\" beside \"Phone 1 - Value\"")
+      ->allow_extra_args(false);
+  convert
       ->add_option("--date-order", options->dateOrder,
                    "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
                    "DMY, MDY or YMD. Without it such a date is reported, not guessed")
@@ -146,6 +180,12 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       "Italian, Portuguese or Dutch, or as Google, Outlook and Thunderbird export them, after the "
       "--pairs; prints what it paired and what it left. A header naming two fields, or two headers "
       "filling one value, are left unpaired");
+  convert->add_flag(
+      "--photo-files", options->photoFiles,
+      "A cell paired with Photo may name an image file (JPEG or PNG, at most 10 MB) below the workbook's "
+      "folder, relative to it; links are resolved and must stay below it, URLs are never fetched, and "
+      "anything else is reported per row with the contact written without a photo. Without it, only "
+      "a JPEG or PNG picture anchored in the Photo column's cell of the row is the contact's photo");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, &settings] { RunConvert(*options, settings); });

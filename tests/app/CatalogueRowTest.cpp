@@ -99,11 +99,19 @@ TEST(CatalogueRow, ListsTakeSeveralColumnsInPairOrderAndGoogleCells) {
             (std::vector<std::u16string>{u"Friends", u"Golf club", u"Work", u"VIP", u"Family"}));
 }
 
-TEST(CatalogueRow, TheElevensListsKeepACellWhole) {
-  const auto c = Fill({{u"Cell Phone", u"1 ::: 2"}, {u"Email", u"a ::: b"}});
-  ASSERT_EQ(c->PhoneNumbers().Count(), 1);
-  EXPECT_EQ(c->PhoneNumbers().GetItem(0).PhoneNumber(), u"1 ::: 2");
-  ASSERT_EQ(c->Emails().Count(), 1);
+TEST(CatalogueRow, TheElevensListsAddAnItemPerGoogleValue) {
+  const auto c = Fill({{u"Other Phone", u"+33 6 12 34 56 78 ::: +33 1 44 55 66 77"},
+                       {u"Cell Phone", u" ::: 06 99"},
+                       {u"Email", u"a@x.example ::: b@x.example :::"}});
+  ASSERT_EQ(c->PhoneNumbers().Count(), 3);
+  EXPECT_EQ(c->PhoneNumbers().GetItem(0).PhoneNumber(), u"+33 6 12 34 56 78");
+  EXPECT_EQ(c->PhoneNumbers().GetItem(1).PhoneNumber(), u"+33 1 44 55 66 77");
+  EXPECT_EQ(c->PhoneNumbers().GetItem(1).PhoneType(), (TvPhoneTypes{ptVoice}));
+  EXPECT_EQ(c->PhoneNumbers().GetItem(2).PhoneNumber(), u"06 99");
+  EXPECT_EQ(c->PhoneNumbers().GetItem(2).PhoneType(), (TvPhoneTypes{ptCell}));
+  ASSERT_EQ(c->Emails().Count(), 2);
+  EXPECT_EQ(c->Emails().GetEmail(1).EmailAddress(), u"b@x.example");
+  EXPECT_EQ(c->Emails().GetEmail(1).EmailType(), ftHome);
 }
 
 TEST(CatalogueRow, AddressPartsMakeOneAddressPerGroupInTheOrderOfTheirFirstPair) {

@@ -35,5 +35,25 @@ TEST(ContactUidsTest, EveryRowGetsItsOwnUidWhateverTheSizeHint) {
   EXPECT_EQ(alone.Next(grid, kPeople + 2, vv30), grown[0]);
 }
 
+// The first phone of the name is the first phone cell's whole text, not
+// its first value: a Google cell "a ::: b" gives two phones, but the UID
+// it gave before it did stays, so address books keep updating the contact.
+// Neither does a type column take part.
+TEST(ContactUidsTest, AGoogleCellOfSeveralPhonesCountsWhole) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  grid.SetColCount(4);
+  grid.SetRowCount(4);
+  grid.SetCells(1, 2, u"+33 6 12 34 56 78 ::: +33 1 44 55 66 77");
+  grid.SetCells(1, 3, u"+33 6 12 34 56 78");
+  grid.SetCells(2, 2, u"Mobile");
+  TFieldPairs pairs;
+  pairs.Add(u"Other Phone", u"1");
+  TContactUids maker(pairs);
+  const std::u16string whole = maker.Next(grid, 2, vv30);
+  EXPECT_NE(whole, maker.Next(grid, 3, vv30));
+  ASSERT_TRUE(pairs.SetTypeColumn(u"1", u"2"));
+  EXPECT_EQ(TContactUids(pairs).Next(grid, 2, vv30), whole);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -542,13 +542,9 @@ TEST_F(ConverterTest, CardFieldsAreTheElevenThenTheCatalogueInItsOrder) {
     const std::vector<std::u16string> after(items.begin() + 11, items.begin() + 17);
     EXPECT_EQ(after, (std::vector<std::u16string>{u"Given Name", u"Family Name", u"Middle Name",
                                                   u"Name Suffix", u"Full Name", u"Nickname"}));
-    EXPECT_EQ(items.back(), u"Categories");
-    // Photos from cells are not read: not offered.
-    EXPECT_EQ(FindItem(FView.Carte(), u"Photo"), -1);
+    EXPECT_EQ(items.back(), u"Photo");
     for (const TCatalogueField& field : FieldCatalogue()) {
-      if (field.Fill != TFieldFill::Picture) {
-        EXPECT_GE(FindItem(FView.Carte(), field.Label), 0) << field.Id;
-      }
+      EXPECT_GE(FindItem(FView.Carte(), field.Label), 0) << field.Id;
     }
   }
 }

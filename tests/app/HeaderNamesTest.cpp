@@ -145,17 +145,40 @@ TEST_F(AutoPairTest, PairsWhatIsPlainAndSaysWhatItLeft) {
   EXPECT_EQ(pairing.Pairs[2].Field->Id, "mobile_phone");
   EXPECT_EQ(pairing.Pairs[3].Column, 9);  // a list takes both phone columns
   EXPECT_EQ(pairing.Pairs[3].Field->Id, "other_phone");
+  // Google's label types the phone of its own number only.
+  EXPECT_EQ(pairing.Pairs[1].TypeColumn, 3);
+  EXPECT_EQ(pairing.Pairs[3].TypeColumn, 0);
+  EXPECT_EQ(pairing.Pairs[2].TypeColumn, 0);
   EXPECT_EQ(Lines(pairing),
             (std::vector<std::string>{
                 "Paired column 1 \"Vorname\" with Given Name",
                 "Left column 2 \"Title\": matches both Name Prefix and Job Title",
-                "Left column 3 \"Phone 1 - Label\": a type column",
-                "Paired column 4 \"Phone 1 - Value\" with Other Phone",
+                "Paired column 3 \"Phone 1 - Label\" as the type of column 4",
+                "Paired column 4 \"Phone 1 - Value\" with Other Phone, typed by column 3",
                 "Left column 5 \"Gender\": matches no field",
                 "Left column 6 \"Birthday\" and column 10 \"Geburtstag\": both match Birthday",
                 "Paired column 8 \"Mobile\" with Mobile Phone",
                 "Paired column 9 \"Phone 2 - Value\" with Other Phone",
             }));
+}
+
+TEST_F(AutoPairTest, TypeColumnsGoWithTheItemOfTheirNumber) {
+  Headers({u"E-mail 2 - Type", u"E-mail 1 - Value", u"E-mail 1 - Type", u"E-mail 2 - Value", u"Address 1 - Label",
+           u"Address 1 - City", u"Address 1 - Country", u"Website 1 - Label", u"Website 1 - Value",
+           u"Phone 3 - Label"});
+  const TAutoPairing pairing = AutoPair(FGrid, TFieldPairs(20));
+  ASSERT_EQ(pairing.Pairs.size(), 5u);
+  EXPECT_EQ(pairing.Pairs[0].TypeColumn, 3);
+  EXPECT_EQ(pairing.Pairs[1].TypeColumn, 1);
+  EXPECT_EQ(pairing.Pairs[2].TypeColumn, 5);
+  EXPECT_EQ(pairing.Pairs[3].TypeColumn, 5);
+  // A website takes no type; a label without its value stays a label.
+  EXPECT_EQ(pairing.Pairs[4].Field->Id, "website");
+  EXPECT_EQ(pairing.Pairs[4].TypeColumn, 0);
+  const std::vector<std::string> lines = Lines(pairing);
+  EXPECT_EQ(lines[4], "Paired column 5 \"Address 1 - Label\" as the type of columns 6 and 7");
+  EXPECT_EQ(lines[7], "Left column 8 \"Website 1 - Label\": a type column");
+  EXPECT_EQ(lines[9], "Left column 10 \"Phone 3 - Label\": a type column");
 }
 
 TEST_F(AutoPairTest, DifferentFieldsFillingOneValueAreLeft) {

@@ -41,8 +41,9 @@ TEST_F(AutoPairCommandTest, AGoogleExportGivesItsContacts) {
                          "Paired column 1 \"First Name\" with Given Name\n",
                          "Paired column 3 \"Last Name\" with Family Name\n",
                          "Paired column 14 \"Birthday\" with Birthday\n",
-                         "Left column 22 \"Phone 1 - Label\": a type column\n",
-                         "Paired column 23 \"Phone 1 - Value\" with Other Phone\n",
+                         "Paired column 22 \"Phone 1 - Label\" as the type of column 23\n",
+                         "Paired column 23 \"Phone 1 - Value\" with Other Phone, typed by column 22\n",
+                         "Left column 35 \"Website 1 - Label\": a type column\n",
                          "Left column 17 \"Labels\": contact groups, which no field takes\n",
                      });
   const std::string card = test::Slurp(Out());
@@ -53,9 +54,13 @@ TEST_F(AutoPairCommandTest, AGoogleExportGivesItsContacts) {
                       "TITLE:Cardiólogo\r\n",
                       "BDAY:19730523\r\n",
                       "NOTE:Met at the market.\\nLikes stones for skimming.\r\n",
-                      ";;15 rue des Trois Frères;Paris;;75018;France\r\n",
-                      ":+33 6 12 34 56 78\r\n",
-                      ":amelie@example.fr\r\n",
+                      // Google's labels: "Home" address, "Mobile" and "Home" phones, "* Home" e-mail.
+                      "ADR;TYPE=HOME:;;15 rue des Trois Frères;Paris;;75018;France\r\n",
+                      "TEL;TYPE=CELL:+33 6 12 34 56 78\r\n",
+                      "TEL;TYPE=HOME,VOICE:01 42 64 00 00\r\n",
+                      "TEL;TYPE=HOME,VOICE:01 42 64 00 01\r\n",
+                      "EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=HOME:amelie@example.fr\r\n",
+                      "EMAIL;TYPE=INTERNET;TYPE=WORK:jm.nunez@example.es\r\n",
                       ":pepe@example.com\r\n",
                   });
   // The phonetic names and the type columns are not taken as values.
@@ -97,6 +102,39 @@ TEST_F(AutoPairCommandTest, PairsByHandWinOverAnOutlookExport) {
                   });
   // "Herr" (Title) is left: neither a prefix nor a job title is guessed.
   EXPECT_EQ(card.find("Herr"), std::string::npos) << card;
+}
+
+TEST_F(AutoPairCommandTest, PairTypeNamesATypeColumnByHand) {
+  const TCliOutcome run = RunXls2vcf({"convert", Fixture("google-contacts.csv"), "-o", Out(), "--pair",
+                                      "Other Phone=Phone 1 - Value", "--pair-type", "Phone 1 - Value=22", "--pair",
+                                      "Email=19", "--pair-type", "19=E-mail 1 - Label"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::string card = test::Slurp(Out());
+  ExpectAll(card, {"TEL;TYPE=CELL:+33 6 12 34 56 78\r\n", "TEL;TYPE=WORK,VOICE:+34 917 27 70 00\r\n",
+                   "EMAIL;TYPE=INTERNET;TYPE=PREF;TYPE=HOME:amelie@example.fr\r\n",
+                   "EMAIL;TYPE=INTERNET;TYPE=WORK:jm.nunez@example.es\r\n"});
+}
+
+TEST_F(AutoPairCommandTest, APairTypeThatCannotBeMadeStopsWithItsReason) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      {{"--pair", "Other Phone=23", "--pair-type", "23=Nope"}, "No column has the header \"Nope\"."},
+      {{"--pair", "Other Phone=23", "--pair-type", "23=999"}, "The sheet has no column 999"},
+      {{"--pair", "Note=15", "--pair-type", "15=22"},
+       "Column 15 (\"Notes\") is not paired with a phone, an e-mail or an address part"},
+      {{"--pair", "Other Phone=23", "--pair-type", "1=22"}, "Column 1 (\"First Name\") is not paired"},
+      {{"--pair", "Other Phone=23", "--pair-type", "23"}, "expected COLUMN=TYPE_COLUMN"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"convert", Fixture("google-contacts.csv"), "-o", Out()};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TCliOutcome run = RunXls2vcf(args);
+    EXPECT_NE(run.Exit, 0) << c.Says;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
 }
 
 TEST_F(AutoPairCommandTest, APairThatFailsStopsAsConvertDoes) {

@@ -123,7 +123,7 @@ TEST_F(ConvertCommandTest, WindowMessagesExitOneAndSayWhy) {
        "Home Street, Home Extended Address, Home City, Home Region, Home Postal Code, Home Country, Home "
        "Address, Work Street, Work Extended Address, Work City, Work Region, Work Postal Code, Work "
        "Country, Work Address, Other Street, Other Extended Address, Other City, Other Region, Other "
-       "Postal Code, Other Country, Other Address, Birthday, Anniversary, Website, Note and Categories.\n"},
+       "Postal Code, Other Country, Other Address, Birthday, Anniversary, Website, Note, Categories and Photo.\n"},
       {{"--pair", "Company=1", "--pair", "Organization=2"},
        "Missing Field !\nThe field \"Organization\" fills the same value as \"Company\", which is "
        "already paired.\n"},

@@ -43,7 +43,7 @@ check, so that the table follows the readers.
 The fields beyond the window's eleven (middle name, suffix, nickname,
 department, role, birthday with and without a year, anniversary, websites
 of a kind, note, categories, the kinds of phones and e-mails, every part of
-an address and its kind) are checked apart: FIELD_CONTACTS are written by
+an address and its kind, the photo) are checked apart: FIELD_CONTACTS are written by
 `xls2vcf write` in each version and read back by xls2vcf, KDE's and
 GNOME's libraries (through KCONTACTS_FIELDS and EDS_FIELDS, the readers
 of tests/vcard/readers), python3-vobject and khard (3.0, 4.0), each field
@@ -592,6 +592,10 @@ FIELD_CONTACTS = [
          {"PhoneNumber": "+33 6 00 00 00 00", "PhoneType": ["ptPager"]}],
      "Emails": [{"EmailAddress": "ann@home.example", "EmailType": "ftHome"},
                 {"EmailAddress": "ann@acme.example", "EmailType": "ftWork"}],
+     # A JPEG of 1x1 pixel as a camera writes its headers.
+     "Photo": "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgICAgMCAgIDAwMDBAYEBAQEBAgGBgUGCQgKCgkICQkK"
+              "DA8MCgsOCwkJDRENDg8QEBEQCgwSExIQEw8QEBD/wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAA"
+              "AAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==",
      "Addresses": [
          {"POBox": "", "Number": "Bat. B", "Street": "1 rue de la Paix", "City": "Paris",
           "Region": "IDF", "PostCode": "75002", "Country": "France", "AddressType": "ftWork"},
@@ -609,7 +613,8 @@ FIELD_CONTACTS = [
 ]
 
 NEW_FIELDS = ["middle", "suffix", "nickname", "department", "role", "birthday", "anniversary",
-              "urls", "note", "categories", "phone_kinds", "email_kinds", "address_parts"]
+              "urls", "note", "categories", "phone_kinds", "email_kinds", "address_parts",
+              "photo"]
 KIND_WORDS = {"ftHome": "home", "ftWork": "work", "ftOther": ""}
 PHONE_WORDS = {"ptVoice": "voice", "ptFax": "fax", "ptCell": "cell", "ptPager": "pager"}
 
@@ -635,7 +640,26 @@ def expected_fields(c):
         "address_parts": [[a["Number"], a["Street"], a["City"], a["Region"], a["PostCode"],
                            a["Country"], KIND_WORDS[a["AddressType"]]]
                           for a in c.get("Addresses", [])],
+        # The FIELD_CONTACTS photos are JPEG images.
+        "photo": "jpeg:" + c["Photo"] if c.get("Photo") else "",
     }
+
+
+IMAGE_WORDS = {"itJPEG": "jpeg", "itPNG": "png", "itGIF": "gif"}
+
+
+def photo_of_vobject(card):
+    """An embedded photo as "kind:base64": 2.1 and 3.0 decode it to bytes,
+    4.0 leaves the data: URI as text."""
+    lines = card.contents.get("photo")
+    if not lines:
+        return ""
+    value = lines[0].value
+    if isinstance(value, bytes):
+        kind = "".join(lines[0].params.get("TYPE", [])).lower()
+        return kind + ":" + base64.b64encode(value).decode()
+    found = re.fullmatch(r"data:image/(\w+);base64,(.*)", value.strip(), re.S)
+    return f"{found.group(1)}:{found.group(2)}" if found else "url:" + value[:40]
 
 
 def kind_of(words):
@@ -663,6 +687,7 @@ def fields_of_ours(c):
         "email_kinds": [[e["EmailAddress"], KIND_WORDS[e["EmailType"]]] for e in c["Emails"]],
         "address_parts": [[a["Number"], a["Street"], a["City"], a["Region"], a["PostCode"],
                            a["Country"], KIND_WORDS[a["AddressType"]]] for a in c["Addresses"]],
+        "photo": IMAGE_WORDS[c["PhotoType"]] + ":" + c["Photo"] if c["Photo"] else "",
     }
 
 
@@ -678,6 +703,7 @@ def fields_of_library(c):
         "email_kinds": [[e["address"], kind_of(e["types"])] for e in c["emails"]],
         "address_parts": [[a["extended"], a["street"], a["city"], a["region"], a["code"],
                            a["country"], kind_of(a["types"])] for a in c["addresses"]],
+        "photo": c["photo"],
     }
 
 
@@ -721,6 +747,7 @@ def fields_of_vobject(card):
                            vobject_text(a.value.city), vobject_text(a.value.region),
                            vobject_text(a.value.code), vobject_text(a.value.country),
                            kind_of(vobject_words(a))] for a in card.contents.get("adr", [])],
+        "photo": photo_of_vobject(card),
     }
 
 
@@ -826,6 +853,14 @@ FIELD_FAULTS = [
     FieldFault("khard", {"3.0", "4.0"}, "address_parts",
                lambda parts: any(p[-1] == "" for p in parts),
                "lists an address of no kind (ADR;TYPE=) as a home address"),
+    # Both read PHOTO;ENCODING=b;TYPE=JPEG in 4.0 too, and keep
+    # PHOTO;VALUE=uri:data:... as a reference, not an image.
+    FieldFault("KDE", {"4.0"}, "photo", bool,
+               "reads no photo written as an RFC 6350 data: URI (PHOTO:data:image/jpeg;base64,...)"),
+    FieldFault("Evolution", {"4.0"}, "photo", bool,
+               "reads no photo written as an RFC 6350 data: URI (PHOTO:data:image/jpeg;base64,...)"),
+    FieldFault("vobject", {"4.0"}, "photo", bool,
+               "cuts a 4.0 PHOTO data: URI at its ',' (keeps 'data:image/jpeg;base64')"),
 ]
 
 

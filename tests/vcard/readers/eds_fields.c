@@ -4,7 +4,10 @@
  * with the fields beyond the names, organisation, title, phones, e-mails
  * and addresses: nickname, middle name, suffix, department, role,
  * birthday, anniversary, websites, note, categories, and the TYPE
- * parameters of phones, e-mails, addresses and websites, lower case.
+ * parameters of phones, e-mails, addresses and websites, lower case, and
+ * an embedded photo as "kind:base64 of its bytes" (the MIME type's
+ * subtype as the library gives it; a photo kept as a reference as "url:"
+ * and the first 40 characters of its address).
  * Dates are "YYYY-MM-DD", or "--MM-DD" for a date without a year. */
 #include <json-glib/json-glib.h>
 #include <libebook-contacts/libebook-contacts.h>
@@ -97,6 +100,25 @@ static void dump_one(const char *text) {
     for (GList *l = categories; l; l = l->next) json_builder_add_string_value(b, l->data);
     g_list_free_full(categories, g_free);
     json_builder_end_array(b);
+    EContactPhoto *photo = e_contact_get(c, E_CONTACT_PHOTO);
+    char *photo_text = NULL;
+    if (photo && photo->type == E_CONTACT_PHOTO_TYPE_INLINED && photo->data.inlined.length > 0) {
+        const char *mime = photo->data.inlined.mime_type ? photo->data.inlined.mime_type : "";
+        const char *slash = strchr(mime, '/');
+        char *kind = g_ascii_strdown(slash ? slash + 1 : mime, -1);
+        char *data = g_base64_encode(photo->data.inlined.data, photo->data.inlined.length);
+        photo_text = g_strconcat(kind, ":", data, NULL);
+        g_free(kind);
+        g_free(data);
+    }
+    if (photo && photo->type == E_CONTACT_PHOTO_TYPE_URI && photo->data.uri) {
+        g_free(photo_text);
+        photo_text = g_strconcat("url:", photo->data.uri, NULL);
+        if (strlen(photo_text) > 44) photo_text[44] = 0;
+    }
+    add_text(b, "photo", photo_text);
+    g_free(photo_text);
+    if (photo) e_contact_photo_free(photo);
     add_attributes(b, c, "urls", "URL", "url");
     add_attributes(b, c, "phones", "TEL", "number");
     add_attributes(b, c, "emails", "EMAIL", "address");

@@ -2,8 +2,11 @@
 // and KMail) and prints, one JSON object per contact, the fields beyond the
 // names, organisation, title, phones, e-mails and addresses: nickname,
 // middle name, suffix, department, role, birthday, anniversary, websites,
-// note, categories, and the types of phones, e-mails, addresses and
-// websites. Dates are "YYYY-MM-DD", or "--MM-DD" for a date without a year.
+// note, categories, the types of phones, e-mails, addresses and
+// websites, and an embedded photo as "kind:base64 of its bytes" (kind as
+// the library names it; a photo kept as a reference as "url:" and the
+// first 40 characters of its address). Dates are "YYYY-MM-DD", or "--MM-DD" for a date
+// without a year.
 #include <KContacts/Addressee>
 #include <KContacts/VCardConverter>
 #include <QCoreApplication>
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     o["anniversary"] = DateText(a.anniversary());
     o["note"] = a.note();
     o["categories"] = QJsonArray::fromStringList(a.categories());
+    const KContacts::Picture photo = a.photo();
+    o["photo"] = photo.isIntern() && !photo.rawData().isEmpty()
+                     ? photo.type().toLower() + QLatin1Char(':') + QString::fromLatin1(photo.rawData().toBase64())
+                     : photo.url().isEmpty() ? QString() : QStringLiteral("url:") + photo.url().left(40);
     QJsonArray urls;
     // The first URL is also url(); extraUrlList holds them all.
     KContacts::ResourceLocatorUrl::List all = a.extraUrlList();
