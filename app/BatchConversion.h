@@ -24,6 +24,14 @@ struct TConversionRequest {
   std::string Out;           // the .vcf to write
   int VersionItem = 1;       // VT's item: 0 "V2.1", 1 "V3.0", 2 "V4.0"
   std::vector<TFieldColumn> Pairs;
+  // The header row to choose once the sheet is open; 0: row 1.
+  int32_t HeaderRow = 0;
+  // A saved pairing, made after Pairs (which win over it); what it left is
+  // told to OnPairing, a line each.
+  const TSavedPairing* Saved = nullptr;
+  std::function<void(std::u16string_view line)> OnPairing = {};
+  // Told once every pair is made, before the export.
+  std::function<void(TConverter& converter)> OnPaired = {};
 };
 
 // Pairs chosen once the sheet is open and the request's pairs are made,

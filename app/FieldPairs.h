@@ -45,6 +45,13 @@ class TFieldPairs {
   // How the paired cells are read: the order of a date in numbers only.
   TDateOrder DateOrder() const { return FDateOrder; }
   void SetDateOrder(TDateOrder order) { FDateOrder = order; }
+  // The grid row whose texts are the column headers (1 unless the user
+  // names another: title rows above the headers are common); the data rows
+  // follow it, and the rows above it are no contacts. Kept, like the date
+  // order, when the entries are freed.
+  int32_t HeaderRow() const { return FHeaderRow; }
+  int32_t FirstDataRow() const { return FHeaderRow + 1; }
+  void SetHeaderRow(int32_t row) { FHeaderRow = row < 1 ? 1 : row; }
   // The index of the entry the last Add filled (0 after a reset).
   int32_t PairPos() const { return FPairPos; }
 
@@ -71,6 +78,7 @@ class TFieldPairs {
   std::vector<TFieldPair> FEntries;
   int32_t FPairPos = 0;
   TDateOrder FDateOrder = TDateOrder::None;
+  int32_t FHeaderRow = 1;
 };
 
 }  // namespace tabulon

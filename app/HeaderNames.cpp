@@ -340,7 +340,8 @@ THeaderMatch MatchHeader(std::u16string_view header) { return THeaderNames().Mat
 
 TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   TAutoPairing out;
-  if (grid.RowCount() < 2) return out;
+  const int32_t headerRow = taken.HeaderRow();
+  if (grid.RowCount() <= headerRow) return out;
   std::vector<int32_t> takenColumns;
   for (int32_t i = 0; i < taken.Count(); ++i) {
     const std::u16string& column = taken[i].Column;
@@ -353,7 +354,7 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   std::map<int32_t, std::u16string> lines;
   std::vector<TCandidate> candidates;
   for (int32_t c = 1; c < grid.ColCount(); ++c) {
-    const std::u16string_view header = grid.Cells(c, 1);
+    const std::u16string_view header = grid.Cells(c, headerRow);
     if (header.empty() || AllBlank(header)) continue;
     if (std::find(takenColumns.begin(), takenColumns.end(), c) != takenColumns.end()) continue;
     const THeaderMatch match = names.Match(header);

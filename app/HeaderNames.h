@@ -55,7 +55,7 @@ struct TAutoPairing {
   std::vector<std::u16string> Lines;  // what was paired and left, in column order
 };
 
-// Pairs the headed columns of grid row 1 that `taken` leaves free with the
+// Pairs the headed columns of the header row (taken.HeaderRow()) that `taken` leaves free with the
 // fields they name, unless that field, or one filling the same value, is
 // already in `taken` (pairs made by hand win).
 TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken);

@@ -309,7 +309,7 @@ std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs&
   }
   if (dates.empty()) return reports;
   // Only the date cells are read again, of the rows that give a contact.
-  for (int32_t row = 2; row < grid.RowCount(); ++row) {
+  for (int32_t row = pairs.FirstDataRow(); row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
     for (const TFieldPair* entry : dates) {
       const TCellDate date = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder());
