@@ -77,7 +77,7 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
     request.Saved = &*saved;
     if (!options.versionGiven) request.VersionItem = saved->VersionItem;
     request.HeaderRow = saved->HeaderRow;
-    request.OnPairing = [](std::u16string_view line) { std::cerr << ToUtf8(line) << ".\n"; };
+    request.OnPairing = [](std::u16string_view line) { std::cerr << ToUtf8(line) << '\n'; };
   }
   if (options.headerRow > 0)
     request.HeaderRow = static_cast<int32_t>(std::min<int64_t>(options.headerRow, INT32_MAX));
