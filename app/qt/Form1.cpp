@@ -351,14 +351,18 @@ void TForm1::BuildPairingControls() {
   FHeaderRow->setRange(1, 1);
   FHeaderRow->setKeyboardTracking(false);
   FHeaderRow->setEnabled(false);
-  // The end of the Add line: how dates in numbers only are read.
+  // The end of step 4's title line: how the export reads dates in numbers
+  // only.
+  auto* dates = new QLabel(QStringLiteral("Dates :"), this);
+  dates->setObjectName(QStringLiteral("DateOrderLabel"));
+  dates->adjustSize();
+  dates->move(640, 617);
   FDateOrder = MakeCombo(this, "DateOrder",
                          QStringLiteral("Date order: how Birthday and Anniversary read a date in numbers only "
                                         "(03/05/1975); Unknown reports such dates"),
-                         {716, 546, 53, 22});
+                         {684, 613, 85, 22});
   FDateOrder->addItems({QStringLiteral("Unknown"), QStringLiteral("DMY"), QStringLiteral("MDY"), QStringLiteral("YMD")});
   FDateOrder->setCurrentIndex(0);
-  FDateOrder->view()->setMinimumWidth(80);
 }
 
 void TForm1::SetTabOrder() {

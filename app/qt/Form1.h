@@ -5,8 +5,8 @@
 // file's encoding and delimiter (right of step 2's title) let the user
 // read the file another way. Step 3's title line holds the pairing
 // helpers ("Auto-pair", "Load pairs...", "Save pairs..."), the end of
-// step 1's path line the header row, and the end of the Add line the order
-// of dates in numbers. The window opens at its laid-out size and may
+// step 1's path line the header row, and the end of step 4's title line
+// the order of dates in numbers. The window opens at its laid-out size and may
 // be enlarged: the grid takes the room, the controls below it keep their
 // distance from the bottom edge.
 //

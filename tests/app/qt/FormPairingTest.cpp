@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -90,7 +91,7 @@ class FormPairingTest : public test::TempFolder {
 };
 
 TEST_F(FormPairingTest, TheNewControlsSitBesideTheLaidOutOnesWithoutCoveringThem) {
-  const char* added[] = {"AutoPair", "LoadPairs", "SavePairs", "HeaderRow", "DateOrder"};
+  const char* added[] = {"AutoPair", "LoadPairs", "SavePairs", "HeaderRow", "DateOrder", "DateOrderLabel"};
   const char* laidOut[] = {"XlsGrid", "Button1", "Edit1", "Label6", "VT", "Label7", "Label2", "Champs",
                            "Button2", "Label3", "Carte", "Button4", "Memo2", "Label4", "Sauver", "Button3",
                            "Shape1", "Shape2", "Shape3", "Bevel1", "Sheet"};
@@ -99,7 +100,9 @@ TEST_F(FormPairingTest, TheNewControlsSitBesideTheLaidOutOnesWithoutCoveringThem
     QWidget* w = Control(name);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->toolTip().isEmpty());
+    if (!qobject_cast<QLabel*>(w)) {
+      EXPECT_FALSE(w->toolTip().isEmpty());
+    }
     EXPECT_TRUE(FForm->rect().contains(w->geometry()));
     for (const char* other : laidOut) {
       EXPECT_FALSE(w->geometry().intersects(Control(other)->geometry())) << other;
