@@ -342,10 +342,20 @@ void TConverter::ChooseHeaderRow(int32_t row) {
 }
 
 bool TConverter::PairColumn(int32_t column, const TCatalogueField& field, std::u16string& line) {
+  // Champs keeps its items in column order: the item is found by halves,
+  // so that a pairing of thousands of columns does not read the list for
+  // each.
   TComboControl& champs = FView.Champs();
-  int columnIndex = -1;
-  for (int i = 0; i < champs.Count() && columnIndex < 0; ++i)
-    if (ColumnNumber(ColumnOfItem(champs.Item(i))) == column) columnIndex = i;
+  int low = 0, high = champs.Count();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (ColumnNumber(ColumnOfItem(champs.Item(middle))) < column)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  const int columnIndex =
+      low < champs.Count() && ColumnNumber(ColumnOfItem(champs.Item(low))) == column ? low : -1;
   const std::u16string header(FXlsGrid.Cells(column, FPairs.HeaderRow()));
   const std::u16string columnText = u"column " + DecimalText(column) + u" \"" + EscapedItemText(header) + u"\"";
   const std::u16string label(field.Label);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -129,21 +131,28 @@ TSavedPair ParsePair(const json& item, size_t index) {
 }
 
 // Two pairs the window could never have made: one value filled twice, or
-// one column named twice.
+// one column named twice. Looked up by value and by column, so that a file
+// of thousands of pairs costs no more than reading it.
 void CheckPairsApart(const std::vector<TSavedPair>& pairs) {
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    for (size_t j = i + 1; j < pairs.size(); ++j) {
-      const TCatalogueField& a = *pairs[i].Field;
-      const TCatalogueField& b = *pairs[j].Field;
-      if (&a == &b ? a.SingleValued() : FieldsConflict(a, b)) {
+  std::map<std::string_view, size_t> bySlot;
+  std::map<std::pair<int32_t, std::u16string_view>, size_t> byColumn;
+  for (size_t j = 0; j < pairs.size(); ++j) {
+    const TCatalogueField& b = *pairs[j].Field;
+    if (b.SingleValued()) {
+      const auto [at, fresh] = bySlot.emplace(b.Slot, j);
+      if (!fresh) {
+        const size_t i = at->second;
+        const TCatalogueField& a = *pairs[i].Field;
         Refuse("pairs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                (&a == &b ? " both pair " + ToUtf8(a.Label)
                          : " fill one value (" + ToUtf8(a.Label) + ", " + ToUtf8(b.Label) + ")") +
                ", which takes one column");
       }
-      if (pairs[i].Column == pairs[j].Column && Trimmed(pairs[i].Header) == Trimmed(pairs[j].Header)) {
-        Refuse("pairs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) + " name the same column");
-      }
+    }
+    const auto [at, fresh] = byColumn.emplace(std::make_pair(pairs[j].Column, Trimmed(pairs[j].Header)), j);
+    if (!fresh) {
+      Refuse("pairs " + std::to_string(at->second + 1) + " and " + std::to_string(j + 1) +
+             " name the same column");
     }
   }
 }
@@ -152,26 +161,35 @@ std::u16string ColumnText(int32_t column, std::u16string_view header) {
   return u"column " + Decimal(column) + u" \"" + EscapedItemText(header) + u"\"";
 }
 
-// The columns of the header row whose header satisfies `same`.
-template <typename TSame>
-std::vector<int32_t> ColumnsWhere(const TCellGrid& grid, int32_t headerRow, TSame&& same) {
-  std::vector<int32_t> columns;
-  for (int32_t c = 1; c < grid.ColCount(); ++c) {
-    const std::u16string_view header = grid.Cells(c, headerRow);
-    if (!Trimmed(header).empty() && same(header)) columns.push_back(c);
+// The headed columns of a header row, by their trimmed text and by their
+// folded key, made once for all the pairs of a pairing.
+class THeaderIndex {
+ public:
+  THeaderIndex(const TCellGrid& grid, int32_t headerRow) {
+    if (headerRow < 1 || headerRow >= grid.RowCount()) return;
+    for (int32_t c = 1; c < grid.ColCount(); ++c) {
+      const std::u16string_view header = Trimmed(grid.Cells(c, headerRow));
+      if (header.empty()) continue;
+      FByText[std::u16string(header)].push_back(c);
+      const std::u16string key = HeaderKey(header, true);
+      if (!key.empty()) FByKey[key].push_back(c);
+    }
   }
-  return columns;
-}
+  // The columns whose header is `header` as it is (blanks around it
+  // aside), else folded.
+  std::vector<int32_t> Columns(std::u16string_view header) const {
+    const auto text = FByText.find(std::u16string(Trimmed(header)));
+    if (text != FByText.end()) return text->second;
+    const std::u16string key = HeaderKey(header, true);
+    const auto folded = key.empty() ? FByKey.end() : FByKey.find(key);
+    return folded == FByKey.end() ? std::vector<int32_t>() : folded->second;
+  }
+  bool HasText(std::u16string_view header) const { return FByText.count(std::u16string(Trimmed(header))) != 0; }
 
-std::vector<int32_t> ColumnsHeaded(const TCellGrid& grid, int32_t headerRow, std::u16string_view header) {
-  const std::u16string_view wanted = Trimmed(header);
-  std::vector<int32_t> columns =
-      ColumnsWhere(grid, headerRow, [&](std::u16string_view text) { return Trimmed(text) == wanted; });
-  if (!columns.empty()) return columns;
-  const std::u16string key = HeaderKey(header, true);
-  if (key.empty()) return columns;
-  return ColumnsWhere(grid, headerRow, [&](std::u16string_view text) { return HeaderKey(text, true) == key; });
-}
+ private:
+  std::map<std::u16string, std::vector<int32_t>> FByText;
+  std::map<std::u16string, std::vector<int32_t>> FByKey;
+};
 
 }  // namespace
 
@@ -284,14 +302,14 @@ TSavedPairing PairingOf(const TFieldPairs& pairs, const TCellGrid& grid, int ver
 
 TPairingMatch MatchSavedPairing(const TSavedPairing& pairing, const TCellGrid& grid, int32_t headerRow) {
   TPairingMatch out;
-  std::vector<int32_t> used;
+  std::set<int32_t> used;
   const bool rowThere = headerRow >= 1 && headerRow < grid.RowCount();
+  const THeaderIndex headers(grid, headerRow);
   for (const TSavedPair& pair : pairing.Pairs) {
     const std::u16string left = u"Left " + std::u16string(pair.Field->Label) + u": ";
     int32_t column = -1;
     if (!Trimmed(pair.Header).empty()) {
-      const std::vector<int32_t> columns =
-          rowThere ? ColumnsHeaded(grid, headerRow, pair.Header) : std::vector<int32_t>();
+      const std::vector<int32_t> columns = headers.Columns(pair.Header);
       if (columns.size() == 1) {
         column = columns[0];
       } else if (columns.empty()) {
@@ -313,11 +331,10 @@ TPairingMatch MatchSavedPairing(const TSavedPairing& pairing, const TCellGrid& g
     } else {
       column = pair.Column;
     }
-    if (std::find(used.begin(), used.end(), column) != used.end()) {
+    if (!used.insert(column).second) {
       out.Lines.push_back(left + ColumnText(column, grid.Cells(column, headerRow)) + u" is paired already");
       continue;
     }
-    used.push_back(column);
     out.Pairs.push_back({column, pair.Field});
   }
   return out;
@@ -326,14 +343,12 @@ TPairingMatch MatchSavedPairing(const TSavedPairing& pairing, const TCellGrid& g
 bool SheetFitsPairing(const TSavedPairing& pairing, const TCellGrid& grid) {
   const int32_t row = pairing.HeaderRow;
   if (row < 1 || row >= grid.RowCount()) return false;
+  const THeaderIndex headers(grid, row);
   bool anyHeader = false;
   for (const TSavedPair& pair : pairing.Pairs) {
-    const std::u16string_view wanted = Trimmed(pair.Header);
-    if (wanted.empty()) continue;
+    if (Trimmed(pair.Header).empty()) continue;
     anyHeader = true;
-    const bool found = !ColumnsWhere(grid, row, [&](std::u16string_view text) { return Trimmed(text) == wanted; })
-                            .empty();
-    if (!found) return false;
+    if (!headers.HasText(pair.Header)) return false;
   }
   return anyHeader;
 }

@@ -119,6 +119,17 @@ TEST(SavedPairingTest, RefusesWhatIsNoPairingWithAMessageSayingWhere) {
   EXPECT_EQ(ErrorOf(Pairs(R"({"id": "work_phone", "column": 4}, {"id": "work_phone", "column": 5})")), "");
 }
 
+TEST(SavedPairingTest, TakesAPairForEveryColumnASheetMayHaveAndNoMore) {
+  std::string pairs;
+  for (int c = 1; c <= 16384; ++c)
+    pairs += (c > 1 ? "," : "") + std::string(R"({"id":"website","column":)") + std::to_string(c) + "}";
+  const TSavedPairing all = ParseSavedPairing(Pairs(pairs));
+  EXPECT_EQ(all.Pairs.size(), 16384u);
+  EXPECT_EQ(all.Pairs.back().Column, 16384);
+  EXPECT_EQ(ErrorOf(Pairs(pairs + R"(,{"id":"website","column":1})")),
+            "it has 16385 pairs, more than the 16384 columns a sheet may have");
+}
+
 class SavedPairingFileTest : public test::TempFolder {};
 
 TEST_F(SavedPairingFileTest, LoadsWhatItSavesAndNamesTheFileOfAnError) {
