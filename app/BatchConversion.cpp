@@ -114,27 +114,28 @@ struct THeadedColumn {
 };
 
 // Every column of the sheet from 1, with its header cell.
-std::vector<THeadedColumn> Headers(const TCellGrid& grid) {
+std::vector<THeadedColumn> Headers(const TCellGrid& grid, int32_t headerRow) {
   std::vector<THeadedColumn> out;
-  for (int32_t c = 1; c < grid.ColCount(); ++c) out.push_back({c, std::u16string(grid.Cells(c, 1))});
+  for (int32_t c = 1; c < grid.ColCount(); ++c) out.push_back({c, std::u16string(grid.Cells(c, headerRow))});
   return out;
 }
 
-std::u16string ColumnNumberCause(const TCellGrid& grid, int32_t column, std::u16string_view given) {
+std::u16string ColumnNumberCause(const TCellGrid& grid, int32_t column, std::u16string_view given,
+                                 int32_t headerRow) {
   const int32_t last = grid.ColCount() - 1;
   if (column < 1 || column > last) {
     if (last < 1) return u"The sheet has no column " + std::u16string(given) + u": it has no column at all.";
     return u"The sheet has no column " + std::u16string(given) + u": its columns are 1 to " + Decimal(last) + u".";
   }
-  const std::u16string header(grid.Cells(column, 1));
+  const std::u16string header(grid.Cells(column, headerRow));
   if (header.empty()) {
     return u"Column " + Decimal(column) + u" has no header, and only columns with a header can be paired.";
   }
   return u"Column " + Decimal(column) + u" (" + Quoted(header) + u") is already paired.";
 }
 
-std::u16string HeaderCause(const TCellGrid& grid, std::u16string_view given) {
-  const std::vector<THeadedColumn> columns = Headers(grid);
+std::u16string HeaderCause(const TCellGrid& grid, std::u16string_view given, int32_t headerRow) {
+  const std::vector<THeadedColumn> columns = Headers(grid, headerRow);
   std::vector<std::u16string> same, near, blank;
   std::u16string sameHeader;
   for (const THeadedColumn& c : columns) {
@@ -180,21 +181,22 @@ bool SplitItem(std::u16string_view given, int32_t& column, std::u16string_view& 
   return column >= 0;
 }
 
-std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given) {
-  if (AllDigits(given)) return ColumnNumberCause(grid, DigitsValue(given), given);
+std::u16string ColumnCause(const TCellGrid& grid, std::u16string_view given, int32_t headerRow) {
+  if (AllDigits(given)) return ColumnNumberCause(grid, DigitsValue(given), given, headerRow);
   int32_t column = -1;
   std::u16string_view header;
   if (SplitItem(given, column, header) && column >= 1 && column < grid.ColCount()) {
-    const std::u16string actual(grid.Cells(column, 1));
-    if (!actual.empty() && SameText(actual, header)) return ColumnNumberCause(grid, column, Decimal(column));
+    const std::u16string actual(grid.Cells(column, headerRow));
+    if (!actual.empty() && SameText(actual, header))
+      return ColumnNumberCause(grid, column, Decimal(column), headerRow);
     // Not this column's item: maybe a header that holds " - ".
-    const std::u16string asHeader = HeaderCause(grid, given);
+    const std::u16string asHeader = HeaderCause(grid, given, headerRow);
     if (!asHeader.empty()) return asHeader;
-    if (actual.empty()) return ColumnNumberCause(grid, column, Decimal(column));
+    if (actual.empty()) return ColumnNumberCause(grid, column, Decimal(column), headerRow);
     return u"Column " + Decimal(column) + u"'s item is " + Quoted(Decimal(column) + u" - " + actual) + u", not " +
            QuotedGiven(given) + u".";
   }
-  const std::u16string asHeader = HeaderCause(grid, given);
+  const std::u16string asHeader = HeaderCause(grid, given, headerRow);
   return asHeader.empty() ? NoSuchHeader(given) : asHeader;
 }
 
@@ -278,7 +280,7 @@ std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, con
   if (FindItem(carte, pair.Field) < 0) cause = FieldCause(pair.Field, pairs, catalogue);
   if (FindColumnItem(champs, pair.Column) < 0) {
     if (!cause.empty()) cause += u' ';
-    cause += ColumnCause(grid, pair.Column);
+    cause += ColumnCause(grid, pair.Column, pairs ? pairs->HeaderRow() : 1);
   }
   return cause;
 }
@@ -344,6 +346,10 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
   view.ClearMessages();
   view.ChooseFile(request.Book);
   converter.Button1Click();
+  if (request.HeaderRow > 0) {
+    converter.ChooseHeaderRow(request.HeaderRow);
+    if (!view.Messages().empty()) return last();
+  }
   view.VT().SetItemIndex(request.VersionItem);
   const auto makePairs = [&](const std::vector<TFieldColumn>& pairs) {
     for (const TFieldColumn& pair : pairs) {
@@ -359,11 +365,16 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
     return std::optional<std::u16string>();
   };
   if (auto failed = makePairs(request.Pairs)) return last(std::move(*failed));
+  if (request.Saved) {
+    for (const std::u16string& line : converter.PairSaved(*request.Saved))
+      if (request.OnPairing) request.OnPairing(line);
+  }
   if (morePairs) {
     if (auto failed = makePairs(morePairs(converter.XlsGrid(), converter.Pairs())))
       return last(std::move(*failed));
   }
   for (const TTypeColumn& typed : request.TypeColumns) ApplyTypeColumn(converter, typed.Column, typed.TypeColumn);
+  if (request.OnPaired) request.OnPaired(converter);
   view.SetSauverFileName(request.Out);
   converter.Button3Click();
   return view.Messages().empty() ? std::u16string() : last();

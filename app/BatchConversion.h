@@ -36,6 +36,14 @@ struct TConversionRequest {
   std::vector<TFieldColumn> Pairs;
   // Applied once every pair is made.
   std::vector<TTypeColumn> TypeColumns = {};
+  // The header row to choose once the sheet is open; 0: row 1.
+  int32_t HeaderRow = 0;
+  // A saved pairing, made after Pairs (which win over it); what it left is
+  // told to OnPairing, a line each.
+  const TSavedPairing* Saved = nullptr;
+  std::function<void(std::u16string_view line)> OnPairing = {};
+  // Told once every pair is made, before the export.
+  std::function<void(TConverter& converter)> OnPaired = {};
 };
 
 // Pairs chosen once the sheet is open and the request's pairs are made,

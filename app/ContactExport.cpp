@@ -95,7 +95,7 @@ class TBlockEncoder {
 // UIDs of repeated rows made and written over the plain ones, progress told;
 // then the block's bytes written.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
-                TvCardFileWriter& out, const TExportProgress& progress, int total) {
+                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow) {
   auto next = block.Rows.begin();
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
@@ -107,7 +107,7 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
       }
       ++next;
     }
-    if (progress) progress(r - 1, total);
+    if (progress) progress(r - firstRow + 1, total);
   }
   out.WriteBytes(block.Bytes);
 }
@@ -121,10 +121,13 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
 // rather than wait for more than the chunk the helper holds.
 class TChunkPipeline {
  public:
-  TChunkPipeline(const TCellGrid& grid, int32_t rowCount, TBlockEncoder& ours, TBlockEncoder& helpers)
+  // The data rows are `firstRow` to `rowCount` - 1.
+  TChunkPipeline(const TCellGrid& grid, int32_t firstRow, int32_t rowCount, TBlockEncoder& ours,
+                 TBlockEncoder& helpers)
       : FGrid(grid),
+        FFirstRow(firstRow),
         FRowCount(rowCount),
-        FCount(rowCount > 2 ? (rowCount - 2 + kChunkRows - 1) / kChunkRows : 0),
+        FCount(rowCount > firstRow ? (rowCount - firstRow + kChunkRows - 1) / kChunkRows : 0),
         FOurs(ours),
         FHelpers(helpers) {
     if (FCount > 1) FHelper = std::thread([this] { RunHelper(); });
@@ -171,7 +174,7 @@ class TChunkPipeline {
 
  private:
   static size_t Slot(int32_t chunk) { return static_cast<size_t>(chunk % kChunksAtOnce); }
-  int32_t First(int32_t chunk) const { return 2 + chunk * kChunkRows; }
+  int32_t First(int32_t chunk) const { return FFirstRow + chunk * kChunkRows; }
   int32_t End(int32_t chunk) const { return std::min(First(chunk) + kChunkRows, FRowCount); }
   bool CanHandOut() const { return FNext < FCount && FNext < FWritten + kChunksAtOnce; }
 
@@ -201,6 +204,7 @@ class TChunkPipeline {
   }
 
   const TCellGrid& FGrid;
+  const int32_t FFirstRow;
   const int32_t FRowCount;
   const int32_t FCount;  // chunks in all
   TBlockEncoder& FOurs;
@@ -223,7 +227,7 @@ class TChunkPipeline {
 }  // namespace
 
 bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
-  for (int32_t r = 2; r < grid.RowCount(); ++r) {
+  for (int32_t r = pairs.FirstDataRow(); r < grid.RowCount(); ++r) {
     if (RowHasContactData(grid, r, pairs)) return true;
   }
   return false;
@@ -232,16 +236,17 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress) {
   const int32_t rowCount = grid.RowCount();
-  const int total = rowCount > 2 ? rowCount - 2 : 0;
+  const int32_t firstRow = pairs.FirstDataRow();
+  const int total = rowCount > firstRow ? rowCount - firstRow : 0;
   TContactUids uids(pairs, total);
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
   TBlockEncoder ours(out.Card(), pairs, version, revision);
   TBlockEncoder helpers(out.Card(), pairs, version, revision);
-  TChunkPipeline chunks(rows, rowCount, ours, helpers);
+  TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total);
+    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow);
   });
 }
 

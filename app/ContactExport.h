@@ -20,7 +20,8 @@ namespace tabulon {
 // Told during an export after each data row: rows done, rows in all.
 using TExportProgress = std::function<void(int done, int total)>;
 
-// Whether some data row (grid rows 2 to RowCount - 1) would give a contact.
+// Whether some data row (the grid rows after the pairs' header row, up to
+// RowCount - 1) would give a contact.
 bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 
 // Writes the contact of each data row with data to `out`, in row order,

@@ -7,11 +7,13 @@
 #include <span>
 #include <system_error>
 
+#include "app/BatchConversion.h"
 #include "app/ComboItems.h"
 #include "app/ConverterCauses.h"
 #include "app/ConverterTexts.h"
 #include "app/ContactExport.h"
 #include "app/FieldCatalogue.h"
+#include "app/HeaderNames.h"
 #include "app/ImportCause.h"
 #include "app/RowContact.h"
 #include "gridio/WindowImport.h"
@@ -67,6 +69,22 @@ int64_t OfferedRank(std::u16string_view label) {
   return std::numeric_limits<int64_t>::max();
 }
 
+std::u16string DecimalText(int64_t n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string HeaderRowCause(int32_t row, int32_t lastRow) {
+  if (lastRow < 1) return u"The sheet has no row.";
+  return u"The sheet has no row " + DecimalText(row) + u": its rows are 1 to " + DecimalText(lastRow) + u".";
+}
+
+std::u16string JoinedLines(const std::vector<std::u16string>& lines) {
+  std::u16string out;
+  for (const std::u16string& line : lines) out += (out.empty() ? u"" : u"\n") + line + u".";
+  return out;
+}
+
 }  // namespace
 
 TConverter::TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& import)
@@ -76,7 +94,8 @@ void TConverter::ListColumns() {
   TComboControl& champs = FView.Champs();
   champs.Clear();
   // The items come in sheet order, the order the list keeps.
-  for (const std::u16string& item : WindowColumnItems(FXlsGrid)) champs.Insert(champs.Count(), item);
+  for (const std::u16string& item : WindowColumnItems(FXlsGrid, FPairs.HeaderRow()))
+    champs.Insert(champs.Count(), item);
 }
 
 void TConverter::ListCardFields() {
@@ -100,10 +119,15 @@ void TConverter::ResetToStarted() {
   FView.Memo2().Clear();
   FView.ShowSheets({}, -1);
   FView.ShowTextReading(std::nullopt);
+  FPairs.SetHeaderRow(1);
+  FView.ShowHeaderRow(1, 0);
 }
 
 void TConverter::ResetForPairing() {
   FView.Memo2().Clear();
+  // Another sheet may be shorter than the header row chosen for the last.
+  if (FPairs.HeaderRow() >= FXlsGrid.RowCount()) FPairs.SetHeaderRow(1);
+  FView.ShowHeaderRow(FPairs.HeaderRow(), FXlsGrid.RowCount() - 1);
   // A pair takes a column: the table has room for one per column.
   if (FCatalogueFields)
     FPairs.Resize(std::max(TFieldPairs::kEntryCount, FXlsGrid.ColCount()));
@@ -142,6 +166,7 @@ void TConverter::Button1Click() {
   FBookOpen = true;
   ResetForPairing();
   ShowImported(true);
+  OfferLastPairing();
 }
 
 void TConverter::ShowImported(bool withWarnings) {
@@ -231,16 +256,23 @@ void TConverter::Button2Click() {
     FView.ShowMessage(kMsgMissingField, MissingSelectionCause(columnChosen, fieldChosen));
     return;
   }
+  AddPair(columnIndex, fieldIndex);
+}
+
+bool TConverter::AddPair(int columnIndex, int fieldIndex) {
+  TComboControl& champs = FView.Champs();
+  TComboControl& carte = FView.Carte();
   const std::u16string key = champs.Item(columnIndex);
   const std::u16string field = carte.Item(fieldIndex);
   // Used entries never outnumber the field names, so this holds; were it
   // ever full, nothing is paired rather than an entry overwritten.
-  if (!FPairs.Add(field, ColumnOfItem(key))) return;
+  if (!FPairs.Add(field, ColumnOfItem(key))) return false;
   FView.VT().SetEnabled(false);
   champs.Delete(columnIndex);
   WithdrawField(field, fieldIndex);
   FView.Memo2().Append(key, field);
   if (champs.Count() == 0 || carte.Count() == 0) FView.Button2().SetEnabled(false);
+  return true;
 }
 
 void TConverter::Button4Click() {
@@ -296,6 +328,154 @@ void TConverter::OfferFieldAgain(std::u16string_view label) {
   }
 }
 
+void TConverter::ChooseHeaderRow(int32_t row) {
+  if (!FBookOpen || row == FPairs.HeaderRow()) return;
+  const int32_t lastRow = FXlsGrid.RowCount() - 1;
+  if (row < 1 || row > lastRow) {
+    FView.ShowHeaderRow(FPairs.HeaderRow(), lastRow);
+    FView.ShowMessage(kMsgNoHeaderRow, HeaderRowCause(row, lastRow));
+    return;
+  }
+  FPairs.SetHeaderRow(row);
+  ResetForPairing();
+}
+
+bool TConverter::PairColumn(int32_t column, const TCatalogueField& field, std::u16string& line) {
+  // Champs keeps its items in column order: the item is found by halves,
+  // so that a pairing of thousands of columns does not read the list for
+  // each.
+  TComboControl& champs = FView.Champs();
+  int low = 0, high = champs.Count();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (ColumnNumber(ColumnOfItem(champs.Item(middle))) < column)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  const int columnIndex =
+      low < champs.Count() && ColumnNumber(ColumnOfItem(champs.Item(low))) == column ? low : -1;
+  const std::u16string header(FXlsGrid.Cells(column, FPairs.HeaderRow()));
+  const std::u16string columnText = u"column " + DecimalText(column) + u" \"" + EscapedItemText(header) + u"\"";
+  const std::u16string label(field.Label);
+  if (columnIndex < 0) {
+    line = u"Left " + columnText + u": it is paired already";
+    return false;
+  }
+  const int fieldIndex = FindItem(FView.Carte(), label);
+  if (fieldIndex < 0) {
+    line = u"Left " + columnText + u": " + label +
+           (FCatalogueFields || field.WindowField ? u" or a field filling the same value is paired already"
+                                                  : u" is not offered");
+    return false;
+  }
+  if (!AddPair(columnIndex, fieldIndex)) {
+    line = u"Left " + columnText + u": no room for another pair";
+    return false;
+  }
+  line = u"Paired " + columnText + u" with " + label;
+  return true;
+}
+
+std::vector<std::u16string> TConverter::PairSaved(const TSavedPairing& pairing) {
+  TPairingMatch match = MatchSavedPairing(pairing, FXlsGrid, FPairs.HeaderRow());
+  std::vector<std::u16string> lines = std::move(match.Lines);
+  for (const TMatchedPair& pair : match.Pairs) {
+    std::u16string line;
+    PairColumn(pair.Column, *pair.Field, line);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::u16string> TConverter::PairAutomatically() {
+  const TAutoPairing pairing = AutoPair(FXlsGrid, FPairs);
+  std::vector<std::u16string> lines;
+  for (const std::u16string& line : pairing.Lines)
+    if (line.rfind(u"Paired ", 0) != 0) lines.push_back(line);
+  for (const TAutoPair& pair : pairing.Pairs) {
+    std::u16string line;
+    PairColumn(pair.Column, *pair.Field, line);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void TConverter::AutoPairClick() {
+  if (!FBookOpen) {
+    FView.ShowMessage(kMsgNothingToPair);
+    return;
+  }
+  const std::vector<std::u16string> lines = PairAutomatically();
+  FView.ShowMessage(kMsgAutoPaired, JoinedLines(lines));
+}
+
+void TConverter::SavePairsClick() {
+  if (!FBookOpen || FView.Memo2().PairCount() == 0) {
+    FView.ShowMessage(kMsgNothingToSave);
+    return;
+  }
+  const std::string fileName = FView.PairsFileToSave();
+  if (fileName.empty()) return;
+  const TSavedPairing pairing = PairingOf(FPairs, FXlsGrid, FView.VT().ItemIndex());
+  try {
+    SaveSavedPairing(fileName, pairing);
+  } catch (const std::exception& e) {
+    FView.ShowMessage(kMsgErrorWriting, FromUtf8(e.what()));
+    return;
+  }
+  FView.RememberPairing(SavedPairingText(pairing));
+  FView.ShowMessage(kMsgPairsSaved);
+}
+
+void TConverter::LoadPairsClick() {
+  if (!FBookOpen) {
+    FView.ShowMessage(kMsgNothingToPair);
+    return;
+  }
+  const std::string fileName = FView.PairsFileToLoad();
+  if (fileName.empty()) return;
+  TSavedPairing pairing;
+  try {
+    pairing = LoadSavedPairing(fileName);
+  } catch (const std::exception& e) {
+    FView.ShowMessage(kMsgPairsNotLoaded, FromUtf8(e.what()));
+    return;
+  }
+  ApplySavedPairing(pairing);
+}
+
+void TConverter::ApplySavedPairing(const TSavedPairing& pairing) {
+  const int32_t lastRow = FXlsGrid.RowCount() - 1;
+  if (pairing.HeaderRow > lastRow) {
+    FView.ShowMessage(kMsgPairsNotLoaded, u"Its header row: " + HeaderRowCause(pairing.HeaderRow, lastRow));
+    return;
+  }
+  FPairs.SetHeaderRow(pairing.HeaderRow);
+  ResetForPairing();
+  FView.VT().SetItemIndex(pairing.VersionItem);
+  const std::vector<std::u16string> lines = PairSaved(pairing);
+  FView.ShowMessage(kMsgPairsLoaded, JoinedLines(lines));
+}
+
+void TConverter::OfferLastPairing() {
+  const std::string text = FView.LastPairing();
+  if (text.empty()) return;
+  TSavedPairing pairing;
+  try {
+    pairing = ParseSavedPairing(text);
+  } catch (const std::exception&) {
+    return;  // a setting spoilt outside the window: nothing to offer
+  }
+  if (!SheetFitsPairing(pairing, FXlsGrid) || !FView.AskYesNo(kAskPairAgain)) return;
+  ApplySavedPairing(pairing);
+}
+
+void TConverter::RememberPairing() {
+  if (FView.Memo2().PairCount() == 0) return;
+  FView.RememberPairing(SavedPairingText(PairingOf(FPairs, FXlsGrid, FView.VT().ItemIndex())));
+}
+
 void TConverter::SaveContacts() {
   const std::string fileName = FView.SauverFileName();
   if (fileName.empty()) {
@@ -313,6 +493,7 @@ void TConverter::SaveContacts() {
   WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress);
   out.Commit();
   FOwnFiles.insert(FileKey(fileName));
+  RememberPairing();
   FView.ShowMessage(kMsgSaved, UnaddressedCause(FPairs));
   ResetForPairing();
 }

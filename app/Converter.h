@@ -26,6 +26,7 @@
 #include "app/ContactExport.h"
 #include "app/ConverterView.h"
 #include "app/FieldPairs.h"
+#include "app/SavedPairs.h"
 #include "app/WorkbookImport.h"
 #include "gridio/CellGrid.h"
 #include "vcard/Card.h"
@@ -70,6 +71,35 @@ class TConverter {
   // reading shown.
   void ChooseEncoding(const std::string& encoding);
   void ChooseDelimiter(char16_t delimiter);
+
+  // The user named the header row: the row whose texts name the columns,
+  // the data rows following it (rows above it are no contacts). The lists
+  // are filled again from it and the pairs start again, as for another
+  // sheet; the version stays. A row the sheet does not have is refused
+  // with a message, and the row shown stays. Nothing happens without a
+  // file open. Each Open starts on row 1.
+  void ChooseHeaderRow(int32_t row);
+
+  // "Auto-pair": the columns whose header names a field (app/HeaderNames.h)
+  // are paired with it, as if the user had added each pair, after the pairs
+  // already in the list, which stay and win; a message says what was
+  // paired and what was left.
+  void AutoPairClick();
+  // "Save pairs...": the pairs in the list, with the version and header
+  // row, to a file the user names (app/SavedPairs.h).
+  void SavePairsClick();
+  // "Load pairs...": a saved pairing from a file the user names takes the
+  // place of the pairs in the list: its header row and version are
+  // chosen, and each pair is made where its header is found; a message
+  // says what was left.
+  void LoadPairsClick();
+
+  // Makes the pairs of `pairing` that the sheet allows, after those in the
+  // list (which win: a column or a value they take leaves the saved pair
+  // unpaired); returns a line for each pair made or left.
+  std::vector<std::u16string> PairSaved(const TSavedPairing& pairing);
+  // The same for the pairs automatic pairing finds.
+  std::vector<std::u16string> PairAutomatically();
 
   // Fills Champs with the columns whose header cell is not empty, in
   // sheet order.
@@ -128,6 +158,22 @@ class TConverter {
   // Imports the open file into a cleared grid; false, with the import's
   // message in `error` and the grid cleared, when that fails.
   bool TryImport(std::string& error);
+
+  // Pairs the item of Champs at `columnIndex` with the item of Carte at
+  // `fieldIndex`, as Add does with the selected ones; false when the pair
+  // table is full.
+  bool AddPair(int columnIndex, int fieldIndex);
+  // Pairs the field with the grid column as Add would, when both are
+  // offered; else the line says why not.
+  bool PairColumn(int32_t column, const TCatalogueField& field, std::u16string& line);
+  // Puts the saved pairing in place of the list's pairs and says how it
+  // went.
+  void ApplySavedPairing(const TSavedPairing& pairing);
+  // After an Open: offers the pairing used last when the sheet's headers
+  // are the ones it was made for.
+  void OfferLastPairing();
+  // The pairing the list makes, to keep as the last one used.
+  void RememberPairing();
 
   // The save steps of the export, under its error guard: the contacts are
   // made and written row by row.

@@ -30,10 +30,14 @@ std::u16string NoContactCause(int32_t rowCount, bool bookOpen, const TFieldPairs
   if (rowCount <= 1) {
     return bookOpen ? u"The sheet is empty." : u"No workbook is open.";
   }
-  if (rowCount == 2) return u"The sheet has a header row and no data row.";
-  std::u16string cause = rowCount == 3 ? std::u16string(u"The one data row has no text in a paired column.")
-                                        : u"None of the " + Decimal(rowCount - 2) +
-                                              u" data rows has text in a paired column.";
+  const int32_t dataRows = rowCount - pairs.FirstDataRow();
+  if (dataRows <= 0) {
+    if (pairs.HeaderRow() == 1) return u"The sheet has a header row and no data row.";
+    return u"The sheet has no data row below its header row, row " + Decimal(pairs.HeaderRow()) + u".";
+  }
+  std::u16string cause = dataRows == 1 ? std::u16string(u"The one data row has no text in a paired column.")
+                                       : u"None of the " + Decimal(dataRows) +
+                                             u" data rows has text in a paired column.";
   if (AnyPaired(pairs)) {
     const std::u16string unaddressed = UnaddressedCause(pairs);
     if (!unaddressed.empty()) cause += u" " + unaddressed;

@@ -14,6 +14,17 @@ inline constexpr std::u16string_view kMsgNoFieldsAdded = u"No fields added : Not
 inline constexpr std::u16string_view kMsgNoSaveFile = u"Invalide folder to save to.";
 inline constexpr std::u16string_view kMsgErrorWriting = u"Error writing file";
 inline constexpr std::u16string_view kMsgSaved = u"File successfully saved.";
+// The messages of the pairing helpers (header row, automatic and saved
+// pairings).
+inline constexpr std::u16string_view kMsgNoHeaderRow = u"The header row is not a row of the sheet.";
+inline constexpr std::u16string_view kMsgNothingToPair = u"No workbook open : Nothing to pair !";
+inline constexpr std::u16string_view kMsgNothingToSave = u"No fields added : Nothing to save !";
+inline constexpr std::u16string_view kMsgPairsNotLoaded = u"The pairs were not loaded.";
+inline constexpr std::u16string_view kMsgPairsSaved = u"Pairs successfully saved.";
+inline constexpr std::u16string_view kMsgAutoPaired = u"Automatic pairing done.";
+inline constexpr std::u16string_view kMsgPairsLoaded = u"Pairs loaded.";
+inline constexpr std::u16string_view kAskPairAgain =
+    u"The headers of this sheet are those of the pairs used last time.\nPair its columns the same way?";
 
 inline constexpr std::u16string_view kFieldAddress = u"Address";
 inline constexpr std::u16string_view kFieldCategory = u"Category";

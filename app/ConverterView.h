@@ -4,6 +4,7 @@
 // plain memory (app/PlainView.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,18 @@ class TConverterView {
   void ShowMessage(std::u16string_view text) { ShowMessage(text, {}); }
   // A modal question with Yes and No buttons: true for Yes.
   virtual bool AskYesNo(std::u16string_view question) = 0;
+
+  // The header row chosen, among the grid rows 1 to `lastRow` (0: no
+  // sheet open, nothing to choose).
+  virtual void ShowHeaderRow(int32_t row, int32_t lastRow) = 0;
+  // The dialogs of "Save pairs..." and "Load pairs...": a file name, empty
+  // when the user cancelled.
+  virtual std::string PairsFileToSave() = 0;
+  virtual std::string PairsFileToLoad() = 0;
+  // The pairing used last, as its saved text, kept by the window between
+  // runs (empty when there is none), and the one to keep from now on.
+  virtual std::string LastPairing() = 0;
+  virtual void RememberPairing(const std::string& text) = 0;
 };
 
 }  // namespace tabulon

@@ -57,6 +57,13 @@ class TFieldPairs {
   // read, only the pictures anchored in the cells are.
   const std::string& PhotoFolder() const { return FPhotoFolder; }
   void SetPhotoFolder(std::string folder) { FPhotoFolder = std::move(folder); }
+  // The grid row whose texts are the column headers (1 unless the user
+  // names another: title rows above the headers are common); the data rows
+  // follow it, and the rows above it are no contacts. Kept, like the date
+  // order, when the entries are freed.
+  int32_t HeaderRow() const { return FHeaderRow; }
+  int32_t FirstDataRow() const { return FHeaderRow + 1; }
+  void SetHeaderRow(int32_t row) { FHeaderRow = row < 1 ? 1 : row; }
   // The index of the entry the last Add filled (0 after a reset).
   int32_t PairPos() const { return FPairPos; }
 
@@ -90,6 +97,7 @@ class TFieldPairs {
   int32_t FPairPos = 0;
   TDateOrder FDateOrder = TDateOrder::None;
   std::string FPhotoFolder;
+  int32_t FHeaderRow = 1;
 };
 
 }  // namespace tabulon

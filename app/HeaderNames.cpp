@@ -369,7 +369,8 @@ THeaderMatch MatchHeader(std::u16string_view header) { return THeaderNames().Mat
 
 TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   TAutoPairing out;
-  if (grid.RowCount() < 2) return out;
+  const int32_t headerRow = taken.HeaderRow();
+  if (grid.RowCount() <= headerRow) return out;
   std::vector<int32_t> takenColumns;
   for (int32_t i = 0; i < taken.Count(); ++i) {
     const std::u16string& column = taken[i].Column;
@@ -384,7 +385,7 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   // The free type columns, by their loose name with numbers.
   std::map<std::u16string, int32_t> typeColumns;
   for (int32_t c = 1; c < grid.ColCount(); ++c) {
-    const std::u16string_view header = grid.Cells(c, 1);
+    const std::u16string_view header = grid.Cells(c, headerRow);
     if (header.empty() || AllBlank(header)) continue;
     if (std::find(takenColumns.begin(), takenColumns.end(), c) != takenColumns.end()) continue;
     const THeaderMatch match = names.Match(header);

@@ -59,7 +59,7 @@ struct TAutoPairing {
   std::vector<std::u16string> Lines;  // what was paired and left, in column order
 };
 
-// Pairs the headed columns of grid row 1 that `taken` leaves free with the
+// Pairs the headed columns of the header row (taken.HeaderRow()) that `taken` leaves free with the
 // fields they name, unless that field, or one filling the same value, is
 // already in `taken` (pairs made by hand win). A paired phone, e-mail or
 // address part whose header is numbered ("Phone 1 - Value", "Address 2 -

@@ -129,6 +129,28 @@ class TPlainView : public TConverterView {
   void SetAnswer(bool yes) { FAnswerYes = yes; }
   const std::vector<std::u16string>& Questions() const { return FQuestions; }
 
+  void ShowHeaderRow(int32_t row, int32_t lastRow) override {
+    FHeaderRow = row;
+    FLastRow = lastRow;
+  }
+  int32_t HeaderRow() const { return FHeaderRow; }
+  int32_t LastRow() const { return FLastRow; }
+  // What the pairs dialogs answer next; empty: a cancel.
+  void SetPairsFiles(std::string toSave, std::string toLoad) {
+    FPairsToSave = std::move(toSave);
+    FPairsToLoad = std::move(toLoad);
+  }
+  std::string PairsFileToSave() override { return FPairsToSave; }
+  std::string PairsFileToLoad() override { return FPairsToLoad; }
+  // The pairing kept from an earlier run, as the window's settings would
+  // give it: none unless set. What the workflow asks to keep is kept apart
+  // (Remembered), so that a second Open in the same view is offered nothing
+  // unless a test says so.
+  std::string LastPairing() override { return FLastPairing; }
+  void SetLastPairing(std::string text) { FLastPairing = std::move(text); }
+  void RememberPairing(const std::string& text) override { FRemembered = text; }
+  const std::string& Remembered() const { return FRemembered; }
+
  private:
   TPlainCombo FChamps;
   TPlainCombo FCarte;
@@ -147,6 +169,12 @@ class TPlainView : public TConverterView {
   int FShownSheet = -1;
   std::optional<TTextReading> FTextReading;
   std::vector<std::string> FWarnings;
+  int32_t FHeaderRow = 1;
+  int32_t FLastRow = 0;
+  std::string FPairsToSave;
+  std::string FPairsToLoad;
+  std::string FLastPairing;
+  std::string FRemembered;
 };
 
 }  // namespace tabulon

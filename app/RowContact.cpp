@@ -480,7 +480,7 @@ std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs&
   if (checked.empty()) return reports;
   // Only the date and photo cells are read again (of a file, its first
   // bytes), of the rows that give a contact, in pair order.
-  for (int32_t row = 2; row < grid.RowCount(); ++row) {
+  for (int32_t row = pairs.FirstDataRow(); row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
     for (const TFieldPair* entry : checked) {
       std::u16string problem;

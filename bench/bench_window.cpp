@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -35,6 +37,8 @@ class TBenchDialogs : public TFileDialogs {
   explicit TBenchDialogs(QString out) : FOut(std::move(out)) {}
   QString OpenWorkbook(QWidget*) override { return {}; }
   QString SaveCard(QWidget*, const QString&) override { return FOut; }
+  QString SavePairs(QWidget*) override { return {}; }
+  QString LoadPairs(QWidget*) override { return {}; }
 
  private:
   QString FOut;
@@ -52,6 +56,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TLocaleSettings settings = UserLocaleSettings();
   QApplication app(argc, argv);
+  // The user's window settings stay out of it: a pairing kept there would
+  // be offered on opening the book, with a question no one answers.
+  QTemporaryDir settingsDir;
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
   SetUpLook();
   TBenchDialogs dialogs(QString::fromLocal8Bit(argv[2]));
   TForm1 form(settings, dialogs, MakeWindowImport);

@@ -1,7 +1,10 @@
 // xls2vcf columns: the column items the window offers after opening a
-// workbook ("3 - Phone"), in the window's order, one per line.
+// workbook ("3 - Phone"), in the window's order, one per line; headers
+// read from row 1 or the row --header-row names.
 #include <iostream>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,14 +21,19 @@ namespace tabulon::cli {
 namespace {
 
 void RunColumns(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
-                const TLocaleSettings& settings) {
+                int64_t headerRow, const TLocaleSettings& settings) {
   TCellGrid XlsGrid(settings);
   const std::unique_ptr<TWorkbookImport> XlsIO = MakeSheetImport(XlsGrid, settings, sheet);
   XlsIO->SetTextChoice(text);
   XlsIO->XLSImport(fileName);
   PrintWarnings(XlsIO->Imported().Warnings);
+  if (headerRow >= XlsGrid.RowCount()) {
+    throw std::runtime_error("The header row is not a row of the sheet.\nThe sheet has no row " +
+                             std::to_string(headerRow) + ": its rows are 1 to " +
+                             std::to_string(XlsGrid.RowCount() - 1) + ".");
+  }
   // In sheet order, as the window lists them: "2 - Name" before "10 - Town".
-  const std::vector<std::u16string> items = WindowColumnItems(XlsGrid);
+  const std::vector<std::u16string> items = WindowColumnItems(XlsGrid, static_cast<int32_t>(headerRow));
   std::string out;
   // One item a line, escaped as --pair takes it: a line break (CR LF, CR or
   // LF) as \n, a backslash as \\.
@@ -41,12 +49,16 @@ void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto fileName = std::make_shared<std::string>();
   auto sheet = std::make_shared<TSheetOption>();
   auto text = std::make_shared<TTextOption>();
+  auto headerRow = std::make_shared<int64_t>(1);
   cmd->add_option("BOOK", *fileName, "the .xls workbook or delimited text (.csv, .tsv, .txt)")
       ->required();
+  cmd->add_option("--header-row", *headerRow,
+                  "The row whose texts are the column headers (default 1), as convert --header-row")
+      ->check(CLI::Range(int64_t{1}, int64_t{INT32_MAX}));
   AddSheetOption(*cmd, *sheet);
   AddTextOption(*cmd, *text);
-  cmd->callback([fileName, sheet, text, &settings] {
-    RunColumns(*fileName, sheet->Choice(), text->Choice(), settings);
+  cmd->callback([fileName, sheet, text, headerRow, &settings] {
+    RunColumns(*fileName, sheet->Choice(), text->Choice(), *headerRow, settings);
   });
 }
 

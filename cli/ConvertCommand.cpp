@@ -2,10 +2,13 @@
 // workbook is opened, paired and exported by the window's own handlers,
 // over a view in memory; what the window would show is printed.
 #include <filesystem>
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <system_error>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
 #include "app/ImportCause.h"
+#include "app/SavedPairs.h"
 #include "app/WindowXlsIO.h"
 #include "cli/Commands.h"
 #include "cli/SheetOption.h"
@@ -34,6 +38,10 @@ struct ConvertOptions {
   std::string dateOrder;
   bool autoPair = false;
   bool photoFiles = false;
+  int64_t headerRow = 0;  // 0: not given
+  std::string pairsFile;
+  std::string savePairsFile;
+  bool versionGiven = false;
   TSheetOption sheet;
   TTextOption text;
 };
@@ -83,6 +91,24 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   request.VersionItem = kVersionItems.at(options.version);
   for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
   for (const std::string& pairType : options.pairTypes) request.TypeColumns.push_back(ParsePairType(pairType));
+  // A saved pairing brings its version and header row; the options given
+  // on the command line win, as its --pairs win over its pairs.
+  std::optional<TSavedPairing> saved;
+  if (!options.pairsFile.empty()) {
+    saved = LoadSavedPairing(options.pairsFile);
+    request.Saved = &*saved;
+    if (!options.versionGiven) request.VersionItem = saved->VersionItem;
+    request.HeaderRow = saved->HeaderRow;
+    request.OnPairing = [](std::u16string_view line) { std::cerr << ToUtf8(line) << '\n'; };
+  }
+  if (options.headerRow > 0)
+    request.HeaderRow = static_cast<int32_t>(std::min<int64_t>(options.headerRow, INT32_MAX));
+  std::optional<TSavedPairing> made;
+  if (!options.savePairsFile.empty()) {
+    request.OnPaired = [&made, &request](TConverter& converter) {
+      made = PairingOf(converter.Pairs(), converter.XlsGrid(), request.VersionItem);
+    };
+  }
   TMorePairs autoPairs;
   if (options.autoPair) {
     // After the --pairs, so that theirs are taken first; what it chose and
@@ -122,6 +148,9 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   }
   std::cout << ToUtf8(message) << '\n';
+  // The pairing is kept once it gave a file: a run that failed leaves an
+  // earlier one as it was.
+  if (made) SaveSavedPairing(options.savePairsFile, *made);
   // What the file leaves out of the sheet (dates that could not be read),
   // a line each.
   if (!converter.ExportReports().empty()) {
@@ -176,7 +205,7 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
   convert->add_flag(
       "--auto", options->autoPair,
-      "Pair the columns whose header (row 1) names a field, in English, French, German, Spanish, "
+      "Pair the columns whose header (in the header row) names a field, in English, French, German, Spanish, "
       "Italian, Portuguese or Dutch, or as Google, Outlook and Thunderbird export them, after the "
       "--pairs; prints what it paired and what it left. A header naming two fields, or two headers "
       "filling one value, are left unpaired");
@@ -186,9 +215,37 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       "folder, relative to it; links are resolved and must stay below it, URLs are never fetched, and "
       "anything else is reported per row with the contact written without a photo. Without it, only "
       "a JPEG or PNG picture anchored in the Photo column's cell of the row is the contact's photo");
+  convert
+      ->add_option("--header-row", options->headerRow,
+                   "The row whose texts are the column headers (default 1), for --auto, for a COLUMN "
+                   "given as a header and for the column items; the contacts are the rows below it, "
+                   "the rows above it are left out")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            try {
+              size_t used = 0;
+              const long long row = std::stoll(text, &used);
+              if (used == text.size() && row >= 1) return {};
+            } catch (const std::exception&) {
+            }
+            return "the header row is counted from 1: " + text + " is not a row number";
+          },
+          "ROW", "row number"));
+  convert->add_option("--pairs", options->pairsFile,
+                      "A pairing saved with --save-pairs (or the window's \"Save pairs...\"): each pair "
+                      "is made where its header is found in the sheet, else it is left and said so. The "
+                      "file's version and header row are used unless --vcard or --header-row is given; "
+                      "--pair wins over a saved pair of the same column or value, and --auto pairs what "
+                      "is left");
+  convert->add_option("--save-pairs", options->savePairsFile,
+                      "Save the pairs made (by --pair, --pairs and --auto) to this JSON file, with the "
+                      "version and header row, once the vCard file is written");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
-  convert->callback([options, &settings] { RunConvert(*options, settings); });
+  convert->callback([options, convert, &settings] {
+    options->versionGiven = convert->count("--vcard") > 0;
+    RunConvert(*options, settings);
+  });
 }
 
 }  // namespace tabulon::cli

@@ -29,9 +29,9 @@ std::unique_ptr<TGridExcelIO> NewWindowXlsIO(TCellGrid& XlsGrid, TSheetOpener op
 void ResetWindowXlsGrid(TCellGrid& XlsGrid);
 
 // The column items the window offers after an import: for each grid column
-// from 1 whose header cell (grid row 1) is not empty, its number, " - " and
-// the header ("3 - Phone"), in column order, the order the window lists
-// them in.
-std::vector<std::u16string> WindowColumnItems(const TCellGrid& XlsGrid);
+// from 1 whose header cell (in `headerRow`, grid row 1 unless the user
+// names another) is not empty, its number, " - " and the header
+// ("3 - Phone"), in column order, the order the window lists them in.
+std::vector<std::u16string> WindowColumnItems(const TCellGrid& XlsGrid, int32_t headerRow = 1);
 
 }  // namespace tabulon

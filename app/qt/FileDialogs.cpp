@@ -33,4 +33,22 @@ QString TSystemFileDialogs::SaveCard(QWidget* parent, const QString& current) {
   return Run(dialog);
 }
 
+QString TSystemFileDialogs::SavePairs(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("Pairs (*.json)"));
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  return Run(dialog);
+}
+
+QString TSystemFileDialogs::LoadPairs(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Pairs (*.json)"), QStringLiteral("All files (*)")});
+  return Run(dialog);
+}
+
 }  // namespace tabulon

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include "app/ImportCause.h"
@@ -173,6 +175,16 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   connect(FButton2, &QPushButton::clicked, this, [this] { Run(&TConverter::Button2Click); });
   connect(FButton4, &QPushButton::clicked, this, [this] { Run(&TConverter::Button4Click); });
   connect(FButton3, &QPushButton::clicked, this, [this] { Run(&TConverter::Button3Click); });
+  connect(FAutoPair, &QPushButton::clicked, this, [this] { Run(&TConverter::AutoPairClick); });
+  connect(FLoadPairs, &QPushButton::clicked, this, [this] { Run(&TConverter::LoadPairsClick); });
+  connect(FSavePairs, &QPushButton::clicked, this, [this] { Run(&TConverter::SavePairsClick); });
+  connect(
+      FHeaderRow, &QSpinBox::valueChanged, this,
+      [this](int row) { Run([this, row] { FConverter->ChooseHeaderRow(row); }, false); }, Qt::QueuedConnection);
+  connect(FDateOrder, &QComboBox::currentIndexChanged, this, [this](int index) {
+    static constexpr TDateOrder kOrders[] = {TDateOrder::None, TDateOrder::DMY, TDateOrder::MDY, TDateOrder::YMD};
+    if (index >= 0 && index < 4) FConverter->SetDateOrder(kOrders[index]);
+  });
   // Queued: the workflow refills the list that was chosen from, once the
   // list is done with the choice.
   connect(
@@ -288,6 +300,7 @@ void TForm1::BuildControls() {
   MakeRule(this, "Shape2", 515);
   MakeRule(this, "Shape3", 608);
   BuildReadingControls();
+  BuildPairingControls();
 
   FChampsControl = std::make_unique<TQtCombo>(*FChamps);
   FCarteControl = std::make_unique<TQtCombo>(*FCarte);
@@ -321,11 +334,43 @@ void TForm1::BuildReadingControls() {
   }
 }
 
+void TForm1::BuildPairingControls() {
+  // Step 3's title line, right of its title.
+  FAutoPair = MakeButton(this, "AutoPair", QStringLiteral("Auto-pair"),
+                         QStringLiteral("Pair the columns whose header names a field"), {500, 519, 66, 23});
+  FLoadPairs = MakeButton(this, "LoadPairs", QStringLiteral("Load pairs..."),
+                          QStringLiteral("Pair the columns as a saved pairing does"), {570, 519, 82, 23});
+  FSavePairs = MakeButton(this, "SavePairs", QStringLiteral("Save pairs..."),
+                          QStringLiteral("Save these pairs to pair the next sheet alike"), {656, 519, 82, 23});
+  // The end of step 1's path line: the row the headers are in.
+  FHeaderRow = new QSpinBox(this);
+  FHeaderRow->setObjectName(QStringLiteral("HeaderRow"));
+  FHeaderRow->setToolTip(
+      QStringLiteral("Header row: the row whose texts name the columns; the contacts are the rows below it"));
+  FHeaderRow->setGeometry(728, 414, 41, 21);
+  FHeaderRow->setRange(1, 1);
+  FHeaderRow->setKeyboardTracking(false);
+  FHeaderRow->setEnabled(false);
+  // The end of step 4's title line: how the export reads dates in numbers
+  // only.
+  auto* dates = new QLabel(QStringLiteral("Dates :"), this);
+  dates->setObjectName(QStringLiteral("DateOrderLabel"));
+  dates->adjustSize();
+  dates->move(640, 617);
+  FDateOrder = MakeCombo(this, "DateOrder",
+                         QStringLiteral("Date order: how Birthday and Anniversary read a date in numbers only "
+                                        "(03/05/1975); Unknown reports such dates"),
+                         {684, 613, 85, 22});
+  FDateOrder->addItems({QStringLiteral("Unknown"), QStringLiteral("DMY"), QStringLiteral("MDY"), QStringLiteral("YMD")});
+  FDateOrder->setCurrentIndex(0);
+}
+
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {FGridView, FButton1, FChamps,  FCarte,           FButton2, FButton4,
                             FMemo2,    FEdit1,   FVTButtons->button(0), FVTButtons->button(1),
                             FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton(),
-                            FSheet,    FEncoding, FDelimiter};
+                            FSheet,    FEncoding, FDelimiter, FHeaderRow, FAutoPair, FLoadPairs, FSavePairs,
+                            FDateOrder};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -410,6 +455,45 @@ void TForm1::ShowTextReading(const std::optional<TTextReading>& reading) {
   FDelimiter->setToolTip(reading->DelimiterGuessed
                              ? QStringLiteral("Delimiter between the fields, guessed from the first lines")
                              : QStringLiteral("Delimiter between the fields, as chosen"));
+}
+
+void TForm1::ShowHeaderRow(int32_t row, int32_t lastRow) {
+  const QSignalBlocker quiet(FHeaderRow);
+  FHeaderRow->setRange(1, std::max(1, lastRow));
+  FHeaderRow->setValue(row);
+  FHeaderRow->setEnabled(lastRow >= 1);
+  FGridView->Model().SetHeaderRow(row);
+}
+
+std::string TForm1::PairsFileToSave() {
+  return WithInput([this] { return FDialogs.SavePairs(this); }).toStdString();
+}
+
+std::string TForm1::PairsFileToLoad() {
+  return WithInput([this] { return FDialogs.LoadPairs(this); }).toStdString();
+}
+
+namespace {
+
+const QString kLastPairingKey = QStringLiteral("pairing/last");
+
+// The window's settings: a file of the user's under the program's name
+// (~/.config/tabulon/tabulon.conf on Linux).
+QSettings WindowSettings() { return QSettings(QStringLiteral("tabulon"), QStringLiteral("tabulon")); }
+
+}  // namespace
+
+std::string TForm1::LastPairing() {
+  const QVariant text = WindowSettings().value(kLastPairingKey);
+  // Written by this window, but a file anyone may edit: a pairing is small.
+  if (!text.canConvert<QString>()) return {};
+  const QByteArray bytes = text.toString().toUtf8();
+  if (static_cast<size_t>(bytes.size()) > kSavedPairingMaxBytes) return {};
+  return bytes.toStdString();
+}
+
+void TForm1::RememberPairing(const std::string& text) {
+  WindowSettings().setValue(kLastPairingKey, QString::fromStdString(text));
 }
 
 void TForm1::ShowWarnings(const std::vector<std::string>& warnings) {

@@ -3,7 +3,10 @@
 // (app/Converter.h) behind its buttons. Where the laid-out controls leave
 // room, a list of the file's sheets (beside the open button) and a text
 // file's encoding and delimiter (right of step 2's title) let the user
-// read the file another way. The window opens at its laid-out size and may
+// read the file another way. Step 3's title line holds the pairing
+// helpers ("Auto-pair", "Load pairs...", "Save pairs..."), the end of
+// step 1's path line the header row, and the end of step 4's title line
+// the order of dates in numbers. The window opens at its laid-out size and may
 // be enlarged: the grid takes the room, the controls below it keep their
 // distance from the bottom edge.
 //
@@ -36,6 +39,7 @@ class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace tabulon {
@@ -89,10 +93,19 @@ class TForm1 : public QWidget, private TConverterView {
   void ShowSheets(const std::vector<std::u16string>& names, int shown) override;
   void ShowTextReading(const std::optional<TTextReading>& reading) override;
   void ShowWarnings(const std::vector<std::string>& warnings) override;
+  void ShowHeaderRow(int32_t row, int32_t lastRow) override;
+  std::string PairsFileToSave() override;
+  std::string PairsFileToLoad() override;
+  // Kept with Qt's settings store, under the application's name.
+  std::string LastPairing() override;
+  void RememberPairing(const std::string& text) override;
 
   void BuildControls();
   // The sheet and text reading controls, where the five steps leave room.
   void BuildReadingControls();
+  // The pairing helpers, header row and date order, where the five steps
+  // leave room.
+  void BuildPairingControls();
   void SetTabOrder();
   // Runs one handler: never while another runs, with user input shut out,
   // and with the one top-level handler for what it raises.
@@ -129,6 +142,11 @@ class TForm1 : public QWidget, private TConverterView {
   QLabel* FTextLabel = nullptr;
   QComboBox* FEncoding = nullptr;
   QComboBox* FDelimiter = nullptr;
+  QPushButton* FAutoPair = nullptr;
+  QPushButton* FLoadPairs = nullptr;
+  QPushButton* FSavePairs = nullptr;
+  QSpinBox* FHeaderRow = nullptr;
+  QComboBox* FDateOrder = nullptr;
   TSaveFileEdit* FSauver = nullptr;
   QProgressDialog* FProgress = nullptr;
   // The controls below the grid and where the layout puts them.

@@ -41,7 +41,6 @@ QPixmap Placeholder(QSize size) {
 // Row 0 and column 0 on the button face; the header row tinted.
 const QColor kFixedFace(0xEC, 0xEC, 0xEC);
 const QColor kHeaderTint(0xDD, 0xE8, 0xF6);
-constexpr int kHeaderRow = 1;
 
 }  // namespace
 
@@ -53,6 +52,16 @@ QString ColumnLetters(int col) {
 
 TGridModel::TGridModel(const TCellGrid& grid, TMetafileToSvg metafiles, QObject* parent)
     : QAbstractTableModel(parent), FGrid(grid), FMetafiles(std::move(metafiles)) {}
+
+void TGridModel::SetHeaderRow(int row) {
+  if (row == FHeaderRow) return;
+  const int before = FHeaderRow;
+  FHeaderRow = row;
+  const int last = columnCount() - 1;
+  for (const int changed : {before, row}) {
+    if (changed >= 0 && changed < rowCount() && last >= 0) emit dataChanged(index(changed, 0), index(changed, last));
+  }
+}
 
 int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FGrid.RowCount(); }
 
@@ -72,7 +81,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
       return {};
     }
     case Qt::FontRole: {
-      if (row != kHeaderRow || col == 0) return {};
+      if (row != FHeaderRow || col == 0) return {};
       QFont bold;
       bold.setBold(true);
       return bold;
@@ -87,7 +96,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
       if (const auto color = FGrid.CellStyle(col, row).Color) return QBrush(ToQColor(*color));
       if (const auto color = FGrid.RowStyle(row).Color) return QBrush(ToQColor(*color));
       if (row == 0 || col == 0) return QBrush(kFixedFace);
-      if (row == kHeaderRow) return QBrush(kHeaderTint);
+      if (row == FHeaderRow) return QBrush(kHeaderTint);
       return {};
     }
     case Qt::TextAlignmentRole: {

@@ -17,8 +17,9 @@ QString ColumnLetters(int col);
 
 // The grid's row 0 and column 0 name the sheet's columns by their letters
 // and its rows by their numbers, wherever the grid holds no text of its
-// own there; row 1, the row of the headers the columns are listed by,
-// stands out in bold on a tint.
+// own there; the header row (row 1 unless the user names another), the
+// row of the headers the columns are listed by, stands out in bold on a
+// tint.
 class TGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -40,11 +41,15 @@ class TGridModel : public QAbstractTableModel {
   // Tells the views that the grid's counts or cells changed.
   void Refresh();
 
+  int HeaderRow() const { return FHeaderRow; }
+  void SetHeaderRow(int row);
+
  private:
   QPixmap Draw(const TCellPicture& picture) const;
 
   const TCellGrid& FGrid;
   TMetafileToSvg FMetafiles;
+  int FHeaderRow = 1;
   // Decoded pictures by cell (row in the high half); cleared on Refresh.
   mutable QHash<quint64, QPixmap> FPictures;
 };

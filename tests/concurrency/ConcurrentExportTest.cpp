@@ -67,7 +67,7 @@ std::string OneByOne(const TCellGrid& grid, const TFieldPairs& pairs, TvCardVers
   TContactUids uids(pairs);
   std::string bytes;
   TvContactEncoder encoder;
-  for (int32_t r = 2; r < grid.RowCount(); ++r) {
+  for (int32_t r = pairs.FirstDataRow(); r < grid.RowCount(); ++r) {
     if (!RowHasContactData(grid, r, pairs)) continue;
     TvContact contact;
     contact.SetvCardVersion(version);
@@ -144,6 +144,40 @@ TEST_F(ConcurrentExportTest, SheetsOfAnySizeGiveWhatOneThreadWrites) {
     out.Commit();
     EXPECT_EQ(WithoutRev(test::Slurp(path)), WithoutRev(OneByOne(grid, pairs, version, card)));
     EXPECT_EQ(told, rows);
+  }
+}
+
+// With the headers lower down, the rows above them are no contacts: the
+// chunks start below the header row, wherever their edges then fall.
+TEST_F(ConcurrentExportTest, AHeaderRowLowerDownLeavesTheRowsAboveIt) {
+  TFieldPairs pairs = Pairs();
+  pairs.SetHeaderRow(3);
+  TvCard card;
+  card.SetProdID(u"-//Test//Export//EN");
+  const TvCardVersion version = vv40;
+  for (const int32_t rows : {2, 3, 258, 2050}) {
+    SCOPED_TRACE(rows);
+    TCellGrid grid(UsEnglishLocaleSettings());
+    FillSheet(grid, rows);
+    const std::string path = (FDir / "out.vcf").string();
+    std::vector<int> done;
+    TvCardFileWriter out(card, path);
+    WriteRowContacts(grid, pairs, &version, out, [&](int d, int total) {
+      EXPECT_EQ(total, rows - 2);
+      done.push_back(d);
+    });
+    out.Commit();
+    const std::string written = WithoutRev(test::Slurp(path));
+    EXPECT_EQ(written, WithoutRev(OneByOne(grid, pairs, version, card)));
+    // Row 3, the header row now, is not written (row 2's person comes
+    // back further down).
+    EXPECT_EQ(written.find(":p3@example.org\r\n"), std::string::npos);
+    EXPECT_EQ(written.find(":p4@example.org\r\n") != std::string::npos, rows > 2);
+    ASSERT_EQ(done.size(), static_cast<size_t>(rows - 2));
+    for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i], static_cast<int>(i) + 1);
+    if (rows > 2) {
+      EXPECT_EQ(grid.GetSelectedRow(0), rows + 1);
+    }
   }
 }
 

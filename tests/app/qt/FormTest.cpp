@@ -517,7 +517,13 @@ TEST_F(FormTest, ExportAsksBeforeReplacingAFileWrittenForAnotherWorkbook) {
       QStringLiteral("The file \"%1\" already exists.\nDo you want to replace it?").arg(QString::fromStdString(out));
 
   // The path stays for the second workbook: No keeps the file and the pairs.
-  OpenBook(other);
+  // Its header is the first one's, so the pairing used is offered first.
+  {
+    test::TMessageCatcher messages;
+    messages.Answer = QMessageBox::No;
+    OpenBook(other);
+    EXPECT_EQ(messages.Texts, QStringList{ToQString(kAskPairAgain)});
+  }
   Pair("1 - Name", "LastName");
   {
     test::TMessageCatcher messages;
@@ -539,7 +545,12 @@ TEST_F(FormTest, ExportAsksBeforeReplacingAFileWrittenForAnotherWorkbook) {
   EXPECT_NE(test::Slurp(out).find("Somebody Else"), std::string::npos);
 
   // Chosen again in the save dialog, which asked itself: no second question.
-  OpenBook(Book());
+  {
+    test::TMessageCatcher messages;
+    messages.Answer = QMessageBox::No;
+    OpenBook(Book());
+    EXPECT_EQ(messages.Texts, QStringList{ToQString(kAskPairAgain)});
+  }
   Pair("1 - Name", "LastName");
   QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
   {

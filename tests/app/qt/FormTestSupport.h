@@ -27,8 +27,13 @@ class TStubDialogs : public TFileDialogs {
     return SaveAnswer;
   }
 
+  QString SavePairs(QWidget*) override { return SavePairsAnswer; }
+  QString LoadPairs(QWidget*) override { return LoadPairsAnswer; }
+
   QString OpenAnswer;
   QString SaveAnswer;
+  QString SavePairsAnswer;
+  QString LoadPairsAnswer;
   std::function<void()> OnOpen;  // runs inside the open dialog
   int OpenCount = 0;
   int SaveCount = 0;

@@ -12,6 +12,8 @@
 // with ~/contacts.vcf); no file is written. WINDOW_LOOK_SIZE=WxH in the
 // environment enlarges the window to that size first.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
   const tabulon::TLocaleSettings settings = tabulon::UserLocaleSettings();
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
+  // The user's window settings stay out of the picture.
+  QTemporaryDir settingsDir;
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
   const QString styleError = tabulon::SetUpLook();
   if (!styleError.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(styleError));
