@@ -101,6 +101,7 @@ struct TOdsContentHandler::TCellStart {
   int32_t FrameEndColumn = 0;
   int32_t FrameEndRow = 0;
   double FrameEndX = 0;
+  double FrameEndY = 0;
 };
 
 TOdsContentHandler::TOdsContentHandler(const TOdsLimits& limits) : FLimits(limits) {}
@@ -420,11 +421,13 @@ void TOdsContentHandler::StartFrame(const TXmlAttribute* attributes, size_t coun
   FCell->FrameEndColumn = 0;
   FCell->FrameEndRow = 0;
   FCell->FrameEndX = 0;
+  FCell->FrameEndY = 0;
   const auto end = CellAddress(Attribute(attributes, count, kTable, "end-cell-address"), FLimits.Rows, FLimits.Columns);
   if (end) {
     FCell->FrameEndColumn = end->first;
     FCell->FrameEndRow = end->second;
     FCell->FrameEndX = ParseLengthInPoints(Attribute(attributes, count, kTable, "end-x")).value_or(0);
+    FCell->FrameEndY = ParseLengthInPoints(Attribute(attributes, count, kTable, "end-y")).value_or(0);
   }
 }
 
@@ -446,6 +449,10 @@ void TOdsContentHandler::StartImage(const TXmlAttribute* attributes, size_t coun
       if (run.First <= cell.FrameEndColumn && cell.FrameEndColumn <= run.Last && run.Size > 0) width = run.Size;
     const double widthPoints = width * 7.0 / 256 * 0.75;
     picture.Anchor.Dx2 = static_cast<int32_t>(std::clamp(cell.FrameEndX / widthPoints * 1024, 0.0, 1023.0));
+    // end-y likewise into the end row: its height is known when it is this
+    // row; a later row is taken at the default height.
+    const int32_t twips = cell.FrameEndRow == FRow && FRowHeight > 0 ? FRowHeight : 256;
+    picture.Anchor.Dy2 = static_cast<int32_t>(std::clamp(cell.FrameEndY / (twips / 20.0) * 256, 0.0, 255.0));
   }
   FSheet->Pictures.push_back(std::move(picture));
 }
