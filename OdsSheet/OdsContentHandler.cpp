@@ -127,11 +127,15 @@ void TOdsContentHandler::StartElement(const TXmlName& name, const TXmlAttribute*
         StartFrame(attributes, count);
       } else if (Is(name, kTable, "table")) {
         kind = EKind::Ignored;  // a table inside a cell is not the sheet's
-      } else if (parent != EKind::Paragraph && name.Namespace == kText && (name.Local == "p" || name.Local == "h")) {
+      } else if (name.Namespace != kText) {
+        // Shapes drawn over the cell (lines, groups, text boxes) hold
+        // paragraphs of their own, which are not the cell's text.
+        kind = EKind::Ignored;
+      } else if (name.Local == "p" || name.Local == "h") {
         kind = EKind::Paragraph;
         if (FParagraphs++ > 0) AppendText("\n");
       } else {
-        kind = parent == EKind::Paragraph ? EKind::Paragraph : EKind::InCell;
+        kind = EKind::InCell;  // a list or section around paragraphs
       }
       break;
     case EKind::CoveredCell:

@@ -85,12 +85,16 @@ TEST_F(OdsSheetSourceTest, CellsShowTheirTextAndKeepTheirValue) {
   }
 }
 
+// Notes and shapes drawn over the cell hold paragraphs of their own, which
+// are not the cell's.
 TEST_F(OdsSheetSourceTest, ParagraphsSpacesTabsAndSpansMakeOneText) {
   auto source = OpenRows(
       R"(<table:table-row><table:table-cell office:value-type="string">)"
       R"(<text:p>Main <text:span text:style-name="T1">Street</text:span><text:s text:c="3"/>1<text:tab/>a</text:p>)"
       R"(<text:p><text:a xlink:href="https://example.org">link</text:a><text:line-break/>end<text:s/></text:p>)"
       R"(<office:annotation><dc:creator>Me</dc:creator><text:p>a note</text:p></office:annotation>)"
+      R"(<draw:g><draw:line svg:x1="0in" svg:y1="0in" svg:x2="1in" svg:y2="1in"><text:p>shape</text:p></draw:line></draw:g>)"
+      R"(<draw:custom-shape><text:p>box</text:p></draw:custom-shape>)"
       R"(</table:table-cell></table:table-row>)");
   EXPECT_EQ(source->Cell(1, 1, false).Text, u"Main Street   1\ta\nlink\nend ");
   ASSERT_EQ(source->CommentCount(1), 1);
