@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "Package/PackageError.h"
+#include "XlsAdapter/common/ExcelException.h"
 #include "XlsxSheet/Drawings.h"
 #include "XlsxSheet/MergeIndex.h"
 #include "XlsxSheet/SharedStrings.h"
@@ -433,9 +434,16 @@ std::optional<TSheetPicture> TXlsxSheetSource::Picture(int32_t index) {
   const TPictureRef& ref = FPictures[static_cast<size_t>(index)];
   const uint64_t budget = FPackage.Budgets().PictureBytes;
   if (FPictureBytes >= budget) return std::nullopt;
+  // A picture that cannot be read fails as the reader's own error, which
+  // the import answers by dropping that picture and going on.
   if (ref.Part.empty() || !FPackage.Find(ref.Part))
-    throw EPackageError("A picture of the sheet names an image the workbook does not hold.");
-  const std::string bytes = FPackage.Read(ref.Part, budget - FPictureBytes);
+    throw EExcelException("The picture names an image the workbook does not hold.");
+  std::string bytes;
+  try {
+    bytes = FPackage.Read(ref.Part, budget - FPictureBytes);
+  } catch (const EPackageError& e) {
+    throw EExcelException(e.what());
+  }
   FPictureBytes += bytes.size();
   TSheetPicture picture;
   picture.Bytes.assign(bytes.begin(), bytes.end());

@@ -5,6 +5,7 @@
 #include "TextSheet/TextSheetError.h"
 #include "TextSheet/TextSheetSource.h"
 #include "XlsAdapter/XlsSheetSource.h"
+#include "app/OoxmlOpener.h"
 
 namespace tabulon {
 namespace {
@@ -42,7 +43,11 @@ std::unique_ptr<TSheetSource> OpenSheetSource(const std::string& path,
   const EContentKind kind = ClassifyFile(path);
   switch (kind) {
     case EContentKind::CompoundDocument:
+      if (IsPasswordProtectedOoxml(path)) throw ETextSheetError(kPasswordProtectedOoxml);
       return OpenXlsSheetSource(path, settings);
+    case EContentKind::Zip:
+      if (auto source = OpenOoxmlWorkbook(path, settings)) return source;
+      throw ETextSheetError(RefusalMessage(kind));
     case EContentKind::Text: {
       auto source = std::make_unique<TTextSheetSource>(path, TextOptionsFor(text, settings));
       if (opened) *opened = TextOpened(*source);
