@@ -4,6 +4,7 @@
 
 #include "Package/PackageError.h"
 #include "Package/PartName.h"
+#include "XlsxSheet/MarkupCompatibility.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -47,7 +48,8 @@ std::string TXlsxPackage::Read(std::string_view part, uint64_t budget) const {
 void TXlsxPackage::Parse(std::string_view part, uint64_t budget, TXmlHandler& handler) const {
   const auto stored = Find(part);
   if (!stored) throw EPackageError("The workbook has no part \"" + std::string(part) + "\": it is damaged.");
-  TXmlStream stream(handler, *stored);
+  TMarkupCompatibility filter(handler);
+  TXmlStream stream(filter, *stored);
   FArchive->Stream(*stored, budget, [&stream](std::string_view chunk) { stream.Feed(chunk); });
   stream.Feed({}, true);
 }

@@ -39,7 +39,8 @@ class TXlsxPackage {
   std::optional<std::string> Find(std::string_view part) const;
   // The part whole, within `budget`; fails when missing.
   std::string Read(std::string_view part, uint64_t budget) const;
-  // The part fed to `handler` as a stream, within `budget`.
+  // The part fed to `handler` as a stream, within `budget`, its
+  // markup-compatibility wrappers resolved.
   void Parse(std::string_view part, uint64_t budget, TXmlHandler& handler) const;
   // The relationships of `part` (none when it has no relationships part).
   TRelationships RelationshipsOf(std::string_view part) const;

@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "XlsxSheet/MarkupCompatibility.h"
 #include "XlsxSheet/XlsxNames.h"
 
 namespace tabulon::xlsx {
 
 void ParseXmlPart(TXmlHandler& handler, const std::string& partName, std::string_view xml) {
-  TXmlStream stream(handler, partName);
+  TMarkupCompatibility filter(handler);
+  TXmlStream stream(filter, partName);
   stream.Feed(xml, true);
 }
 

@@ -10,7 +10,8 @@
 
 namespace tabulon::xlsx {
 
-// Parses a part held whole in memory.
+// Parses a part held whole in memory, its markup-compatibility wrappers
+// resolved (TMarkupCompatibility).
 void ParseXmlPart(TXmlHandler& handler, const std::string& partName, std::string_view xml);
 
 // The value of the attribute of that local name in no namespace, none

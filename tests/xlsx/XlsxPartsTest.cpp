@@ -142,6 +142,23 @@ TEST(Styles, NumberFormatsCellFormatsFontsFills) {
   EXPECT_EQ(styles.Fills[1], (TRgbColor{0, 255, 0}));
 }
 
+TEST(Styles, AlternateContentReadsTheFallbackInItsPlace) {
+  const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+  const TXlsxStyles styles = TXlsxStyles::Parse(
+      "xl/styles.xml",
+      "<styleSheet xmlns=\"" + kMain + "\" xmlns:mc=\"" + mc + "\"><fonts><font><name val=\"A\"/></font>"
+      "<mc:AlternateContent><mc:Choice Requires=\"hs\"><font><name val=\"Choice\"/><font/></font></mc:Choice>"
+      "<mc:Fallback><font><name val=\"B\"/></font></mc:Fallback></mc:AlternateContent>"
+      "<font><name val=\"C\"/></font></fonts><cellXfs><xf fontId=\"2\"/>"
+      "<mc:AlternateContent><mc:Choice Requires=\"x14\"><xf fontId=\"9\"/></mc:Choice></mc:AlternateContent>"
+      "<xf fontId=\"1\"/></cellXfs></styleSheet>");
+  ASSERT_EQ(styles.Fonts.size(), 3u);
+  EXPECT_EQ(styles.Fonts[1].Name, u"B");
+  EXPECT_EQ(styles.Fonts[2].Name, u"C");
+  ASSERT_EQ(styles.CellFormats.size(), 2u);
+  EXPECT_EQ(styles.CellFormats[1].FontId, 1u);
+}
+
 TEST(CellReferences, ParseAndLimits) {
   struct TCase {
     const char* Text;
