@@ -8,6 +8,7 @@
 #include "TextSheet/TextSheetError.h"
 #include "TextSheet/TextSheetSource.h"
 #include "XlsAdapter/XlsSheetSource.h"
+#include "app/OoxmlOpener.h"
 
 namespace tabulon {
 namespace {
@@ -62,8 +63,10 @@ std::unique_ptr<TSheetSource> OpenSheetSource(const std::string& path,
   const EContentKind kind = ClassifyFile(path);
   switch (kind) {
     case EContentKind::CompoundDocument:
+      if (IsPasswordProtectedOoxml(path)) throw ETextSheetError(kPasswordProtectedOoxml);
       return OpenXlsSheetSource(path, settings);
     case EContentKind::Zip:
+      if (auto source = OpenOoxmlWorkbook(path, settings)) return source;
       return OpenZipPackage(path);
     case EContentKind::Text: {
       auto source = std::make_unique<TTextSheetSource>(path, TextOptionsFor(text, settings));
