@@ -18,6 +18,8 @@
 #                        xls2vcf dump under the sanitizers (printed, or
 #                        refused with a message), the grids compared with
 #                        LibreOffice's views, disagreements counted by kind
+#   make corpus-ods      LibreOffice's .ods copies of a sample of the corpus
+#                        dumped against the .xls route on General and text cells
 #   make fuzz-long FUZZ_TARGET=fuzz_workbook [CPU_SECONDS=1800]
 #                        one target for a budget of CPU time, its corpus kept
 #                        under build/fuzz-long between runs (not part of CI)
@@ -35,7 +37,7 @@ FUZZLONG  := build/fuzz-long
 CORPUS    ?= ../shared/corpus
 CORPUS_XLSX ?= ../shared/corpus-xlsx
 
-.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare corpus-xlsx clean
+.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare corpus-xlsx corpus-ods clean
 
 all: build
 
@@ -121,6 +123,12 @@ corpus-xlsx: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS) --target xls2vcf
 	LC_ALL=en_US.UTF-8 scripts/corpus-xlsx $(TESTBUILD)/bin/xls2vcf $(CORPUS_XLSX)
+
+# LibreOffice's .ods copies of the corpus (kept in build/corpus-ods) against
+# the .xls route, on cells shown in General or text; ODS_SAMPLE workbooks.
+ODS_SAMPLE ?= 60
+corpus-ods: build
+	scripts/compare-ods-with-xls $(BUILD)/bin/xls2vcf $(CORPUS) $(BUILD)/corpus-ods --sample $(ODS_SAMPLE)
 
 clean:
 	rm -rf $(BUILD)
