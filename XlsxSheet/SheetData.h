@@ -68,7 +68,9 @@ struct TSheetData {
   TPagedArray<char> Texts;
   // The cells whose formula was kept, ascending by cell.
   TPagedArray<TFormulaRef> Formulas;
-  std::vector<TColumnRange> Columns;
+  std::vector<TColumnRange> Columns;  // ascending and apart once read
+  // The range holding column `col` (from 1), null when none does.
+  const TColumnRange* ColumnRangeOf(int32_t col) const;
   std::vector<TSheetCellRange> Merges;
   int32_t LastRow = 0;
   int32_t LastColumn = 0;

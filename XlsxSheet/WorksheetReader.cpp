@@ -385,8 +385,17 @@ void TWorksheetReader::Finish() {
     std::stable_sort(FOut.Rows.begin(), FOut.Rows.end(),
                      [](const TStoredRow& a, const TStoredRow& b) { return a.Row < b.Row; });
   }
+  // Column ranges in order and apart: where two overlap, the one that
+  // starts first keeps the shared columns, so that each column has one
+  // range and finding it is a binary search.
   std::stable_sort(FOut.Columns.begin(), FOut.Columns.end(),
                    [](const TColumnRange& a, const TColumnRange& b) { return a.First < b.First; });
+  std::vector<TColumnRange> apart;
+  for (TColumnRange range : FOut.Columns) {
+    if (!apart.empty() && range.First <= apart.back().Last) range.First = apart.back().Last + 1;
+    if (range.First <= range.Last) apart.push_back(range);
+  }
+  FOut.Columns = std::move(apart);
 }
 
 }  // namespace tabulon::xlsx

@@ -30,6 +30,8 @@ constexpr double kEmuPerPixel = 9525;
 constexpr double kEmuPerTwip = 635;
 // The most pictures a sheet's drawing may list before the rest are left out.
 constexpr size_t kMaxPictures = 65536;
+// The most columns or rows a picture of one cell and a size may span.
+constexpr int kMaxAnchorWalk = 512;
 // Entries the merge index may hold (rows covered, summed over the ranges).
 constexpr uint64_t kMaxMergeRows = uint64_t{16} << 20;
 
@@ -360,19 +362,13 @@ int32_t TXlsxSheetSource::RowHeight(int32_t row) const {
 }
 
 int32_t TXlsxSheetSource::ColumnWidth(int32_t col) const {
-  for (const TColumnRange& range : FSheet.Columns) {
-    if (range.First > col) break;
-    if (col <= range.Last && range.Width >= 0) return range.Width;
-  }
-  return FSheet.DefaultColumnWidth;
+  const TColumnRange* range = FSheet.ColumnRangeOf(col);
+  return range && range->Width >= 0 ? range->Width : FSheet.DefaultColumnWidth;
 }
 
 bool TXlsxSheetSource::ColumnHidden(int32_t col) const {
-  for (const TColumnRange& range : FSheet.Columns) {
-    if (range.First > col) break;
-    if (col <= range.Last && range.Hidden) return true;
-  }
-  return false;
+  const TColumnRange* range = FSheet.ColumnRangeOf(col);
+  return range && range->Hidden;
 }
 
 double TXlsxSheetSource::ColumnEmu(int64_t column) const {
@@ -392,20 +388,23 @@ TPictureAnchor TXlsxSheetSource::AnchorOf(const TDrawingPicture& picture) const 
   TDrawingMarker to = picture.To;
   if (!picture.HasTo) {
     // One cell and a size: the far corner found by walking the columns
-    // and rows the size covers (at most to the sheet's edge).
+    // and rows the size covers, at most kMaxAnchorWalk of each (a picture
+    // claiming more is held there), so that thousands of pictures of a
+    // hostile size cannot make a walk across the whole sheet each.
     to = from;
     double left = static_cast<double>(from.ColumnOffset) + static_cast<double>(picture.Width);
-    while (to.Column < kMaxSheetColumns - 1 && left >= ColumnEmu(to.Column)) {
+    for (int steps = 0; steps < kMaxAnchorWalk && to.Column < kMaxSheetColumns - 1 && left >= ColumnEmu(to.Column);
+         ++steps) {
       left -= ColumnEmu(to.Column);
       ++to.Column;
     }
-    to.ColumnOffset = static_cast<int64_t>(left);
+    to.ColumnOffset = static_cast<int64_t>(std::min(left, ColumnEmu(to.Column)));
     double down = static_cast<double>(from.RowOffset) + static_cast<double>(picture.Height);
-    while (to.Row < kMaxSheetRows - 1 && down >= RowEmu(to.Row)) {
+    for (int steps = 0; steps < kMaxAnchorWalk && to.Row < kMaxSheetRows - 1 && down >= RowEmu(to.Row); ++steps) {
       down -= RowEmu(to.Row);
       ++to.Row;
     }
-    to.RowOffset = static_cast<int64_t>(down);
+    to.RowOffset = static_cast<int64_t>(std::min(down, RowEmu(to.Row)));
   }
   to.Column = std::min<int64_t>(to.Column, kMaxSheetColumns - 1);
   to.Row = std::min<int64_t>(to.Row, kMaxSheetRows - 1);

@@ -305,14 +305,25 @@ TEST_F(WorksheetTest, SizesMergesViewDrawing) {
   ParseXmlPart(reader, "s",
                "<worksheet xmlns=\"" + kMain + "\"><sheetViews><sheetView zoomScale=\"150\"/></sheetViews>"
                "<sheetFormatPr defaultRowHeight=\"20\"/><cols><col min=\"2\" max=\"3\" width=\"20\" hidden=\"1\"/>"
-               "<col min=\"5\" max=\"99999\" width=\"1e300\"/><col min=\"0\" max=\"1\" width=\"5\"/></cols></worksheet>");
+               "<col min=\"5\" max=\"99999\" width=\"1e300\"/><col min=\"0\" max=\"1\" width=\"5\"/>"
+               "<col min=\"3\" max=\"6\" width=\"7\"/></cols></worksheet>");
+  reader.Finish();
   EXPECT_EQ(cols.Zoom, 150);
   EXPECT_EQ(cols.DefaultRowHeight, 400);
-  ASSERT_EQ(cols.Columns.size(), 2u);
+  // Overlapping ranges are kept apart, the earlier one keeping the shared
+  // columns; a range with no first column is no range.
+  ASSERT_EQ(cols.Columns.size(), 3u);
   EXPECT_EQ(cols.Columns[0].Width, 20 * 256);
   EXPECT_TRUE(cols.Columns[0].Hidden);
-  EXPECT_EQ(cols.Columns[1].Last, 16384);
-  EXPECT_EQ(cols.Columns[1].Width, -1);
+  EXPECT_EQ(cols.Columns[1].First, 4);
+  EXPECT_EQ(cols.Columns[1].Last, 6);
+  EXPECT_EQ(cols.Columns[2].First, 7);
+  EXPECT_EQ(cols.Columns[2].Last, 16384);
+  EXPECT_EQ(cols.Columns[2].Width, -1);
+  EXPECT_EQ(cols.ColumnRangeOf(3), &cols.Columns[0]);
+  EXPECT_EQ(cols.ColumnRangeOf(5), &cols.Columns[1]);
+  EXPECT_EQ(cols.ColumnRangeOf(16384), &cols.Columns[2]);
+  EXPECT_EQ(cols.ColumnRangeOf(1), nullptr);
 }
 
 TEST_F(WorksheetTest, HostileCountsAreRefusedWithAMessage) {

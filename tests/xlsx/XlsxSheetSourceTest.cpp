@@ -172,6 +172,28 @@ TEST(XlsxSheetSource, PicturesSizesAndMerges) {
   EXPECT_THROW(source->Picture(2), EExcelException);
 }
 
+TEST(XlsxSheetSource, PicturesOfHostileSizesStayOnTheSheetWithinABoundedSpan) {
+  const auto source = Open("bad-picture-sizes.xlsx");
+  ASSERT_EQ(source->PictureCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    const auto picture = source->Picture(i);
+    ASSERT_TRUE(picture) << i;
+    const TPictureAnchor& a = picture->Anchor;
+    EXPECT_GE(a.Col1, 1) << i;
+    EXPECT_LE(a.Col2, kMaxSheetColumns) << i;
+    EXPECT_LE(a.Row2, kMaxSheetRows) << i;
+    EXPECT_LE(a.Col2 - a.Col1, 512) << i;
+    EXPECT_LE(a.Row2 - a.Row1, 512) << i;
+    EXPECT_GE(a.Col2, a.Col1) << i;
+    EXPECT_GE(a.Row2, a.Row1) << i;
+    EXPECT_LT(a.Dx2, 1024) << i;
+    EXPECT_LT(a.Dy2, 256) << i;
+  }
+  // The corner past the sheet's edge is held to its last cell.
+  EXPECT_EQ(source->Picture(2)->Anchor.Col1, kMaxSheetColumns);
+  EXPECT_EQ(source->Picture(2)->Anchor.Row1, kMaxSheetRows);
+}
+
 TEST(XlsxSheetSource, FilesLibreOfficeAndOpenpyxlWrote) {
   const auto lo = Open("libreoffice.xlsx");
   EXPECT_EQ(Text(*lo, 2, 1), u"Ada Lovelace");
