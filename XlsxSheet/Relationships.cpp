@@ -37,13 +37,18 @@ TRelationships TRelationships::Parse(std::string_view sourcePart, const std::str
   TRelationships rels;
   TRelsHandler handler(sourcePart, rels.FAll);
   ParseXmlPart(handler, relsPart, xml);
+  for (size_t i = 0; i < rels.FAll.size(); ++i) rels.FById.try_emplace(rels.FAll[i].Id, i);
   return rels;
 }
 
+const TRelationship* TRelationships::ById(std::string_view id) const {
+  const auto found = FById.find(std::string(id));
+  return found == FById.end() ? nullptr : &FAll[found->second];
+}
+
 std::optional<std::string> TRelationships::PartById(std::string_view id) const {
-  for (const TRelationship& rel : FAll)
-    if (rel.Id == id) return rel.Part;
-  return std::nullopt;
+  const TRelationship* rel = ById(id);
+  return rel ? rel->Part : std::nullopt;
 }
 
 std::optional<std::string> TRelationships::PartByType(std::string_view kind) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon::xlsx {
@@ -24,6 +25,9 @@ class TRelationships {
   // `relsPart`.
   static TRelationships Parse(std::string_view sourcePart, const std::string& relsPart, std::string_view xml);
 
+  // The relationship with that id (the first of the part's, as ids are
+  // meant to be unique), null when there is none.
+  const TRelationship* ById(std::string_view id) const;
   // The part of the relationship with that id, none when there is none
   // or it names no part.
   std::optional<std::string> PartById(std::string_view id) const;
@@ -34,6 +38,9 @@ class TRelationships {
 
  private:
   std::vector<TRelationship> FAll;
+  // Id -> position in FAll: a drawing of thousands of pictures looks up
+  // an id for each.
+  std::unordered_map<std::string, size_t> FById;
 };
 
 }  // namespace tabulon::xlsx

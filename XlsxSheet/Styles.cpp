@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Package/PackageError.h"
 #include "XlsxSheet/XlsxNames.h"
 #include "XlsxSheet/XmlPart.h"
 #include "platform/TextEncoding.h"
@@ -26,9 +27,13 @@ bool FlagOf(const TXmlAttribute* attributes, size_t count) {
   return !val || ParseBoolean(*val).value_or(true);
 }
 
+// Excel holds 64,000 cell formats at most, and as many fonts and fills:
+// a part listing far more is made to take memory, and is refused.
+constexpr size_t kMaxTableEntries = size_t{1} << 20;
+
 class TStylesHandler : public TXmlHandler {
  public:
-  explicit TStylesHandler(TXlsxStyles& out) : FOut(out) {}
+  TStylesHandler(TXlsxStyles& out, const std::string& part) : FOut(out), FPart(part) {}
 
   void StartElement(const TXmlName& name, const TXmlAttribute* attributes, size_t count) override {
     ++FDepth;
@@ -42,6 +47,9 @@ class TStylesHandler : public TXmlHandler {
                                       : ESection::Other;
       return;
     }
+    if (FOut.Fonts.size() >= kMaxTableEntries || FOut.Fills.size() >= kMaxTableEntries ||
+        FOut.CellFormats.size() >= kMaxTableEntries || FOut.NumberFormats.size() >= kMaxTableEntries)
+      throw EPackageError("The part \"" + FPart + "\" lists more formats than a workbook holds: it is refused.");
     if (FSection == ESection::NumFmts && local == "numFmt") {
       const auto code = Attribute(attributes, count, "formatCode");
       if (code) FOut.NumberFormats[IdOf(attributes, count, "numFmtId")] = FromUtf8(*code);
@@ -131,6 +139,7 @@ class TStylesHandler : public TXmlHandler {
   }
 
   TXlsxStyles& FOut;
+  const std::string& FPart;
   int FDepth = 0;
   enum class ESection { Other, NumFmts, Fonts, Fills, CellXfs };
   ESection FSection = ESection::Other;
@@ -156,7 +165,7 @@ std::optional<TRgbColor> ParseArgb(std::string_view text) {
 
 TXlsxStyles TXlsxStyles::Parse(const std::string& partName, std::string_view xml) {
   TXlsxStyles styles;
-  TStylesHandler handler(styles);
+  TStylesHandler handler(styles, partName);
   ParseXmlPart(handler, partName, xml);
   return styles;
 }

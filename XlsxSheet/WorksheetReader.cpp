@@ -188,7 +188,9 @@ void TWorksheetReader::StartElement(const TXmlName& name, const TXmlAttribute* a
     } else if (parent == EElement::MergeCells && local == "mergeCell") {
       if (const auto ref = Attribute(attributes, count, "ref"))
         if (const auto range = ParseRangeReference(*ref)) {
-          if (FOut.Merges.size() >= FBudget.MaxCells) OverBudget();
+          // A merge costs more than a cell to index: a sixteenth of the
+          // cells a sheet may keep is far more than any sheet merges.
+          if (FOut.Merges.size() >= FBudget.MaxCells / 16) OverBudget();
           FOut.Merges.push_back(*range);
         }
     }

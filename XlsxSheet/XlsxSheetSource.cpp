@@ -33,7 +33,7 @@ constexpr size_t kMaxPictures = 65536;
 // The most columns or rows a picture of one cell and a size may span.
 constexpr int kMaxAnchorWalk = 512;
 // Entries the merge index may hold (rows covered, summed over the ranges).
-constexpr uint64_t kMaxMergeRows = uint64_t{16} << 20;
+constexpr uint64_t kMaxMergeRows = uint64_t{4} << 20;
 
 std::u16string ToUtf16(std::string_view utf8) {
   std::u16string out(utf8.size(), u'\0');
@@ -169,9 +169,7 @@ void TXlsxSheetSource::SelectSheet(int32_t sheet) {
   FSelected = sheet;
 
   const TWorkbookSheet& entry = FWorkbook.Sheets[static_cast<size_t>(sheet - 1)];
-  const TRelationship* rel = nullptr;
-  for (const TRelationship& r : FWorkbookRels.All())
-    if (r.Id == entry.RelationshipId) rel = &r;
+  const TRelationship* rel = FWorkbookRels.ById(entry.RelationshipId);
   const std::string name = entry.Name;
   if (!rel || !rel->Part || !FPackage.Find(*rel->Part))
     throw EPackageError("The sheet \"" + name + "\" has no part in the workbook: it is damaged.");

@@ -93,6 +93,16 @@ TEST(Relationships, ResolvedAgainstTheSourceExternalNeverAPart) {
   EXPECT_EQ(rels.PartByType("drawing"), "xl/d.xml");
   EXPECT_EQ(rels.PartByType("image"), "xl/media/image1.png");
   EXPECT_EQ(rels.PartByType("worksheet"), std::nullopt);
+
+  // Ids are meant to be unique; of two alike, the first counts.
+  const TRelationships twice = TRelationships::Parse(
+      "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"t/worksheet\" Target=\"a.xml\"/>"
+      "<Relationship Id=\"rId1\" Type=\"t/worksheet\" Target=\"b.xml\"/></Relationships>");
+  EXPECT_EQ(twice.PartById("rId1"), "xl/a.xml");
+  ASSERT_NE(twice.ById("rId1"), nullptr);
+  EXPECT_EQ(twice.ById("rId1")->Type, "t/worksheet");
 }
 
 TEST(WorkbookPart, SheetsDateSystemAndActiveTab) {
@@ -140,6 +150,18 @@ TEST(Styles, NumberFormatsCellFormatsFontsFills) {
   ASSERT_EQ(styles.Fills.size(), 2u);
   EXPECT_EQ(styles.Fills[0], std::nullopt);
   EXPECT_EQ(styles.Fills[1], (TRgbColor{0, 255, 0}));
+}
+
+TEST(Styles, ATableFarPastAnyWorkbooksIsRefused) {
+  std::string fonts;
+  fonts.reserve(8 << 20);
+  for (size_t i = 0; i <= (size_t{1} << 20); ++i) fonts += "<font/>";
+  try {
+    TXlsxStyles::Parse("xl/styles.xml", "<styleSheet xmlns=\"" + kMain + "\"><fonts>" + fonts + "</fonts></styleSheet>");
+    ADD_FAILURE() << "read";
+  } catch (const EPackageError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("more formats than a workbook holds"));
+  }
 }
 
 TEST(Styles, AlternateContentReadsTheFallbackInItsPlace) {
@@ -337,6 +359,14 @@ TEST_F(WorksheetTest, HostileCountsAreRefusedWithAMessage) {
   for (int i = 0; i < 50; ++i) many += "<c><v>1</v></c>";
   many += "</row>";
   EXPECT_THAT(Failure(many, {20, 1000}), HasSubstr("more cells or text"));
+  std::string merges;
+  for (int i = 1; i <= 70; ++i) merges += "<mergeCell ref=\"A" + std::to_string(i) + ":B" + std::to_string(i) + "\"/>";
+  try {
+    Read("", "<mergeCells>" + merges + "</mergeCells>", {1000, 1000});
+    ADD_FAILURE() << "read";
+  } catch (const EPackageError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("more cells or text"));
+  }
   EXPECT_THAT(Failure("<row><c t=\"inlineStr\"><is><t>" + std::string(2000, 'x') + "</t></is></c></row>", {20, 1000}),
               HasSubstr("more cells or text"));
 }
