@@ -14,6 +14,12 @@
 #                        xls2vcf dump under the sanitizers: printed, or
 #                        refused with one of the system's messages
 #   make corpus-compare  the grids against LibreOffice's views of the corpus
+#   make corpus-xlsx     every .xlsx of the shared .xlsx corpus through
+#                        xls2vcf dump under the sanitizers (printed, or
+#                        refused with a message), the grids compared with
+#                        LibreOffice's views, disagreements counted by kind
+#   make corpus-ods      LibreOffice's .ods copies of a sample of the corpus
+#                        dumped against the .xls route on General and text cells
 #   make fuzz-long FUZZ_TARGET=fuzz_workbook [CPU_SECONDS=1800]
 #                        one target for a budget of CPU time, its corpus kept
 #                        under build/fuzz-long between runs (not part of CI)
@@ -29,8 +35,9 @@ PREFIX    ?= /usr/local
 CPU_SECONDS  ?= 1800
 FUZZLONG  := build/fuzz-long
 CORPUS    ?= ../shared/corpus
+CORPUS_XLSX ?= ../shared/corpus-xlsx
 
-.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare clean
+.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare corpus-xlsx corpus-ods clean
 
 all: build
 
@@ -108,6 +115,20 @@ corpus-dump: bootstrap
 # LibreOffice's views were taken under US English.
 corpus-compare: build
 	LC_ALL=en_US.UTF-8 scripts/compare-dump-with-lo $(BUILD)/bin/xls2vcf $(CORPUS)
+
+# Faults fail the target; disagreements with LibreOffice are reported, and
+# its views were taken under US English. CI runs a sample (ctest:
+# dump_corpus_xlsx_sample).
+corpus-xlsx: bootstrap
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	cmake --build $(TESTBUILD) -j $(JOBS) --target xls2vcf
+	LC_ALL=en_US.UTF-8 scripts/corpus-xlsx $(TESTBUILD)/bin/xls2vcf $(CORPUS_XLSX)
+
+# LibreOffice's .ods copies of the corpus (kept in build/corpus-ods) against
+# the .xls route, on cells shown in General or text; ODS_SAMPLE workbooks.
+ODS_SAMPLE ?= 60
+corpus-ods: build
+	scripts/compare-ods-with-xls $(BUILD)/bin/xls2vcf $(CORPUS) $(BUILD)/corpus-ods --sample $(ODS_SAMPLE)
 
 clean:
 	rm -rf $(BUILD)

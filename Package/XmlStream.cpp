@@ -1,2 +1,166 @@
-// Placeholder until the implementation lands; declared in XmlStream.h.
+// The streaming XML parser of the package layer, over expat.
+//
+// expat is created with a namespace separator, so each name arrives as
+// "URI<sep>local" and prefixes never reach the readers. The separator is
+// U+0001, a character no XML 1.0 document may hold, so it cannot occur in
+// a namespace URI or a local name.
+//
+// Package parts never need a document type: the first sign of one stops
+// the parse before its internal subset is read, so no entity is declared,
+// none expanded, nothing external fetched. A handler's exception is caught
+// here, the parser stopped, and the exception raised again once expat has
+// returned: it never unwinds through expat's C frames.
 #include "Package/XmlStream.h"
+
+#include <expat.h>
+
+#include <exception>
+#include <vector>
+
+#include "Package/PackageError.h"
+
+namespace tabulon {
+
+TXmlHandler::~TXmlHandler() = default;
+
+namespace {
+
+constexpr char kSeparator = '\x01';
+
+TXmlName SplitName(const XML_Char* name) {
+  const std::string_view full(name);
+  const size_t sep = full.rfind(kSeparator);
+  if (sep == std::string_view::npos) return TXmlName{{}, full};
+  return TXmlName{full.substr(0, sep), full.substr(sep + 1)};
+}
+
+}  // namespace
+
+struct TXmlStream::TState {
+  TXmlHandler& Handler;
+  std::string PartName;
+  int MaxDepth;
+  XML_Parser Parser = nullptr;
+  int Depth = 0;
+  bool Finished = false;
+  // Set when a handler stopped the parse: why, and at which line.
+  std::string Refusal;
+  unsigned long RefusalLine = 0;
+  std::exception_ptr HandlerFailure;
+  std::vector<TXmlAttribute> Attributes;
+
+  TState(TXmlHandler& handler, std::string partName, int maxDepth)
+      : Handler(handler), PartName(std::move(partName)), MaxDepth(maxDepth) {}
+
+  void Refuse(std::string why) {
+    if (Refusal.empty() && !HandlerFailure) {
+      Refusal = std::move(why);
+      RefusalLine = XML_GetCurrentLineNumber(Parser);
+    }
+    XML_StopParser(Parser, XML_FALSE);
+  }
+
+  void Fail(std::exception_ptr failure) {
+    if (Refusal.empty() && !HandlerFailure) HandlerFailure = std::move(failure);
+    XML_StopParser(Parser, XML_FALSE);
+  }
+
+  bool Stopped() const { return !Refusal.empty() || HandlerFailure; }
+
+  [[noreturn]] void Throw(const std::string& what, unsigned long line) const {
+    throw EPackageError("The part \"" + PartName + "\" cannot be read: line " + std::to_string(line) + ": " +
+                        what);
+  }
+
+  static void OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
+    auto& self = *static_cast<TState*>(data);
+    if (self.Stopped()) return;
+    if (++self.Depth > self.MaxDepth) {
+      self.Refuse("elements nested deeper than " + std::to_string(self.MaxDepth) + " levels");
+      return;
+    }
+    try {
+      self.Attributes.clear();
+      for (const XML_Char** at = atts; *at != nullptr; at += 2)
+        self.Attributes.push_back(TXmlAttribute{SplitName(at[0]), std::string_view(at[1])});
+      self.Handler.StartElement(SplitName(name), self.Attributes.data(), self.Attributes.size());
+    } catch (...) {
+      self.Fail(std::current_exception());
+    }
+  }
+
+  static void OnEnd(void* data, const XML_Char* name) {
+    auto& self = *static_cast<TState*>(data);
+    if (self.Stopped()) return;
+    --self.Depth;
+    try {
+      self.Handler.EndElement(SplitName(name));
+    } catch (...) {
+      self.Fail(std::current_exception());
+    }
+  }
+
+  static void OnText(void* data, const XML_Char* text, int length) {
+    auto& self = *static_cast<TState*>(data);
+    if (self.Stopped() || length <= 0) return;
+    try {
+      self.Handler.Text(std::string_view(text, static_cast<size_t>(length)));
+    } catch (...) {
+      self.Fail(std::current_exception());
+    }
+  }
+
+  static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<TState*>(data)->Refuse(
+        "it declares a document type, which is refused so that no entity is ever expanded or fetched");
+  }
+
+  static void OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                       const XML_Char*, const XML_Char*) {
+    static_cast<TState*>(data)->Refuse("it declares an entity, which is refused");
+  }
+
+  static int OnExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    return XML_STATUS_ERROR;  // never read
+  }
+};
+
+TXmlStream::TXmlStream(TXmlHandler& handler, std::string partName, int maxDepth)
+    : FState(std::make_unique<TState>(handler, std::move(partName), maxDepth)) {
+  FState->Parser = XML_ParserCreateNS(nullptr, kSeparator);
+  if (FState->Parser == nullptr) throw EPackageError("Out of memory reading \"" + FState->PartName + "\"");
+  XML_Parser parser = FState->Parser;
+  XML_SetUserData(parser, FState.get());
+  XML_SetElementHandler(parser, &TState::OnStart, &TState::OnEnd);
+  XML_SetCharacterDataHandler(parser, &TState::OnText);
+  XML_SetStartDoctypeDeclHandler(parser, &TState::OnDoctype);
+  XML_SetEntityDeclHandler(parser, &TState::OnEntity);
+  XML_SetExternalEntityRefHandler(parser, &TState::OnExternalEntity);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+TXmlStream::~TXmlStream() {
+  if (FState->Parser != nullptr) XML_ParserFree(FState->Parser);
+}
+
+void TXmlStream::Feed(std::string_view chunk, bool last) {
+  TState& state = *FState;
+  if (state.Finished) throw EPackageError("The part \"" + state.PartName + "\" was fed past its end");
+  // XML_Parse takes an int length: a huge chunk goes in pieces.
+  constexpr size_t kPiece = size_t{1} << 30;
+  do {
+    const size_t size = chunk.size() < kPiece ? chunk.size() : kPiece;
+    const bool final = last && size == chunk.size();
+    const XML_Status status = XML_Parse(state.Parser, chunk.data(), static_cast<int>(size), final ? XML_TRUE : XML_FALSE);
+    if (status != XML_STATUS_OK || state.Stopped()) {
+      state.Finished = true;
+      if (state.HandlerFailure) std::rethrow_exception(state.HandlerFailure);
+      if (!state.Refusal.empty()) state.Throw(state.Refusal, state.RefusalLine);
+      state.Throw(XML_ErrorString(XML_GetErrorCode(state.Parser)), XML_GetCurrentLineNumber(state.Parser));
+    }
+    chunk.remove_prefix(size);
+  } while (!chunk.empty());
+  if (last) state.Finished = true;
+}
+
+}  // namespace tabulon

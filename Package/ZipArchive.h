@@ -26,6 +26,10 @@ struct TZipEntry {
   uint64_t Size = 0;          // the size the archive declares, inflated
   uint64_t CompressedSize = 0;
   bool Encrypted = false;
+  // Why the entry is never read ("is encrypted", "has an absolute path"),
+  // empty when it may be: an entry is refused alone, so that a package
+  // holding one odd entry still opens.
+  std::string Fault;
 };
 
 class TZipArchive {
@@ -49,6 +53,9 @@ class TZipArchive {
   // (never all at once), with the same failures as Read.
   virtual void Stream(std::string_view name, uint64_t budget,
                       const std::function<void(std::string_view chunk)>& sink) const = 0;
+
+  // The archive file's size in bytes, which budgets are tied to.
+  virtual uint64_t FileSize() const = 0;
 };
 
 // True when the file at `path` begins as a ZIP archive does ("PK\3\4", or

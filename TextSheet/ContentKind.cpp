@@ -117,8 +117,8 @@ std::string RefusalMessage(EContentKind kind) {
     case EContentKind::Text:
       return {};
     case EContentKind::Zip:
-      return "This file is a ZIP archive (.xlsx, .ods...), which this program cannot read yet. "
-             "Save it as an .xls workbook or as .csv text and open that.";
+      return "This file is a ZIP archive that holds no workbook this program reads (.xlsx, .xlsm, .ods). "
+             "Save it as .xlsx, .xls or .csv text and open that.";
     case EContentKind::Html:
       return "This file is a web page (HTML), not a spreadsheet, whatever its name says. "
              "Open it in a spreadsheet program and save it as an .xls workbook or as .csv text.";
@@ -133,8 +133,8 @@ std::string RefusalMessage(EContentKind kind) {
     case EContentKind::Unknown:
       break;
   }
-  return "This file is not a spreadsheet this program reads: it is neither an .xls workbook "
-         "nor delimited text (.csv, .tsv, .txt).";
+  return "This file is not a spreadsheet this program reads: it is neither a workbook "
+         "(.xls, .xlsx, .xlsm) nor delimited text (.csv, .tsv, .txt).";
 }
 
 }  // namespace tabulon

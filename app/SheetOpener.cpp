@@ -1,10 +1,14 @@
 #include "app/SheetOpener.h"
 
+#include "OdsSheet/OdsSheetError.h"
+#include "OdsSheet/OdsSheetSource.h"
+#include "Package/ZipArchive.h"
 #include "TextSheet/ContentKind.h"
 #include "TextSheet/LocaleCodePage.h"
 #include "TextSheet/TextSheetError.h"
 #include "TextSheet/TextSheetSource.h"
 #include "XlsAdapter/XlsSheetSource.h"
+#include "app/OoxmlOpener.h"
 
 namespace tabulon {
 namespace {
@@ -22,6 +26,23 @@ TTextOpened TextOpened(const TTextSheetSource& source) {
   opened.Reading.DelimiterGuessed = Guessed(guesses.DelimiterFrom);
   opened.Warnings = WarningMessages(source.Report(), guesses.Encoding);
   return opened;
+}
+
+// An OpenDocument package, told by the media type its first entry names:
+// a spreadsheet opens, a package of another type is refused naming it;
+// null when the archive is no OpenDocument package.
+std::unique_ptr<TSheetSource> OpenOpenDocumentPackage(const std::string& path, const TZipArchive& archive) {
+  const auto mimeType = OpenDocumentMimeType(archive);
+  if (!mimeType) return nullptr;
+  if (!IsOpenDocumentSpreadsheet(*mimeType)) throw EOdsError(OpenDocumentRefusal(*mimeType));
+  return OpenOdsSheetSource(path);
+}
+
+// A ZIP archive opens by what it holds, whatever its name.
+std::unique_ptr<TSheetSource> OpenZipPackage(const std::string& path) {
+  const auto archive = TZipArchive::Open(path);
+  if (auto source = OpenOpenDocumentPackage(path, *archive)) return source;
+  throw ETextSheetError(RefusalMessage(EContentKind::Zip));
 }
 
 }  // namespace
@@ -42,7 +63,11 @@ std::unique_ptr<TSheetSource> OpenSheetSource(const std::string& path,
   const EContentKind kind = ClassifyFile(path);
   switch (kind) {
     case EContentKind::CompoundDocument:
+      if (IsPasswordProtectedOoxml(path)) throw ETextSheetError(kPasswordProtectedOoxml);
       return OpenXlsSheetSource(path, settings);
+    case EContentKind::Zip:
+      if (auto source = OpenOoxmlWorkbook(path, settings)) return source;
+      return OpenZipPackage(path);
     case EContentKind::Text: {
       auto source = std::make_unique<TTextSheetSource>(path, TextOptionsFor(text, settings));
       if (opened) *opened = TextOpened(*source);

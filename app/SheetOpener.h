@@ -1,10 +1,13 @@
 // The one way the program opens a file for the grid import: by what the
 // file holds, never by its name. A compound document is read as an .xls
-// workbook and text as delimited text (.csv, .tsv, .txt), whatever the
-// file is called; anything else is refused with a sentence saying what it
-// is (a ZIP archive such as .xlsx or .ods, a web page, an Excel 2003 XML
-// or flat OpenDocument spreadsheet, a vCard) or that it is not a
-// spreadsheet this program reads.
+// workbook (unless it is an .xlsx encrypted with a password), a ZIP package
+// holding a workbook as an .xlsx/.xlsm, a ZIP archive whose first entry
+// "mimetype" names the OpenDocument spreadsheet type as .ods, and text as
+// delimited text (.csv, .tsv, .txt), whatever the file is called; anything
+// else is refused with a sentence saying what it is (another ZIP archive or
+// OpenDocument package, an .xlsb, a web page, an Excel 2003 XML or flat
+// OpenDocument spreadsheet, a vCard) or that it is not a spreadsheet this
+// program reads.
 #pragma once
 
 #include <memory>

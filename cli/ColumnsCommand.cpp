@@ -50,7 +50,7 @@ void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto sheet = std::make_shared<TSheetOption>();
   auto text = std::make_shared<TTextOption>();
   auto headerRow = std::make_shared<int64_t>(1);
-  cmd->add_option("BOOK", *fileName, "the .xls workbook or delimited text (.csv, .tsv, .txt)")
+  cmd->add_option("BOOK", *fileName, "the workbook (.xls, .xlsx, .xlsm, .ods) or delimited text (.csv, .tsv, .txt)")
       ->required();
   cmd->add_option("--header-row", *headerRow,
                   "The row whose texts are the column headers (default 1), as convert --header-row")

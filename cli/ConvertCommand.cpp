@@ -174,7 +174,7 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       "Convert a sheet of a workbook (the first by default) into a vCard file, as the window does");
   convert
       ->add_option("BOOK", options->book,
-                   "Excel 97-2003 workbook (.xls) or delimited text (.csv, .tsv, .txt)")
+                   "workbook (.xls, .xlsx, .xlsm) or delimited text (.csv, .tsv, .txt)")
       ->required();
   convert->add_option("-o,--output", options->output, "vCard file to write")->required();
   convert->add_option("--vcard", options->version, "vCard version (default 3.0)")

@@ -90,7 +90,7 @@ void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto fileName = std::make_shared<std::string>();
   auto sheet = std::make_shared<TSheetOption>();
   auto text = std::make_shared<TTextOption>();
-  cmd->add_option("BOOK", *fileName, "the .xls workbook or delimited text (.csv, .tsv, .txt)")
+  cmd->add_option("BOOK", *fileName, "the workbook (.xls, .xlsx, .xlsm, .ods) or delimited text (.csv, .tsv, .txt)")
       ->required();
   AddSheetOption(*cmd, *sheet);
   AddTextOption(*cmd, *text);

@@ -6,6 +6,7 @@
 // its message on its line; the others are still listed and written. Like
 // the import, it reads no more of a sheet's pictures than
 // kMaxSheetPictureBytes.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -120,29 +121,73 @@ int32_t SheetNamed(TXLSFile& file, const std::u16string& name) {
   return chosen;
 }
 
-// A file that is not a workbook has no pictures, but it is opened all the
-// same (by its content, as the import opens it), so that a file of no kind
-// this program reads, a bad text option or a sheet the file lacks fails as
-// the import would.
-void CheckNonWorkbook(const std::string& fileName, const TSheetChoice& sheet,
-                      const TTextChoice& text, const TLocaleSettings& settings) {
+// The folder --extract names, made when missing; none without --extract.
+std::optional<std::filesystem::path> ExtractFolder(const std::optional<std::string>& extract) {
+  if (!extract) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*extract, error);
+  if (error) throw std::runtime_error("Cannot create folder \"" + *extract + "\"");
+  return std::filesystem::path(*extract);
+}
+
+TXlsImgTypes KindOf(TSheetPictureKind kind) {
+  switch (kind) {
+    case TSheetPictureKind::Jpeg: return xli_Jpeg;
+    case TSheetPictureKind::Png: return xli_Png;
+    case TSheetPictureKind::Bitmap: return xli_Bmp;
+    case TSheetPictureKind::Emf: return xli_Emf;
+    case TSheetPictureKind::Wmf: return xli_Wmf;
+    case TSheetPictureKind::Unknown: break;
+  }
+  return xli_Unknown;
+}
+
+// A file that is not an .xls is opened by its content, as the import opens
+// it, so that a file of no kind this program reads, a bad text option or a
+// sheet the file lacks fails as the import would; its pictures (an
+// .xlsx's; text has none) are listed as the sheet source gives them, a
+// picture that cannot be read with its message, and no more of them once
+// the source says the sheet's pictures took all it allows.
+void ListSourcePictures(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
+                        const std::optional<std::string>& extract, const TLocaleSettings& settings) {
   const std::unique_ptr<TSheetSource> source = OpenSheetSource(fileName, settings, text);
   const int32_t count = source->SheetCount();
+  int32_t chosen = 0;
   if (sheet.Name) {
     const std::u16string wanted = UnicodeUpper(*sheet.Name);
-    bool found = false;
-    for (int32_t i = 1; i <= count; ++i) found = found || UnicodeUpper(source->SheetName(i)) == wanted;
-    if (!found)
+    for (int32_t i = 1; i <= count; ++i)
+      if (UnicodeUpper(source->SheetName(i)) == wanted) chosen = i;
+    if (chosen == 0)
       throw EExcelException(Printf(GridIOMessages::InvalidSheetName, ToUtf8(*sheet.Name).c_str()));
-  } else if (sheet.Number.value_or(1) > count) {
-    FailIndexOutOfRange(*sheet.Number, "ActiveSheet", 1, count);
+  } else {
+    if (sheet.Number.value_or(1) > count) FailIndexOutOfRange(*sheet.Number, "ActiveSheet", 1, count);
+    chosen = std::max(1, sheet.Number.value_or(1));
+  }
+  source->SelectSheet(chosen);
+  const std::optional<std::filesystem::path> extractDir = ExtractFolder(extract);
+  for (int32_t index = 0; index < source->PictureCount(); ++index) {
+    std::optional<TSheetPicture> picture;
+    std::string failure;
+    try {
+      picture = source->Picture(index);
+      if (!picture) failure = PictureMessages::SheetPicturesTooLarge;
+    } catch (const EExcelException& e) {
+      failure = e.what();
+    }
+    const TSheetPictureKind kind = picture ? picture->Kind : TSheetPictureKind::Unknown;
+    const TPictureAnchor anchor = picture ? picture->Anchor : TPictureAnchor{};
+    std::cout << LineStart(index + 1, KindOf(kind), anchor, u"")
+              << (picture ? std::to_string(picture->Bytes.size()) : failure) << '\n';
+    if (!picture && failure == PictureMessages::SheetPicturesTooLarge) break;
+    if (picture && extractDir)
+      WriteFile(*extractDir / ("picture-" + std::to_string(index + 1) + Extension(kind)), picture->Bytes);
   }
 }
 
 void RunPictures(const std::string& fileName, const TSheetChoice& sheet, const TTextChoice& text,
                  const std::optional<std::string>& extract, const TLocaleSettings& settings) {
   if (ClassifyFile(fileName) != EContentKind::CompoundDocument) {
-    CheckNonWorkbook(fileName, sheet, text, settings);
+    ListSourcePictures(fileName, sheet, text, extract, settings);
     return;
   }
   TXLSFile file(nullptr, settings);
@@ -154,13 +199,7 @@ void RunPictures(const std::string& fileName, const TSheetChoice& sheet, const T
   if (sheetNumber > file.SheetCount())
     FailIndexOutOfRange(sheetNumber, "ActiveSheet", 1, file.SheetCount());
   file.SetActiveSheet(sheetNumber);
-  std::optional<std::filesystem::path> extractDir;
-  if (extract) {
-    extractDir = *extract;
-    std::error_code error;
-    std::filesystem::create_directories(*extractDir, error);
-    if (error) throw std::runtime_error("Cannot create folder \"" + *extract + "\"");
-  }
+  const std::optional<std::filesystem::path> extractDir = ExtractFolder(extract);
   const int32_t count = file.GetPicturesCount(-1);
   size_t taken = 0;
   for (int32_t i = 0; i < count; ++i) ListPicture(file, i, extractDir, taken);
@@ -180,7 +219,7 @@ void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings) {
   auto extract = std::make_shared<std::optional<std::string>>();
   auto text = std::make_shared<TTextOption>();
   cmd->add_option("BOOK", *fileName,
-                  "the .xls workbook (delimited text is read too, and has no pictures)")
+                  "the workbook (.xls, .xlsx, .xlsm; delimited text is read too, and has no pictures)")
       ->required();
   AddSheetOption(*cmd, *sheet);
   AddTextOption(*cmd, *text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -192,7 +193,9 @@ bool TSheetImport::ImportPicture(int32_t index, TSheetSizeTable& sizes) {
   std::optional<TSheetPicture> picture;
   try {
     picture = FSource.Picture(index);
-  } catch (const EExcelException&) {
+  } catch (const std::runtime_error&) {
+    // Each source fails with its own error (EExcelException, EOdsError,
+    // EPackageError...): the picture is dropped whatever the reader.
     return true;
   }
   if (!picture) return false;

@@ -9,6 +9,7 @@
 
 #include "XlsAdapter/biff/BaseRecord.h"
 #include "XlsAdapter/biff/RecordList.h"
+#include "XlsAdapter/common/XlsBuiltInFormats.h"
 
 namespace tabulon {
 
@@ -45,9 +46,5 @@ class TFormatRecordList : public TRecordList<TFormatRecord> {
   std::vector<size_t> FById;  // list positions ordered by format id
   bool FSorted = true;
 };
-
-// The built-in format string of ids 0-49 (empty for the others and for
-// the ids the table leaves empty). Ids 14 and 22 follow `locale`.
-std::u16string BuiltInFormat(uint16_t FormatId, const TLocaleSettings& locale);
 
 }  // namespace tabulon

@@ -17,7 +17,8 @@ QString TSystemFileDialogs::OpenWorkbook(QWidget* parent) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(
-      {QStringLiteral("Spreadsheets (*.xls *.csv *.tsv *.txt)"), QStringLiteral("Excel XLS file (*.xls)")});
+      {QStringLiteral("Spreadsheets (*.xls *.xlsx *.xlsm *.ods *.csv *.tsv *.txt)"),
+       QStringLiteral("Excel XLS file (*.xls)")});
   dialog.setDefaultSuffix(QStringLiteral("xls"));
   return Run(dialog);
 }

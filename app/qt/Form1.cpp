@@ -122,7 +122,7 @@ QString DraggedWorkbook(const QMimeData* mime) {
   const QUrl url = mime->urls().first();
   if (!url.isLocalFile()) return {};
   const QString path = url.toLocalFile();
-  for (const char* suffix : {".xls", ".csv", ".tsv", ".txt"}) {
+  for (const char* suffix : {".xls", ".xlsx", ".xlsm", ".ods", ".csv", ".tsv", ".txt"}) {
     if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) return path;
   }
   return {};

@@ -16,6 +16,7 @@
 #include "gridio/CellGrid.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
+#include "tests/support/CompoundBuilder.h"
 #include "tests/support/TempFolder.h"
 
 namespace tabulon {
@@ -72,8 +73,6 @@ TEST_F(SheetOpener, RefusesWhatNoReaderHereTakesSayingWhatItIs) {
     std::string Content;
     EContentKind Kind;
   } files[] = {
-      {"book.xlsx", std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + "[Content_Types].xml",
-       EContentKind::Zip},
       {"page.xls", "<!DOCTYPE html>\n<html><table><tr><td>Ann</td></tr></table></html>",
        EContentKind::Html},
       {"xml.xls",
@@ -90,6 +89,10 @@ TEST_F(SheetOpener, RefusesWhatNoReaderHereTakesSayingWhatItIs) {
     const std::string message = Failure(File(file.Name, file.Content));
     EXPECT_EQ(message, RefusalMessage(file.Kind)) << file.Name;
   }
+  // A ZIP archive is read as a package: one cut short says so.
+  EXPECT_NE(Failure(File("book.xlsx", std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + "[Content_Types].xml"))
+                .find("is not a complete ZIP archive"),
+            std::string::npos);
   // Each says what the file is, in a sentence of its own.
   EXPECT_NE(RefusalMessage(EContentKind::Zip).find(".xlsx"), std::string::npos);
   EXPECT_NE(RefusalMessage(EContentKind::Unknown).find("not a spreadsheet this program reads"),
@@ -151,6 +154,40 @@ TEST_F(SheetOpener, TheWindowImportTellsHowATextFileWasRead) {
   EXPECT_FALSE(import->Imported().Text);
   EXPECT_TRUE(import->Imported().Warnings.empty());
   EXPECT_EQ(import->Imported().SheetNames.at(0), u"Contacts");
+}
+
+std::string XlsxFixture(const std::string& name) {
+  return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/xlsx/" + name;
+}
+
+TEST_F(SheetOpener, ReadsAnXlsxPackageWhateverItsName) {
+  for (const char* name : {"contacts.xlsx", "contacts.xls", "contacts.csv", "contacts"}) {
+    std::filesystem::copy_file(XlsxFixture("libreoffice.xlsx"), FDir / name);
+    const TOpened opened = Open((FDir / name).string());
+    EXPECT_FALSE(opened.Text) << name;
+    EXPECT_EQ(opened.Sheet, u"Contacts") << name;
+    EXPECT_EQ(opened.A1, u"Name") << name;
+  }
+}
+
+TEST_F(SheetOpener, RefusesPasswordProtectedOoxmlAndXlsb) {
+  // Excel saves an .xlsx with a password to open as a compound document
+  // holding EncryptionInfo and EncryptedPackage.
+  testing::TCompoundBuilder builder;
+  builder.AddStream(u"EncryptionInfo", testing::Bytes(64, 4));
+  builder.AddStream(u"EncryptedPackage", testing::Bytes(4096, 0x5A));
+  const testing::Bytes image = builder.Build().Data;
+  const std::string encrypted = File("secret.xlsx", std::string(image.begin(), image.end()));
+  EXPECT_NE(Failure(encrypted).find("protected with a password"), std::string::npos) << Failure(encrypted);
+
+  std::filesystem::copy_file(XlsxFixture("binary.xlsb"), FDir / "book.zip");
+  EXPECT_NE(Failure((FDir / "book.zip").string()).find("(.xlsb)"), std::string::npos);
+  // Named .xlsb, a ZIP holding no workbook at all: refused by its name.
+  std::filesystem::copy_file(XlsxFixture("bad-no-workbook.xlsx"), FDir / "book.xlsb");
+  EXPECT_NE(Failure((FDir / "book.xlsb").string()).find("(.xlsb)"), std::string::npos);
+  // Any other ZIP archive says what it is.
+  std::filesystem::copy_file(XlsxFixture("bad-no-workbook.xlsx"), FDir / "other.xlsx");
+  EXPECT_EQ(Failure((FDir / "other.xlsx").string()), RefusalMessage(EContentKind::Zip));
 }
 
 }  // namespace

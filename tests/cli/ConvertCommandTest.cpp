@@ -206,16 +206,16 @@ TEST_F(ConvertCommandTest, AFileThatIsNoWorkbookIsSaidWhatItIs) {
     EXPECT_EQ(run.Err, "The file \"\" is invalid\n" + c.Path + ": " + c.Reason + ".\n");
     EXPECT_FALSE(std::filesystem::exists(Out()));
   }
-  // Files are told by their content: a ZIP is refused saying what it is,
-  // and text under a workbook's name is read as text (these hold no
-  // contact).
+  // Files are told by their content: a ZIP is read as a package (this one
+  // is cut short, and says so), and text under a workbook's name is read
+  // as text (these hold no contact).
   const struct {
     std::string Path;
     std::string Err;
   } others[] = {
       {File("book.xlsx", std::string("PK\x03\x04", 4) + "rest of a zip"),
-       "This file is a ZIP archive (.xlsx, .ods...), which this program cannot read yet. Save it as an "
-       ".xls workbook or as .csv text and open that.\n"},
+       "The file \"book.xlsx\" is not a complete ZIP archive: the directory at its end is missing (the "
+       "file may be cut short).\n"},
       {File("notes.xls", "Name,Phone\n"),
        "Grid empty : Nothing to export !\nThe sheet has a header row and no data row.\n"},
       {File("empty.xls", ""), "Missing Field !\nThe sheet has no column 1: it has no column at all.\n"},

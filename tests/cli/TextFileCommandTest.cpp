@@ -249,8 +249,8 @@ TEST_F(TextFileCommand, HostileTextGetsACorrectGridOrAClearMessage) {
       {"long-line.csv", longLine, 0,
        "1 cell was longer than 32,767 characters and was cut to that length.\n"},
       {"nul-early.csv", std::string("Name,Phone\nAnn\0,1\n", 18), 1,
-       "This file is not a spreadsheet this program reads: it is neither an .xls workbook nor "
-       "delimited text (.csv, .tsv, .txt).\n"},
+       "This file is not a spreadsheet this program reads: it is neither a workbook (.xls, .xlsx, "
+       ".xlsm) nor delimited text (.csv, .tsv, .txt).\n"},
       {"nul-late.csv", lateNul, 0,
        "1 character of the file is not valid UTF-8 text (or is a NUL byte) and was replaced "
        "with \"\xEF\xBF\xBD\".\n"},

@@ -98,7 +98,7 @@ TEST(Classify, LooksOnlyAtTheFirst64KiB) {
 TEST(Classify, EachRefusedKindHasItsOwnMessage) {
   EXPECT_EQ(RefusalMessage(EContentKind::Text), "");
   EXPECT_EQ(RefusalMessage(EContentKind::CompoundDocument), "");
-  EXPECT_NE(RefusalMessage(EContentKind::Zip).find("ZIP archive (.xlsx, .ods...)"),
+  EXPECT_NE(RefusalMessage(EContentKind::Zip).find("ZIP archive that holds no workbook"),
             std::string::npos);
   EXPECT_NE(RefusalMessage(EContentKind::Html).find("web page"), std::string::npos);
   EXPECT_NE(RefusalMessage(EContentKind::Excel2003Xml).find("Excel 2003 XML"), std::string::npos);

@@ -592,10 +592,12 @@ TEST_F(FormTest, DroppingAWorkbookOpensItAsOpenDoes) {
   EXPECT_EQ(Control<QLineEdit>("Edit1")->text(), QString::fromStdString(Book()));
   EXPECT_EQ(Items("Champs").size(), 3);
 
-  // Delimited text is taken as a workbook is; other files are refused.
+  // Delimited text and today's workbooks are taken as a workbook is;
+  // other files are refused.
   for (const auto& [file, taken] : std::initializer_list<std::pair<const char*, bool>>{
            {"/tmp/people.csv", true}, {"/tmp/PEOPLE.TSV", true}, {"/tmp/notes.txt", true},
-           {"/tmp/cards.vcf", false}, {"/tmp/people.xlsx", false}, {"/tmp/csv", false}}) {
+           {"/tmp/people.xlsx", true}, {"/tmp/macros.XLSM", true}, {"/tmp/calc.ods", true},
+           {"/tmp/cards.vcf", false}, {"/tmp/binary.xlsb", false}, {"/tmp/csv", false}}) {
     QMimeData other;
     other.setUrls({QUrl::fromLocalFile(QString::fromLatin1(file))});
     QDragEnterEvent offered(QPoint(100, 100), Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
@@ -747,7 +749,7 @@ TEST(FileDialogsTest, TheOpenDialogOffersSpreadsheetsAndThenExcelFiles) {
   timer.start(5);
   TSystemFileDialogs dialogs;
   EXPECT_EQ(dialogs.OpenWorkbook(nullptr), QString());
-  EXPECT_EQ(filters, (QStringList{"Spreadsheets (*.xls *.csv *.tsv *.txt)", "Excel XLS file (*.xls)"}));
+  EXPECT_EQ(filters, (QStringList{"Spreadsheets (*.xls *.xlsx *.xlsm *.ods *.csv *.tsv *.txt)", "Excel XLS file (*.xls)"}));
 }
 
 TEST_F(FormTest, InputDuringAnImportRunsNoHandlerAgain) {

@@ -1,0 +1,185 @@
+// The streaming XML parser: names by namespace, text fed in any pieces,
+// and the documents it must refuse quickly and clearly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "Package/PackageError.h"
+#include "Package/XmlStream.h"
+
+namespace tabulon {
+namespace {
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// Writes what the parser reports as one line of text: "<{ns}name a=v>",
+// runs of text joined, "</name>".
+class TTrace : public TXmlHandler {
+ public:
+  void StartElement(const TXmlName& name, const TXmlAttribute* attributes, size_t count) override {
+    Flush();
+    Out += "<{" + std::string(name.Namespace) + "}" + std::string(name.Local);
+    for (size_t i = 0; i < count; ++i) {
+      Out += " ";
+      if (!attributes[i].Name.Namespace.empty()) Out += "{" + std::string(attributes[i].Name.Namespace) + "}";
+      Out += std::string(attributes[i].Name.Local) + "=" + std::string(attributes[i].Value);
+    }
+    Out += ">";
+  }
+  void EndElement(const TXmlName& name) override {
+    Flush();
+    Out += "</" + std::string(name.Local) + ">";
+  }
+  void Text(std::string_view text) override { Pending += text; }
+  void Flush() {
+    if (!Pending.empty()) Out += "[" + Pending + "]";
+    Pending.clear();
+  }
+  std::string Out;
+  std::string Pending;
+};
+
+std::string Parse(const std::string& xml, size_t pieceSize = 0) {
+  TTrace trace;
+  TXmlStream stream(trace, "xl/worksheets/sheet1.xml");
+  if (pieceSize == 0) {
+    stream.Feed(xml, true);
+  } else {
+    for (size_t at = 0; at < xml.size(); at += pieceSize) stream.Feed(std::string_view(xml).substr(at, pieceSize));
+    stream.Feed({}, true);
+  }
+  trace.Flush();
+  return trace.Out;
+}
+
+std::string FailureOf(const std::string& xml) {
+  try {
+    Parse(xml);
+  } catch (const EPackageError& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+TEST(XmlStreamTest, NamesComeByNamespaceWhateverThePrefix) {
+  const std::string plain = std::string("<worksheet xmlns=\"") + kMain + "\"><c r=\"A1\" t=\"s\"><v>0</v></c></worksheet>";
+  const std::string prefixed =
+      std::string("<x:worksheet xmlns:x=\"") + kMain + "\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:worksheet>";
+  const std::string expected = std::string("<{") + kMain + "}worksheet><{" + kMain + "}c r=A1 t=s><{" + kMain +
+                               "}v>[0]</v></c></worksheet>";
+  EXPECT_EQ(Parse(plain), expected);
+  EXPECT_EQ(Parse(prefixed), expected);
+}
+
+TEST(XmlStreamTest, AttributesKeepTheirNamespaceAndEntitiesAreDecoded) {
+  const std::string xml =
+      "<a xmlns:r=\"urn:r\" r:id=\"rId1\" name=\"Tom &amp; Jerry &#x263A;\">x &lt; y</a>";
+  EXPECT_EQ(Parse(xml), "<{}a {urn:r}id=rId1 name=Tom & Jerry \xE2\x98\xBA>[x < y]</a>");
+}
+
+TEST(XmlStreamTest, AnyChunkingGivesTheSameEvents) {
+  // Multi-byte UTF-8 (two, three and four bytes) split across pieces of
+  // every size.
+  const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><si xmlns=\"") + kMain +
+                          "\"><t xml:space=\"preserve\">J\xC3\xBCrgen \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80</t></si>";
+  const std::string whole = Parse(xml);
+  EXPECT_NE(whole.find("J\xC3\xBCrgen \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"), std::string::npos);
+  for (size_t piece = 1; piece <= 7; ++piece) EXPECT_EQ(Parse(xml, piece), whole) << "pieces of " << piece;
+}
+
+TEST(XmlStreamTest, BillionLaughsIsRefusedAtOnce) {
+  std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    xml += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) xml += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+    xml += "\">";
+  }
+  xml += "]><lolz>&lol9;</lolz>";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string failure = FailureOf(xml);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // a hang, not a speed target
+  EXPECT_NE(failure.find("xl/worksheets/sheet1.xml"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("line 1"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("document type"), std::string::npos) << failure;
+}
+
+TEST(XmlStreamTest, ExternalEntityIsNeverRead) {
+  const std::filesystem::path secret = std::filesystem::path(::testing::TempDir()) / "xmlstream-secret.txt";
+  std::ofstream(secret) << "SECRET";
+  for (const std::string& doctype :
+       {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + secret.string() + "\">]>",
+        "<!DOCTYPE a SYSTEM \"file://" + secret.string() + "\">"}) {
+    TTrace trace;
+    TXmlStream stream(trace, "xl/sharedStrings.xml");
+    EXPECT_THROW(stream.Feed("<?xml version=\"1.0\"?>" + doctype + "<a>&e;</a>", true), EPackageError) << doctype;
+    EXPECT_EQ(trace.Out.find("SECRET"), std::string::npos);
+    EXPECT_EQ(trace.Pending.find("SECRET"), std::string::npos);
+  }
+  std::filesystem::remove(secret);
+}
+
+TEST(XmlStreamTest, UndeclaredEntityIsAnError) {
+  EXPECT_NE(FailureOf("<a>&nbsp;</a>").find("undefined entity"), std::string::npos);
+}
+
+TEST(XmlStreamTest, NestingPastTheBoundIsRefused) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  const std::string failure = FailureOf(deep);
+  EXPECT_NE(failure.find("nested deeper than 256"), std::string::npos) << failure;
+
+  // At the bound it still parses.
+  std::string fits;
+  for (int i = 0; i < 256; ++i) fits += "<a>";
+  for (int i = 0; i < 256; ++i) fits += "</a>";
+  EXPECT_NO_THROW(Parse(fits));
+}
+
+TEST(XmlStreamTest, MalformedDocumentsNameThePartAndTheLine) {
+  struct TCase {
+    const char* Xml;
+    const char* Line;
+  };
+  for (const TCase& c : {TCase{"<a>\n<b></a>", "line 2"}, TCase{"<a>\n\n<b x=\"1\" x=\"2\"/></a>", "line 3"},
+                         TCase{"<a", "line 1"}, TCase{"", "line 1"}, TCase{"<a/><b/>", "line 1"},
+                         TCase{"<a>\xFF</a>", "line 1"}, TCase{"<x:a/>", "line 1"},
+                         TCase{"<a xmlns:x=\"urn:\x01\"/>", "line 1"}}) {
+    const std::string failure = FailureOf(c.Xml);
+    EXPECT_NE(failure.find("\"xl/worksheets/sheet1.xml\""), std::string::npos) << c.Xml << ": " << failure;
+    EXPECT_NE(failure.find(c.Line), std::string::npos) << c.Xml << ": " << failure;
+  }
+}
+
+TEST(XmlStreamTest, TruncatedDocumentFailsOnlyWhenTheLastPieceComes) {
+  TTrace trace;
+  TXmlStream stream(trace, "xl/styles.xml");
+  EXPECT_NO_THROW(stream.Feed("<styleSheet><numFmts>"));
+  EXPECT_THROW(stream.Feed("", true), EPackageError);
+  // Once failed, it stays failed.
+  EXPECT_THROW(stream.Feed("</numFmts>", true), EPackageError);
+}
+
+class TThrowingHandler : public TXmlHandler {
+ public:
+  void StartElement(const TXmlName& name, const TXmlAttribute*, size_t) override {
+    ++Starts;
+    if (name.Local == "boom") throw std::length_error("too many cells");
+  }
+  void EndElement(const TXmlName&) override {}
+  void Text(std::string_view) override {}
+  int Starts = 0;
+};
+
+TEST(XmlStreamTest, HandlerExceptionReachesTheCallerAndStopsTheParse) {
+  TThrowingHandler handler;
+  TXmlStream stream(handler, "xl/worksheets/sheet1.xml");
+  EXPECT_THROW(stream.Feed("<a><boom/><b/><c/></a>", true), std::length_error);
+  EXPECT_EQ(handler.Starts, 2);
+}
+
+}  // namespace
+}  // namespace tabulon
