@@ -104,6 +104,7 @@ bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 	bench/compare-readers $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-text-route $(if $(PROFILE),--profile) $(BUILD)
+	bench/compare-ods-route $(if $(PROFILE),--profile) $(BUILD)
 
 # Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
 # sample of the same check (ctest: dump_corpus_sample).
@@ -128,6 +129,7 @@ corpus-xlsx: bootstrap
 # the .xls route, on cells shown in General or text; ODS_SAMPLE workbooks.
 ODS_SAMPLE ?= 60
 corpus-ods: build
+	scripts/bootstrap --fixtures
 	scripts/compare-ods-with-xls $(BUILD)/bin/xls2vcf $(CORPUS) $(BUILD)/corpus-ods --sample $(ODS_SAMPLE)
 
 clean:

@@ -18,6 +18,7 @@
 #include "platform/TextEncoding.h"
 #include "tests/support/CompoundBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipBytes.h"
 
 namespace tabulon {
 namespace {
@@ -99,6 +100,34 @@ TEST_F(SheetOpener, RefusesWhatNoReaderHereTakesSayingWhatItIs) {
             std::string::npos);
   EXPECT_EQ(Failure((FDir / "missing.csv").string()),
             "Cannot open file \"" + (FDir / "missing.csv").string() + "\". No such file or directory");
+}
+
+// A ZIP archive is asked what it holds: an OpenDocument package whose
+// first entry names the spreadsheet type opens as .ods whatever its name;
+// another OpenDocument type, or a ZIP of neither kind, is refused saying
+// what it is.
+TEST_F(SheetOpener, ReadsAZipByWhatItHolds) {
+  const std::string content =
+      R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+      R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+      R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>)"
+      R"(<table:table table:name="People"><table:table-row><table:table-cell><text:p>Name</text:p>)"
+      R"(</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>)"
+      R"(</office:document-content>)";
+  const auto package = [&](const std::string& mimeType) {
+    return testing::TZipBytes().Add("mimetype", mimeType, testing::kStored).Add("content.xml", content).Bytes();
+  };
+  for (const char* name : {"people.ods", "people.xls", "people.csv", "people"}) {
+    const TOpened opened = Open(File(name, package("application/vnd.oasis.opendocument.spreadsheet")));
+    EXPECT_FALSE(opened.Text) << name;
+    EXPECT_EQ(opened.Sheet, u"People") << name;
+    EXPECT_EQ(opened.A1, u"Name") << name;
+  }
+  EXPECT_NE(Failure(File("letter.ods", package("application/vnd.oasis.opendocument.text")))
+                .find("OpenDocument text document (.odt)"),
+            std::string::npos);
+  EXPECT_EQ(Failure(File("photos.ods", testing::TZipBytes().Add("a.jpg", "jpeg").Bytes())),
+            RefusalMessage(EContentKind::Zip));
 }
 
 TEST_F(SheetOpener, TheUsersLocaleNamesTheCodePageOfOlderFiles) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ class TFakeSheetSource : public TSheetSource {
   bool TellsRowEnds = true;
   std::vector<TSheetCellRange> Merged;
   std::vector<TSheetPicture> Pictures;
+  // Pictures that fail to read, by index, with the message they fail with
+  // (a reader's own error, derived from std::runtime_error).
+  std::map<int32_t, std::string> PictureFailures;
 
   // How far and how often cells were read.
   int32_t MaxRowRead = 0;
@@ -96,7 +100,11 @@ class TFakeSheetSource : public TSheetSource {
   int32_t RowOutlineLevel(int32_t) const override { return 0; }
 
   int32_t PictureCount() const override { return static_cast<int32_t>(Pictures.size()); }
-  std::optional<TSheetPicture> Picture(int32_t index) override { return Pictures.at(static_cast<size_t>(index)); }
+  std::optional<TSheetPicture> Picture(int32_t index) override {
+    if (const auto failure = PictureFailures.find(index); failure != PictureFailures.end())
+      throw std::runtime_error(failure->second);
+    return Pictures.at(static_cast<size_t>(index));
+  }
 };
 
 }  // namespace tabulon::fake
