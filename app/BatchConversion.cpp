@@ -285,7 +285,7 @@ std::u16string PairCause(const TCellGrid& grid, const TComboControl& champs, con
   return cause;
 }
 
-int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why) {
+int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why, int32_t headerRow) {
   const int32_t last = grid.ColCount() - 1;
   if (AllDigits(given)) {
     const int32_t column = DigitsValue(given);
@@ -298,12 +298,12 @@ int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16s
   int32_t column = -1;
   std::u16string_view header;
   if (SplitItem(given, column, header) && column >= 1 && column <= last &&
-      !grid.Cells(column, 1).empty() && SameText(grid.Cells(column, 1), header)) {
+      !grid.Cells(column, headerRow).empty() && SameText(grid.Cells(column, headerRow), header)) {
     return column;
   }
   std::vector<std::u16string> same;
   int32_t found = -1;
-  for (const THeadedColumn& c : Headers(grid)) {
+  for (const THeadedColumn& c : Headers(grid, headerRow)) {
     if (!c.Header.empty() && SameText(c.Header, given)) {
       same.push_back(Decimal(c.Column));
       found = c.Column;
@@ -323,12 +323,13 @@ namespace {
 void ApplyTypeColumn(TConverter& converter, std::u16string_view column, std::u16string_view typeColumn) {
   const TCellGrid& grid = converter.XlsGrid();
   std::u16string why;
-  const int32_t valueAt = GridColumnOf(grid, column, why);
+  const int32_t headerRow = converter.Pairs().HeaderRow();
+  const int32_t valueAt = GridColumnOf(grid, column, why, headerRow);
   if (valueAt < 0) throw std::runtime_error(ToUtf8(why));
-  const int32_t typeAt = GridColumnOf(grid, typeColumn, why);
+  const int32_t typeAt = GridColumnOf(grid, typeColumn, why, headerRow);
   if (typeAt < 0) throw std::runtime_error(ToUtf8(why));
   if (!converter.SetPairTypeColumn(Decimal(valueAt), Decimal(typeAt))) {
-    throw std::runtime_error(ToUtf8(u"Column " + Decimal(valueAt) + u" (" + Quoted(grid.Cells(valueAt, 1)) +
+    throw std::runtime_error(ToUtf8(u"Column " + Decimal(valueAt) + u" (" + Quoted(grid.Cells(valueAt, headerRow)) +
                                     u") is not paired with a phone, an e-mail or an address part, so it takes "
                                     u"no type column."));
   }

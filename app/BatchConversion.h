@@ -53,7 +53,8 @@ using TMorePairs = std::function<std::vector<TFieldColumn>(const TCellGrid&, con
 // The grid column a user names (its number, its item "3 - Phone", or the
 // header text of one column), whether paired or not; -1 with the reason
 // in `why` when it names none.
-int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why);
+int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16string& why,
+                     int32_t headerRow = 1);
 
 // Runs the request through `converter`, whose view is `view`, and returns
 // the message the window would have shown last: "File successfully saved."

@@ -462,7 +462,7 @@ TAutoPairing AutoPair(const TCellGrid& grid, const TFieldPairs& taken) {
   for (const auto& [column, values] : typed) {
     std::u16string of;
     for (size_t k = 0; k < values.size(); ++k) of += (k == 0 ? u"" : k + 1 == values.size() ? u" and " : u", ") + values[k];
-    lines[column] = u"Paired " + ColumnText(column, grid.Cells(column, 1)) + u" as the type of column" +
+    lines[column] = u"Paired " + ColumnText(column, grid.Cells(column, headerRow)) + u" as the type of column" +
                     (values.size() == 1 ? u" " : u"s ") + of;
   }
   for (auto& [column, line] : lines) out.Lines.push_back(std::move(line));
