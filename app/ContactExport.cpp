@@ -37,6 +37,9 @@ struct TEncodedBlock {
   };
   std::string Bytes;
   std::vector<TRowBytes> Rows;
+  // What the chunk's rows leave out (dates that could not be read), in
+  // row order, when the export is asked for it.
+  std::vector<std::u16string> Reports;
 };
 
 // Encodes blocks of rows; one per thread. It only reads the grid.
@@ -44,13 +47,15 @@ class TBlockEncoder {
  public:
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
+  // `reports`: whether the rows' reports are gathered.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision)
-      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FUids(pairs) {}
+                TDateTime revision, bool reports)
+      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FReports(reports), FUids(pairs) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
     block.Rows.clear();
+    block.Reports.clear();
     for (int32_t row = first; row < end; ++row) {
       if (!RowHasContactData(grid, row, FPairs)) continue;
       // A contact of its own for each row: nothing of one row can reach
@@ -59,7 +64,7 @@ class TBlockEncoder {
       if (FVersion != nullptr) contact.SetvCardVersion(*FVersion);
       contact.SetUpdated(FRevision);
       const TUuid plain = FUids.Plain(grid, row);
-      FillContactFromRow(grid, row, FPairs, contact);
+      FillContactFromRow(grid, row, FPairs, contact, FReports ? &block.Reports : nullptr);
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
@@ -87,15 +92,17 @@ class TBlockEncoder {
   const TFieldPairs& FPairs;
   const TvCardVersion* FVersion;
   const TDateTime FRevision;
+  const bool FReports;
   TContactUids FUids;
   TvContactEncoder FEncoder;
 };
 
 // On the calling thread, in row order: each row of the block selected, the
 // UIDs of repeated rows made and written over the plain ones, progress told;
-// then the block's bytes written.
+// then the block's bytes written and its reports added to `reports`.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
-                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow) {
+                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow,
+                std::vector<std::u16string>* reports) {
   auto next = block.Rows.begin();
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
@@ -110,6 +117,9 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
     if (progress) progress(r - firstRow + 1, total);
   }
   out.WriteBytes(block.Bytes);
+  if (reports) {
+    for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
+  }
 }
 
 // The chunks of an export, from their encoding on two threads to their
@@ -234,7 +244,8 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
 }
 
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress) {
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
@@ -242,11 +253,11 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  TBlockEncoder ours(out.Card(), pairs, version, revision);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision);
+  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr);
+  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr);
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow);
+    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);
   });
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
@@ -28,8 +30,11 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 // in `version` (none: the contact's default), each with its UID. Each row
 // is made the grid's selected row in turn, on the calling thread, which is
 // also where `progress` is told; the grid's watchers hear of the selection
-// once, at the end, with the last data row selected.
+// once, at the end, with the last data row selected. `reports`, when
+// given, receives what the file leaves out, as RowReports gives it (read in
+// the same pass as the contacts, not in one of its own).
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress);
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports = nullptr);
 
 }  // namespace tabulon

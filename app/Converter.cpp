@@ -488,10 +488,12 @@ void TConverter::SaveContacts() {
   TvCardVersion version = vv30;
   const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
   FExportReports.clear();
-  if (FCatalogueFields) FExportReports = RowReports(FXlsGrid, FPairs);
+  std::vector<std::u16string> reports;
   TvCardFileWriter out(FvCard1, fileName);
-  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress);
+  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
+                   FCatalogueFields ? &reports : nullptr);
   out.Commit();
+  FExportReports = std::move(reports);
   FOwnFiles.insert(FileKey(fileName));
   RememberPairing();
   FView.ShowMessage(kMsgSaved, UnaddressedCause(FPairs));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "vcard/AtomicFile.h"
+#include "vcard/Writer.h"
 
 namespace tabulon {
 
@@ -23,6 +24,9 @@ class TvContactEncoder {
  public:
   // Appends the contact's bytes to `out`. Runs EncodePhoto on the contact.
   void Append(const TvCard& card, TvContact& contact, std::string& out);
+
+ private:
+  TvRevisionText FRevision;  // the REV text of the contacts encoded last
 };
 
 class TvCardFileWriter {

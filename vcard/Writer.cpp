@@ -176,8 +176,11 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 class ContactWriter {
  public:
-  ContactWriter(const TvCard& card, TvContact& contact, std::string& out)
+  // `revision`, when given, keeps the REV text from contact to contact.
+  ContactWriter(const TvCard& card, TvContact& contact, std::string& out,
+                TvRevisionText* revision = nullptr)
       : FCard(card),
+        FRevision(revision),
         FContact(contact),
         // A contact without a version is spelled as 3.0 spells it; only its
         // VERSION line is left out.
@@ -591,8 +594,22 @@ class ContactWriter {
     const TDateTime rev = FContact.Updated() != 0 ? FContact.Updated() : NowUtc();
     Begin("REV");
     Value();
-    AppendTimestamp(FOut, rev);
+    AppendRevision(rev);
     End();
+  }
+
+  // An export gives every contact the same time: its text is kept rather
+  // than worked out again. A time that cannot be written is never kept,
+  // so it fails for every contact that has it.
+  void AppendRevision(TDateTime rev) {
+    if (FRevision == nullptr) return AppendTimestamp(FOut, rev);
+    if (FRevision->Text.empty() || FRevision->Time != rev) {
+      std::string text;
+      AppendTimestamp(text, rev);
+      FRevision->Text = std::move(text);
+      FRevision->Time = rev;
+    }
+    FOut += FRevision->Text;
   }
 
   // ANNIVERSARY exists from 4.0 on (RFC 6350). GNOME's contact library
@@ -794,6 +811,7 @@ class ContactWriter {
   }
 
   const TvCard& FCard;
+  TvRevisionText* const FRevision;
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
   std::string& FOut;
@@ -818,6 +836,11 @@ void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out
 
 void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out) {
   ContactWriter(card, contact, out).Write();
+}
+
+void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out,
+                       TvRevisionText& revision) {
+  ContactWriter(card, contact, out, &revision).Write();
 }
 
 }  // namespace tabulon

@@ -25,4 +25,16 @@ void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out
 // buffer and never holds the text twice.
 void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out);
 
+// What a writer of contact after contact keeps between them: the text of
+// the last revision time written, which the contacts of one export share
+// (worked out once, not once per contact).
+struct TvRevisionText {
+  double Time = 0;   // a TDateTime; Text is empty until one is written
+  std::string Text;  // "2020-12-26T20:39:28Z"
+};
+// The same as above, the REV text taken from `revision` when it is that
+// of the contact's time, else worked out and kept there.
+void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out,
+                       TvRevisionText& revision);
+
 }  // namespace tabulon

@@ -181,6 +181,40 @@ TEST_F(ConcurrentExportTest, AHeaderRowLowerDownLeavesTheRowsAboveIt) {
   }
 }
 
+// The cells the file leaves out are reported in the export's own pass, by
+// both threads: the reports come in row order, as a pass of their own over
+// the grid gives them, whichever thread read their rows.
+TEST_F(ConcurrentExportTest, ReportsComeInRowOrderWhicheverThreadReadTheRow) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  FillSheet(grid);
+  grid.SetColCount(6);
+  grid.SetCells(5, 1, u"Birthday");
+  for (int32_t r = 2; r < kRows + 2; ++r) {
+    // Dates, and in every chunk a few that say nothing a date can: those
+    // of rows that give no contact (every 250th) are not reported.
+    const char* birthday = r % 113 == 0 ? "soon" : r % 50 == 0 ? "03/05/1975" : "1975-03-05";
+    grid.SetCells(5, r, FromUtf8(birthday));
+  }
+  TFieldPairs pairs = Pairs();
+  ASSERT_TRUE(pairs.Add(u"Birthday", u"5"));
+  const std::vector<std::u16string> expected = RowReports(grid, pairs);
+  ASSERT_GT(expected.size(), size_t{100});
+  TvCard card;
+  const TvCardVersion version = vv30;
+  std::vector<std::u16string> reports;
+  TvCardFileWriter out(card, (FDir / "out.vcf").string());
+  WriteRowContacts(grid, pairs, &version, out, nullptr, &reports);
+  out.Commit();
+  ASSERT_EQ(reports.size(), expected.size());
+  for (size_t i = 0; i < reports.size(); ++i) ASSERT_EQ(ToUtf8(reports[i]), ToUtf8(expected[i])) << i;
+  // Without a place for them, none are gathered and the file is the same.
+  TvCardFileWriter again(card, (FDir / "again.vcf").string());
+  WriteRowContacts(grid, pairs, &version, again, nullptr);
+  again.Commit();
+  EXPECT_EQ(WithoutRev(test::Slurp((FDir / "again.vcf").string())),
+            WithoutRev(test::Slurp((FDir / "out.vcf").string())));
+}
+
 // A handler that stops the export (the window's progress might) stops
 // both threads: the exception reaches the caller, no thread is left
 // running over the grid, and the file that was there is kept.

@@ -14,6 +14,7 @@
 #include "vcard/Card.h"
 #include "vcard/CardFileWriter.h"
 #include "vcard/Errors.h"
+#include "vcard/Writer.h"
 
 namespace tabulon {
 namespace {
@@ -87,6 +88,34 @@ TEST_F(SaveToFile, ContactThatCannotBeWrittenKeepsTheOldFile) {
   char byte = 0;
   EXPECT_EQ(read(reader, &byte, 1), 0) << "no writer wrote to the pipe";
   close(reader);
+}
+
+// An encoder keeps the REV text of the contact before: each contact still
+// gets its own time, whether it shares the one before or not, and a time
+// that cannot be written fails every time, also right after a good one.
+TEST_F(SaveToFile, EncoderWritesEachContactsOwnRevision) {
+  TvContactEncoder encoder;
+  const double june = 44000.5, july = 44030.25, bad = 1e300;
+  for (const double time : {june, june, july, june, bad, june, bad, bad, july}) {
+    SCOPED_TRACE(time);
+    TvContact contact;
+    contact.SetLastName(u"Lee");
+    contact.SetUpdated(time);
+    std::string got;
+    if (time == bad) {
+      EXPECT_THROW(encoder.Append(FCard, contact, got), EvCardError);
+      continue;
+    }
+    encoder.Append(FCard, contact, got);
+    std::string expected;
+    AppendContactUtf8(FCard, contact, expected);
+    EXPECT_EQ(got, expected + "\r\n");
+  }
+  TvContact contact;
+  contact.SetUpdated(july);
+  std::string got;
+  encoder.Append(FCard, contact, got);
+  EXPECT_NE(got.find("\r\nREV:2020-07-18T06:00:00Z\r\n"), std::string::npos) << got;
 }
 
 // Contacts written one at a time reach the file only at Commit: until then,
