@@ -85,6 +85,21 @@ std::u16string JoinedLines(const std::vector<std::u16string>& lines) {
   return out;
 }
 
+// The folder of a workbook opened by its absolute path; none for a
+// relative one, whose folder depends on where the program runs.
+std::string WorkbookFolder(const std::string& book) {
+  const std::filesystem::path path(book);
+  if (!path.is_absolute()) return {};
+  return path.lexically_normal().parent_path().string();
+}
+
+std::u16string TypeSelectionCause(bool pairChosen, bool columnChosen) {
+  if (!pairChosen && !columnChosen)
+    return u"Choose a pair in the list, then the column holding its type in XLS File Fields.";
+  if (!pairChosen) return u"No pair of the list is chosen.";
+  return u"No column of the sheet is chosen to hold the pair's type.";
+}
+
 }  // namespace
 
 TConverter::TConverter(TConverterView& view, TCellGrid& grid, TWorkbookImport& import)
@@ -328,6 +343,56 @@ void TConverter::OfferFieldAgain(std::u16string_view label) {
   }
 }
 
+void TConverter::TypeColumnClick() {
+  TPairListControl& memo = FView.Memo2();
+  TComboControl& champs = FView.Champs();
+  const int pair = memo.CurrentPair();
+  const int columnIndex = champs.ItemIndex();
+  const bool pairChosen = pair >= 0 && pair < memo.PairCount();
+  const bool columnChosen = columnIndex >= 0 && columnIndex < champs.Count();
+  // Unlike Remove, no pair stands in for an unchosen one: a type given to
+  // the wrong pair would type every row's item wrongly without a word.
+  if (!pairChosen || !columnChosen) {
+    FView.ShowMessage(kMsgMissingTypeColumn, TypeSelectionCause(pairChosen, columnChosen));
+    return;
+  }
+  if (!FPairs.SetTypeColumn(ColumnOfItem(memo.Key(pair)), ColumnOfItem(champs.Item(columnIndex)))) {
+    FView.ShowMessage(kMsgTakesNoType, memo.Value(pair) +
+                                           u" takes no type column: only a phone, an e-mail or a part of an "
+                                           u"address does.");
+    return;
+  }
+  ShowTypeColumn(pair);
+}
+
+void TConverter::ShowTypeColumn(int pair) {
+  TPairListControl& memo = FView.Memo2();
+  const std::u16string column = ColumnOfItem(memo.Key(pair));
+  for (int32_t i = 0; i < FPairs.Count(); ++i) {
+    const TFieldPair& entry = FPairs[i];
+    if (entry.Free() || entry.Column != column) continue;
+    memo.SetNote(pair, entry.TypeColumn.empty() ? u"" : u" (type: " + entry.TypeColumn + u")");
+    return;
+  }
+}
+
+void TConverter::AddTypeColumn(int32_t column, int32_t typeColumn, std::u16string& line) {
+  if (typeColumn <= 0) return;
+  const int pair = FView.Memo2().PairCount() - 1;
+  if (pair < 0 || !FPairs.SetTypeColumn(DecimalText(column), DecimalText(typeColumn))) {
+    line += u"; its type column " + DecimalText(typeColumn) + u" was left: the field takes no type";
+    return;
+  }
+  ShowTypeColumn(pair);
+  line += u", its type in column " + DecimalText(typeColumn) + u" \"" +
+          EscapedItemText(FXlsGrid.Cells(typeColumn, FPairs.HeaderRow())) + u"\"";
+}
+
+void TConverter::SetReadPhotoFiles(bool on) {
+  FReadPhotoFiles = on;
+  if (!on) FPairs.SetPhotoFolder({});
+}
+
 void TConverter::ChooseHeaderRow(int32_t row) {
   if (!FBookOpen || row == FPairs.HeaderRow()) return;
   const int32_t lastRow = FXlsGrid.RowCount() - 1;
@@ -382,7 +447,7 @@ std::vector<std::u16string> TConverter::PairSaved(const TSavedPairing& pairing) 
   std::vector<std::u16string> lines = std::move(match.Lines);
   for (const TMatchedPair& pair : match.Pairs) {
     std::u16string line;
-    PairColumn(pair.Column, *pair.Field, line);
+    if (PairColumn(pair.Column, *pair.Field, line)) AddTypeColumn(pair.Column, pair.TypeColumn, line);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -395,7 +460,7 @@ std::vector<std::u16string> TConverter::PairAutomatically() {
     if (line.rfind(u"Paired ", 0) != 0) lines.push_back(line);
   for (const TAutoPair& pair : pairing.Pairs) {
     std::u16string line;
-    PairColumn(pair.Column, *pair.Field, line);
+    if (PairColumn(pair.Column, *pair.Field, line)) AddTypeColumn(pair.Column, pair.TypeColumn, line);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -488,6 +553,7 @@ void TConverter::SaveContacts() {
   TvCardVersion version = vv30;
   const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
   FExportReports.clear();
+  if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
   std::vector<std::u16string> reports;
   TvCardFileWriter out(FvCard1, fileName);
   WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
@@ -496,6 +562,9 @@ void TConverter::SaveContacts() {
   FExportReports = std::move(reports);
   FOwnFiles.insert(FileKey(fileName));
   RememberPairing();
+  // What the file leaves out (dates and photos that could not be read)
+  // goes with the message that it was saved.
+  FView.ShowExportReports(FExportReports);
   FView.ShowMessage(kMsgSaved, UnaddressedCause(FPairs));
   ResetForPairing();
 }

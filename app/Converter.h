@@ -94,6 +94,13 @@ class TConverter {
   // says what was left.
   void LoadPairsClick();
 
+  // "Type column": the column chosen in Champs holds, row by row, the type
+  // in words ("Mobile", "Work") of the chosen pair's phone, e-mail or
+  // address; the pair list shows it after the pair's column. A message
+  // says why when no pair or no column is chosen, or the pair's field
+  // takes no type. Removing the pair removes its type column with it.
+  void TypeColumnClick();
+
   // Makes the pairs of `pairing` that the sheet allows, after those in the
   // list (which win: a column or a value they take leaves the saved pair
   // unpaired); returns a line for each pair made or left.
@@ -121,6 +128,12 @@ class TConverter {
   // Lets a Photo cell name an image file below `folder` (the workbook's,
   // absolute); empty: only pictures anchored in the cells are photos.
   void SetPhotoFolder(std::string folder) { FPairs.SetPhotoFolder(std::move(folder)); }
+  // The window's "Read photo files named in cells": on, each export lets a
+  // Photo cell name an image file below the folder of the workbook open
+  // (its path as opened, which must be absolute: a relative one names no
+  // folder and no file is read); off, none is read.
+  void SetReadPhotoFiles(bool on);
+  bool ReadPhotoFiles() const { return FReadPhotoFiles; }
   // The pair of grid column `column` takes the type of each row's item
   // from grid column `typeColumn` (both decimal text); false when no pair
   // holds that column or its field takes no type (TFieldPairs::SetTypeColumn).
@@ -166,6 +179,12 @@ class TConverter {
   // Pairs the field with the grid column as Add would, when both are
   // offered; else the line says why not.
   bool PairColumn(int32_t column, const TCatalogueField& field, std::u16string& line);
+  // Gives the pair just added for grid column `column` the type column
+  // `typeColumn` (0: none) and shows it in the list; `line`, saying the
+  // pair was made, says so too, or why not.
+  void AddTypeColumn(int32_t column, int32_t typeColumn, std::u16string& line);
+  // Shows the type column of the list's pair `pair` after its column.
+  void ShowTypeColumn(int pair);
   // Puts the saved pairing in place of the list's pairs and says how it
   // went.
   void ApplySavedPairing(const TSavedPairing& pairing);
@@ -207,6 +226,7 @@ class TConverter {
   // (xls2vcf convert makes it with the sheet its user named).
   bool FChoiceMade = false;
   bool FCatalogueFields = false;
+  bool FReadPhotoFiles = false;
   std::vector<std::u16string> FExportReports;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;

@@ -23,6 +23,8 @@ inline constexpr std::u16string_view kMsgPairsNotLoaded = u"The pairs were not l
 inline constexpr std::u16string_view kMsgPairsSaved = u"Pairs successfully saved.";
 inline constexpr std::u16string_view kMsgAutoPaired = u"Automatic pairing done.";
 inline constexpr std::u16string_view kMsgPairsLoaded = u"Pairs loaded.";
+inline constexpr std::u16string_view kMsgMissingTypeColumn = u"Missing pair or type column !";
+inline constexpr std::u16string_view kMsgTakesNoType = u"This pair takes no type column.";
 inline constexpr std::u16string_view kAskPairAgain =
     u"The headers of this sheet are those of the pairs used last time.\nPair its columns the same way?";
 

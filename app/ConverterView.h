@@ -46,6 +46,10 @@ class TPairListControl {
   virtual void Clear() = 0;
   // The pair the user chose; -1 when none is chosen.
   virtual int CurrentPair() const = 0;
+  // A remark shown with the pair (its type column, " (type: 22)"); Key
+  // and Value stay as appended. Empty: none.
+  virtual void SetNote(int pair, std::u16string_view note) = 0;
+  virtual std::u16string Note(int pair) const = 0;
 };
 
 // The version radio group: items "V2.1", "V3.0", "V4.0".
@@ -100,6 +104,10 @@ class TConverterView {
   // import's own message when a file could not be read again.
   virtual void ShowMessage(std::u16string_view text, std::u16string_view cause) = 0;
   void ShowMessage(std::u16string_view text) { ShowMessage(text, {}); }
+  // What an export left out, one line a row and cell (a date or a photo
+  // that could not be read), given just before the message that the file
+  // was saved, which shows them with it; empty when nothing was left out.
+  virtual void ShowExportReports(const std::vector<std::u16string>& reports) = 0;
   // A modal question with Yes and No buttons: true for Yes.
   virtual bool AskYesNo(std::u16string_view question) = 0;
 

@@ -25,15 +25,18 @@ void TPlainCombo::SetItemIndex(int index) { FItemIndex = index >= 0 && index < C
 
 void TPlainPairList::Append(std::u16string_view key, std::u16string_view value) {
   FPairs.emplace_back(key, value);
+  FNotes.emplace_back();
 }
 
 void TPlainPairList::Delete(int pair) {
   FPairs.erase(FPairs.begin() + pair);
+  FNotes.erase(FNotes.begin() + pair);
   if (FCurrent >= PairCount()) FCurrent = PairCount() - 1;
 }
 
 void TPlainPairList::Clear() {
   FPairs.clear();
+  FNotes.clear();
   FCurrent = -1;
 }
 

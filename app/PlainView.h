@@ -40,11 +40,14 @@ class TPlainPairList : public TPairListControl {
   void Clear() override;
   int CurrentPair() const override { return FCurrent; }
   void SetCurrentPair(int pair) { FCurrent = pair; }
+  void SetNote(int pair, std::u16string_view note) override { FNotes.at(pair) = note; }
+  std::u16string Note(int pair) const override { return FNotes.at(pair); }
 
   const std::vector<std::pair<std::u16string, std::u16string>>& Pairs() const { return FPairs; }
 
  private:
   std::vector<std::pair<std::u16string, std::u16string>> FPairs;
+  std::vector<std::u16string> FNotes;  // one per pair
   int FCurrent = -1;
 };
 
@@ -119,6 +122,11 @@ class TPlainView : public TConverterView {
     FWarnings.clear();
   }
 
+  // The reports of the last export (the command line prints them from the
+  // converter, every one).
+  void ShowExportReports(const std::vector<std::u16string>& reports) override { FReports = reports; }
+  const std::vector<std::u16string>& Reports() const { return FReports; }
+
   // Questions are kept in the order asked and all get the same answer: Yes
   // unless told otherwise. The command line answers Yes, since its user
   // named the output file.
@@ -164,6 +172,7 @@ class TPlainView : public TConverterView {
   std::vector<std::u16string> FMessages;
   std::vector<std::u16string> FCauses;
   std::vector<std::u16string> FQuestions;
+  std::vector<std::u16string> FReports;
   bool FAnswerYes = true;
   std::vector<std::u16string> FSheets;
   int FShownSheet = -1;

@@ -189,6 +189,29 @@ class THeaderIndex {
   std::map<std::u16string, std::vector<int32_t>> FByKey;
 };
 
+// The column a saved pair's type column is now: by its header first, as
+// the pair's own column is found, else by its number when it was saved
+// without a header. 0 when none was saved, or with the reason in `why`
+// when it is not found.
+int32_t FindTypeColumn(const TSavedPair& pair, const TCellGrid& grid, const THeaderIndex& headers,
+                       int32_t headerRow, std::u16string& why) {
+  if (!Trimmed(pair.TypeHeader).empty()) {
+    const std::vector<int32_t> columns = headers.Columns(pair.TypeHeader);
+    if (columns.size() == 1) return columns[0];
+    if (std::find(columns.begin(), columns.end(), pair.TypeColumn) != columns.end()) return pair.TypeColumn;
+    why = columns.empty() ? u"no column has the header \"" + EscapedItemText(pair.TypeHeader) + u"\" now"
+                          : Decimal(static_cast<int64_t>(columns.size())) + u" columns have the header \"" +
+                                EscapedItemText(pair.TypeHeader) + u"\"";
+    return 0;
+  }
+  if (pair.TypeColumn == 0) return 0;
+  if (pair.TypeColumn >= grid.ColCount() || headerRow < 1 || headerRow >= grid.RowCount()) {
+    why = u"the sheet has no column " + Decimal(pair.TypeColumn);
+    return 0;
+  }
+  return pair.TypeColumn;
+}
+
 }  // namespace
 
 TSavedPairing ParseSavedPairing(std::string_view text) {
@@ -293,6 +316,12 @@ TSavedPairing PairingOf(const TFieldPairs& pairs, const TCellGrid& grid, int ver
     pair.Field = field;
     pair.Column = column;
     pair.Header = std::u16string(header);
+    const int32_t typeColumn = entry.TypeColumn.empty() ? 0 : ColumnNumber(entry.TypeColumn);
+    if (typeColumn >= 1) {
+      pair.TypeColumn = typeColumn;
+      if (typeColumn < grid.ColCount() && pairs.HeaderRow() < grid.RowCount())
+        pair.TypeHeader = std::u16string(grid.Cells(typeColumn, pairs.HeaderRow()));
+    }
     pairing.Pairs.push_back(std::move(pair));
   }
   return pairing;
@@ -333,7 +362,15 @@ TPairingMatch MatchSavedPairing(const TSavedPairing& pairing, const TCellGrid& g
       out.Lines.push_back(left + ColumnText(column, grid.Cells(column, headerRow)) + u" is paired already");
       continue;
     }
-    out.Pairs.push_back({column, pair.Field});
+    std::u16string why;
+    int32_t typeColumn = FindTypeColumn(pair, grid, headers, headerRow, why);
+    if (typeColumn == column) {
+      typeColumn = 0;
+      why = u"it is the pair's own column";
+    }
+    if (!why.empty())
+      out.Lines.push_back(u"Left the type column of " + std::u16string(pair.Field->Label) + u": " + why);
+    out.Pairs.push_back({column, pair.Field, typeColumn});
   }
   return out;
 }

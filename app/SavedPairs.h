@@ -12,9 +12,9 @@
 // (its label), or both, which must then agree; its column by "header", by
 // "column", or both. A pair may also carry "typeColumn" (a number) and
 // "typeHeader" (a text): the column holding each row's kind of phone,
-// e-mail or address ("Mobile", "Work"). They are checked and kept, for a
-// pairing of typed columns; nothing is paired with them here. Other keys
-// are ignored, so that a later format may add some.
+// e-mail or address ("Mobile", "Work"), found in the sheet as the pair's
+// own column is. Other keys are ignored, so that a later format may add
+// some.
 //
 // The file is someone else's until proven otherwise: it is read up to
 // kSavedPairingMaxBytes, every number checked against the grid's limits,
@@ -68,13 +68,16 @@ TSavedPairing LoadSavedPairing(const std::string& fileName);
 // writing fails); EvFileError when it can't be written.
 void SaveSavedPairing(const std::string& fileName, const TSavedPairing& pairing);
 
-// The pairing the pairs make, with each column's header text read from
-// the grid's header row (the pairs').
+// The pairing the pairs make, with each column's header text, and each
+// type column's, read from the grid's header row (the pairs').
 TSavedPairing PairingOf(const TFieldPairs& pairs, const TCellGrid& grid, int versionItem);
 
 struct TMatchedPair {
   int32_t Column;
   const TCatalogueField* Field;
+  // The pair's type column found in the sheet; 0: none saved, or not found
+  // (a line then says so, and the pair is made without it).
+  int32_t TypeColumn = 0;
 };
 
 struct TPairingMatch {
@@ -88,7 +91,9 @@ struct TPairingMatch {
 // punctuation folded); by its column number only when it was saved
 // without a header. A header no longer there leaves its pair unpaired,
 // never paired with another column; so does a header that several columns
-// carry, unless the saved column is one of them.
+// carry, unless the saved column is one of them. A pair's type column is
+// found the same way; one not found, or the pair's own column, leaves the
+// pair without a type, and a line says so.
 TPairingMatch MatchSavedPairing(const TSavedPairing& pairing, const TCellGrid& grid, int32_t headerRow);
 
 // Whether the sheet in the grid looks like the one the pairing was made

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -178,6 +179,8 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   connect(FAutoPair, &QPushButton::clicked, this, [this] { Run(&TConverter::AutoPairClick); });
   connect(FLoadPairs, &QPushButton::clicked, this, [this] { Run(&TConverter::LoadPairsClick); });
   connect(FSavePairs, &QPushButton::clicked, this, [this] { Run(&TConverter::SavePairsClick); });
+  connect(FTypeColumn, &QPushButton::clicked, this, [this] { Run(&TConverter::TypeColumnClick); });
+  connect(FPhotoFiles, &QCheckBox::toggled, this, [this](bool on) { FConverter->SetReadPhotoFiles(on); });
   connect(
       FHeaderRow, &QSpinBox::valueChanged, this,
       [this](int row) { Run([this, row] { FConverter->ChooseHeaderRow(row); }, false); }, Qt::QueuedConnection);
@@ -363,6 +366,18 @@ void TForm1::BuildPairingControls() {
                          {684, 613, 85, 22});
   FDateOrder->addItems({QStringLiteral("Unknown"), QStringLiteral("DMY"), QStringLiteral("MDY"), QStringLiteral("YMD")});
   FDateOrder->setCurrentIndex(0);
+  // Right of Add: the chosen column becomes the chosen pair's type column.
+  FTypeColumn = MakeButton(this, "TypeColumn", QStringLiteral("Type"),
+                           QStringLiteral("Type column: the column chosen in XLS File Fields holds the type "
+                                          "(Mobile, Work, Home...) of the chosen pair's phone, e-mail or address"),
+                           {717, 546, 52, 25});
+  // Right of Remove, off by default: Photo cells may name image files.
+  FPhotoFiles = new QCheckBox(QStringLiteral("Photos"), this);
+  FPhotoFiles->setObjectName(QStringLiteral("PhotoFiles"));
+  FPhotoFiles->setToolTip(QStringLiteral("Read photo files named in cells: a cell paired with Photo may name a JPEG "
+                                         "or PNG file below the workbook's folder"));
+  FPhotoFiles->setGeometry(715, 580, 58, 19);
+  FPhotoFiles->setChecked(false);
 }
 
 void TForm1::SetTabOrder() {
@@ -370,7 +385,7 @@ void TForm1::SetTabOrder() {
                             FMemo2,    FEdit1,   FVTButtons->button(0), FVTButtons->button(1),
                             FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton(),
                             FSheet,    FEncoding, FDelimiter, FHeaderRow, FAutoPair, FLoadPairs, FSavePairs,
-                            FDateOrder};
+                            FDateOrder, FTypeColumn, FPhotoFiles};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -402,7 +417,10 @@ bool TForm1::ChoisirExecute() {
     chosen = WithInput([this] { return FDialogs.OpenWorkbook(this); });
   }
   if (chosen.isEmpty()) return false;
-  FChosenFile = chosen.toStdString();
+  // Absolute, so that photo files are looked for beside the workbook
+  // wherever the program was started.
+  const QFileInfo info(chosen);
+  FChosenFile = (info.isRelative() ? info.absoluteFilePath() : chosen).toStdString();
   return true;
 }
 
@@ -413,7 +431,22 @@ void TForm1::ShowMessage(std::u16string_view text, std::u16string_view cause) {
   WithInput([&] {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
     // The cause shows below the message, which stays the fixed text.
-    if (!cause.empty()) box.setInformativeText(ToQString(cause));
+    QString below = ToQString(cause);
+    // An export's reports go with the message that follows them: the first
+    // few below it, every one in its details (a sheet of thousands of bad
+    // cells would make the box taller than any screen).
+    const std::vector<std::u16string> reports = std::exchange(FReports, {});
+    constexpr size_t kShownReports = 10;
+    QStringList all;
+    for (const std::u16string& report : reports) all << ToQString(report);
+    if (!all.isEmpty()) {
+      QStringList shown = all.mid(0, static_cast<int>(kShownReports));
+      if (all.size() > shown.size())
+        shown << QStringLiteral("... and %1 more (Show Details...).").arg(all.size() - shown.size());
+      below += (below.isEmpty() ? QString() : QStringLiteral("\n")) + shown.join(u'\n');
+      box.setDetailedText(all.join(u'\n'));
+    }
+    if (!below.isEmpty()) box.setInformativeText(below);
     box.exec();
   });
 }

@@ -6,7 +6,9 @@
 // read the file another way. Step 3's title line holds the pairing
 // helpers ("Auto-pair", "Load pairs...", "Save pairs..."), the end of
 // step 1's path line the header row, and the end of step 4's title line
-// the order of dates in numbers. The window opens at its laid-out size and may
+// the order of dates in numbers. Right of Add, "Type" gives the chosen
+// pair the chosen column as its type column; right of Remove, "Photos"
+// lets Photo cells name image files. The window opens at its laid-out size and may
 // be enlarged: the grid takes the room, the controls below it keep their
 // distance from the bottom edge.
 //
@@ -33,6 +35,7 @@
 #include "platform/LocaleSettings.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -93,6 +96,8 @@ class TForm1 : public QWidget, private TConverterView {
   void ShowSheets(const std::vector<std::u16string>& names, int shown) override;
   void ShowTextReading(const std::optional<TTextReading>& reading) override;
   void ShowWarnings(const std::vector<std::string>& warnings) override;
+  // Kept for the next message, the one saying the file was saved.
+  void ShowExportReports(const std::vector<std::u16string>& reports) override { FReports = reports; }
   void ShowHeaderRow(int32_t row, int32_t lastRow) override;
   std::string PairsFileToSave() override;
   std::string PairsFileToLoad() override;
@@ -147,6 +152,8 @@ class TForm1 : public QWidget, private TConverterView {
   QPushButton* FSavePairs = nullptr;
   QSpinBox* FHeaderRow = nullptr;
   QComboBox* FDateOrder = nullptr;
+  QPushButton* FTypeColumn = nullptr;
+  QCheckBox* FPhotoFiles = nullptr;
   TSaveFileEdit* FSauver = nullptr;
   QProgressDialog* FProgress = nullptr;
   // The controls below the grid and where the layout puts them.
@@ -160,6 +167,7 @@ class TForm1 : public QWidget, private TConverterView {
 
   std::unique_ptr<TConverter> FConverter;
   std::string FChosenFile;
+  std::vector<std::u16string> FReports;
   QString FDroppedFile;
   bool FBusy = false;
   bool FInputShut = false;

@@ -18,9 +18,30 @@ void TQtCombo::Delete(int index) {
 
 void TQtCombo::SetItemIndex(int index) { FCombo.setCurrentIndex(index >= 0 && index < Count() ? index : -1); }
 
+namespace {
+
+// Where the first cell keeps its column item and its note.
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kNoteRole = Qt::UserRole + 1;
+
+}  // namespace
+
 std::u16string TQtPairList::Key(int pair) const {
   const QTableWidgetItem* item = FTable.item(pair, 0);
-  return item ? item->text().toStdU16String() : std::u16string();
+  return item ? item->data(kKeyRole).toString().toStdU16String() : std::u16string();
+}
+
+void TQtPairList::SetNote(int pair, std::u16string_view note) {
+  QTableWidgetItem* item = FTable.item(pair, 0);
+  if (!item) return;
+  item->setData(kNoteRole, ToQString(note));
+  item->setText(item->data(kKeyRole).toString() + ToQString(note));
+  item->setToolTip(item->text());
+}
+
+std::u16string TQtPairList::Note(int pair) const {
+  const QTableWidgetItem* item = FTable.item(pair, 0);
+  return item ? item->data(kNoteRole).toString().toStdU16String() : std::u16string();
 }
 
 std::u16string TQtPairList::Value(int pair) const {
@@ -31,7 +52,9 @@ std::u16string TQtPairList::Value(int pair) const {
 void TQtPairList::Append(std::u16string_view key, std::u16string_view value) {
   const int row = FTable.rowCount();
   FTable.insertRow(row);
-  FTable.setItem(row, 0, new QTableWidgetItem(ToQString(key)));
+  auto* keyItem = new QTableWidgetItem(ToQString(key));
+  keyItem->setData(kKeyRole, ToQString(key));
+  FTable.setItem(row, 0, keyItem);
   FTable.setItem(row, 1, new QTableWidgetItem(ToQString(value)));
 }
 

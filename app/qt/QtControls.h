@@ -44,6 +44,10 @@ class TQtPairList : public TPairListControl {
   void Delete(int pair) override { FTable.removeRow(pair); }
   void Clear() override { FTable.setRowCount(0); }
   int CurrentPair() const override;
+  // The note follows the column item in the first cell, which keeps the
+  // item itself apart for Key.
+  void SetNote(int pair, std::u16string_view note) override;
+  std::u16string Note(int pair) const override;
 
  private:
   QTableWidget& FTable;

@@ -192,5 +192,51 @@ TEST_F(SavedPairsCommandTest, PairsAreSavedOnlyOnceTheCardsAreWritten) {
   EXPECT_NE(run.Err.find("no/such/pairs.json"), std::string::npos) << run.Err;
 }
 
+TEST_F(SavedPairsCommandTest, TypeColumnsAreSavedAndFoundAgainByTheirHeader) {
+  const std::string google = File("google.csv",
+                                  "First Name,Phone 1 - Label,Phone 1 - Value\n"
+                                  "Ann,Mobile,+33 6 12\n");
+  TCliOutcome run = Convert(google, {"--auto", "--save-pairs", Path("p.json")});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  const std::string saved = test::Slurp(Path("p.json"));
+  EXPECT_NE(saved.find("\"column\": 3, \"header\": \"Phone 1 - Value\", \"typeColumn\": 2, \"typeHeader\": "
+                       "\"Phone 1 - Label\"}"),
+            std::string::npos)
+      << saved;
+
+  // Columns moved: the type column is found by its header, not its number.
+  const std::string moved = File("moved.csv",
+                                 "Phone 1 - Value,First Name,Notes,Phone 1 - Label\n"
+                                 "+33 1 44,Bob,x,Work\n");
+  run = Convert(moved, {"--pairs", Path("p.json")});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  std::string card = test::Slurp(Path("out.vcf"));
+  EXPECT_NE(card.find("TEL;TYPE=WORK,VOICE:+33 1 44\r\n"), std::string::npos) << card;
+
+  // Its header gone, the type column is left and said so; the pair is made.
+  const std::string renamed = File("renamed.csv",
+                                   "Phone 1 - Value,First Name,Phone 1 - Type\n"
+                                   "+33 1 44,Bob,Work\n");
+  run = Convert(renamed, {"--pairs", Path("p.json")});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find("Left the type column of Other Phone: no column has the header \"Phone 1 - Label\" now\n"),
+            std::string::npos)
+      << run.Err;
+  card = test::Slurp(Path("out.vcf"));
+  EXPECT_NE(card.find("TEL;TYPE=VOICE:+33 1 44\r\n"), std::string::npos) << card;
+
+  // --pair-type is saved too, and a pairing saved by hand with only the
+  // type's column number is found by it.
+  run = Convert(google, {"--pair", "Other Phone=3", "--pair-type", "3=2", "--save-pairs", Path("q.json")});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(test::Slurp(Path("q.json")).find("\"typeColumn\": 2"), std::string::npos);
+  File("r.json", "{\"format\": 1, \"pairs\": [{\"field\": \"Other Phone\", \"header\": \"Phone 1 - Value\", "
+                 "\"typeColumn\": 4}]}");
+  run = Convert(moved, {"--pairs", Path("r.json")});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  card = test::Slurp(Path("out.vcf"));
+  EXPECT_NE(card.find("TEL;TYPE=WORK,VOICE:+33 1 44\r\n"), std::string::npos) << card;
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -3,7 +3,9 @@
 // and the pairing used last offered again from the settings store.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -221,6 +223,84 @@ TEST_F(FormPairingTest, SavedPairsLoadAndTheLastPairingIsOfferedAgain) {
     EXPECT_TRUE(messages.Details.value(0).contains("its format 9 is not one this program reads"));
   }
   EXPECT_EQ(PairRows().size(), 2);
+}
+
+TEST_F(FormPairingTest, TypeAndPhotosSitBesideAddAndRemoveAndWork) {
+  const char* added[] = {"TypeColumn", "PhotoFiles"};
+  const char* others[] = {"XlsGrid", "Button1", "Edit1", "Label6", "VT", "Label7", "Label2", "Champs",
+                          "Button2", "Label3", "Carte", "Button4", "Memo2", "Label4", "Sauver", "Button3",
+                          "Shape1", "Shape2", "Shape3", "Bevel1", "Sheet", "AutoPair", "LoadPairs",
+                          "SavePairs", "HeaderRow", "DateOrder", "DateOrderLabel"};
+  for (const char* name : added) {
+    SCOPED_TRACE(name);
+    QWidget* w = Control(name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->toolTip().isEmpty());
+    EXPECT_TRUE(FForm->rect().contains(w->geometry()));
+    for (const char* other : others) EXPECT_FALSE(w->geometry().intersects(Control(other)->geometry())) << other;
+    // Its caption fits.
+    EXPECT_LE(w->sizeHint().width(), w->width() + 2);
+  }
+  EXPECT_FALSE(Control<QCheckBox>("PhotoFiles")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>("PhotoFiles")->toolTip().startsWith("Read photo files named in cells"));
+
+  // A pair chosen in the list, its type column in XLS File Fields.
+  OpenBook(Book());
+  TypeHeaderRow(2);
+  {
+    test::TMessageCatcher messages;
+    Click("AutoPair");
+  }
+  Control<QTableWidget>("Memo2")->selectRow(2);
+  auto* champs = Control<QComboBox>("Champs");
+  ASSERT_EQ(champs->count(), 0);
+  // Nothing left to choose: the button says what is missing.
+  {
+    test::TMessageCatcher messages;
+    Click("TypeColumn");
+    EXPECT_EQ(messages.Texts, QStringList{ToQString(kMsgMissingTypeColumn)});
+  }
+  // The Birthday pair gives its column back, then types the phone.
+  Control<QTableWidget>("Memo2")->selectRow(3);
+  Click("Button4");
+  Control<QTableWidget>("Memo2")->selectRow(2);
+  champs->setCurrentIndex(champs->findText("4 - Birthday"));
+  {
+    test::TMessageCatcher messages;
+    Click("TypeColumn");
+    EXPECT_EQ(messages.Texts, QStringList());
+  }
+  EXPECT_EQ(PairRows(), (QStringList{"1 - First Name = Given Name", "2 - Last Name = Family Name",
+                                     "3 - Business Phone (type: 4) = Work Phone"}));
+  EXPECT_EQ(FForm->Converter().Pairs()[2].TypeColumn, u"4");
+  // Removing the pair removes its type.
+  Control<QTableWidget>("Memo2")->selectRow(2);
+  Click("Button4");
+  EXPECT_EQ(PairRows().size(), 2);
+
+  // The check box lets Photo cells name files; what they left out goes
+  // with the message that the file was saved.
+  Control<QCheckBox>("PhotoFiles")->setChecked(true);
+  EXPECT_TRUE(FForm->Converter().ReadPhotoFiles());
+  Control<QCheckBox>("PhotoFiles")->setChecked(false);
+  EXPECT_FALSE(FForm->Converter().ReadPhotoFiles());
+  // Add stays off once the columns ran out: a fresh start.
+  OpenBook(Book());
+  TypeHeaderRow(2);
+  champs->setCurrentIndex(champs->findText("4 - Birthday"));
+  auto* carte = Control<QComboBox>("Carte");
+  carte->setCurrentIndex(carte->findText("Birthday"));
+  Click("Button2");
+  FDialogs.SaveAnswer = QString::fromStdString((FDir / "out.vcf").string());
+  QTest::mouseClick(Control<QToolButton>("SauverBrowse"), Qt::LeftButton);
+  {
+    test::TMessageCatcher messages;
+    Click("Button3");
+    EXPECT_EQ(messages.Texts, QStringList{ToQString(kMsgSaved)});
+    EXPECT_TRUE(messages.Details.value(0).contains("Row 3, column 4 (Birthday)"))
+        << messages.Details.value(0).toStdString();
+  }
 }
 
 }  // namespace
