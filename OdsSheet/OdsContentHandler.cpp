@@ -75,6 +75,17 @@ int32_t ColumnWidthUnits(double points) {
 }
 int32_t RowHeightTwips(double points) { return static_cast<int32_t>(std::lround(std::clamp(points, 0.0, 409.0) * 20)); }
 
+// fo:background-color "#rrggbb"; none for "transparent" or anything else.
+std::optional<TRgbColor> ParseColor(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  uint8_t rgb[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto result = std::from_chars(text.data() + 1 + 2 * i, text.data() + 3 + 2 * i, rgb[i], 16);
+    if (result.ec != std::errc() || result.ptr != text.data() + 3 + 2 * i) return std::nullopt;
+  }
+  return TRgbColor{rgb[0], rgb[1], rgb[2]};
+}
+
 void AddSizeRun(std::vector<TOdsSizeRun>& runs, int32_t first, int32_t last, int32_t size, bool hidden) {
   if (!runs.empty() && runs.back().Last + 1 == first && runs.back().Size == size && runs.back().Hidden == hidden) {
     runs.back().Last = last;
@@ -97,6 +108,7 @@ struct TOdsContentHandler::TCellStart {
   // the value).
   std::string Fallback;
   std::string Formula;
+  uint16_t Look = 0;
   size_t FirstPicture = 0;
   int32_t FrameEndColumn = 0;
   int32_t FrameEndRow = 0;
@@ -169,14 +181,18 @@ void TOdsContentHandler::StartElement(const TXmlName& name, const TXmlAttribute*
       break;
     case EKind::Table:
     case EKind::InTable:
+    case EKind::RowGroup:
       if (Is(name, kTable, "table-row")) {
         kind = EKind::Row;
         StartRow(attributes, count);
       } else if (Is(name, kTable, "table-column")) {
         kind = EKind::Ignored;
         StartColumn(attributes, count);
+      } else if (Is(name, kTable, "table-row-group")) {
+        kind = EKind::RowGroup;
+        ++FRowGroupDepth;
       } else if (name.Namespace == kTable &&
-                 (name.Local == "table-row-group" || name.Local == "table-header-rows" || name.Local == "table-rows" ||
+                 (name.Local == "table-header-rows" || name.Local == "table-rows" ||
                   name.Local == "table-column-group" || name.Local == "table-header-columns" ||
                   name.Local == "table-columns")) {
         kind = EKind::InTable;
@@ -232,6 +248,10 @@ void TOdsContentHandler::EndElement(const TXmlName&) {
       break;
     case EKind::Style:
       FStyleName.clear();
+      FLookName.clear();
+      break;
+    case EKind::RowGroup:
+      --FRowGroupDepth;
       break;
     default:
       break;
@@ -256,6 +276,7 @@ void TOdsContentHandler::StartTable(const TXmlAttribute* attributes, size_t coun
   FRow = 1;
   FColumn = 1;
   FNextColumnOfColumns = 1;
+  FRowGroupDepth = 0;
 }
 
 void TOdsContentHandler::StartColumn(const TXmlAttribute* attributes, size_t count) {
@@ -308,6 +329,9 @@ void TOdsContentHandler::EndRow() {
       }
     }
     if (FRowHeight > 0 || FRowHidden) AddSizeRun(sheet.RowHeights, FRow, FRow + copies - 1, FRowHeight, FRowHidden);
+    // Spreadsheets show eight outline levels: deeper groups stay at the last.
+    if (FRowGroupDepth > 0)
+      AddSizeRun(sheet.OutlineLevels, FRow, FRow + copies - 1, std::min(FRowGroupDepth, 7), false);
   }
   FRow = static_cast<int32_t>(std::min<int64_t>(int64_t{FRow} + FRowRepeat, int64_t{FLimits.Rows} + 1));
 }
@@ -322,6 +346,10 @@ void TOdsContentHandler::StartCell(const TXmlAttribute* attributes, size_t count
   FParagraphs = 0;
   cell.FirstPicture = FSheet->Pictures.size();
   if (covered) return;
+  if (!FLookOf.empty()) {
+    const auto look = FLookOf.find(std::string(Attribute(attributes, count, kTable, "style-name")));
+    if (look != FLookOf.end()) cell.Look = look->second;
+  }
   cell.ColumnSpan = Count(Attribute(attributes, count, kTable, "number-columns-spanned"), FLimits.Columns);
   cell.RowSpan = Count(Attribute(attributes, count, kTable, "number-rows-spanned"), FLimits.Rows);
   cell.Formula = FormulaText(Attribute(attributes, count, kTable, "formula"));
@@ -386,6 +414,7 @@ void TOdsContentHandler::EndCell() {
       stored.TextSize = static_cast<uint32_t>(text.size());
       const std::string_view formula = std::string_view(cell.Formula).substr(0, FLimits.CellText);
       stored.FormulaSize = static_cast<uint32_t>(formula.size());
+      stored.Look = cell.Look;
       sheet.Text.append(text.data(), text.size());
       sheet.Text.append(formula.data(), formula.size());
       sheet.Cells.push_back(stored);
@@ -463,16 +492,35 @@ void TOdsContentHandler::StartImage(const TXmlAttribute* attributes, size_t coun
 
 void TOdsContentHandler::StartStyle(const TXmlAttribute* attributes, size_t count) {
   const std::string_view family = Attribute(attributes, count, kStyle, "family");
-  if (family == "table-column" || family == "table-row")
-    FStyleName = Attribute(attributes, count, kStyle, "name");
+  if (family == "table-column" || family == "table-row") FStyleName = Attribute(attributes, count, kStyle, "name");
+  // The document's looks are held to what a cell's index can name; past
+  // that, cells show in the default look.
+  else if (family == "table-cell" && FLooks.size() <= UINT16_MAX) FLookName = Attribute(attributes, count, kStyle, "name");
 }
 
 void TOdsContentHandler::StartStyleProperties(const TXmlAttribute* attributes, size_t count) {
+  if (!FLookName.empty()) StartCellStyleProperties(attributes, count);
   if (FStyleName.empty()) return;
   if (const auto width = ParseLengthInPoints(Attribute(attributes, count, kStyle, "column-width")))
     FStyles[FStyleName].ColumnWidth = ColumnWidthUnits(*width);
   if (const auto height = ParseLengthInPoints(Attribute(attributes, count, kStyle, "row-height")))
     FStyles[FStyleName].RowHeight = RowHeightTwips(*height);
+}
+
+// A cell style's text and cell properties: only what the grid shows of a
+// look; fonts by name, borders and alignment are left out.
+void TOdsContentHandler::StartCellStyleProperties(const TXmlAttribute* attributes, size_t count) {
+  auto [it, added] = FLookOf.try_emplace(FLookName, static_cast<uint16_t>(FLooks.size()));
+  if (added) FLooks.emplace_back();
+  TOdsCellLook& look = FLooks[it->second];
+  const std::string_view weight = Attribute(attributes, count, kFo, "font-weight");
+  if (!weight.empty()) look.Bold = weight == "bold" || (weight.size() == 3 && weight >= "600" && weight <= "900");
+  const std::string_view style = Attribute(attributes, count, kFo, "font-style");
+  if (!style.empty()) look.Italic = style == "italic" || style == "oblique";
+  if (const auto size = ParseLengthInPoints(Attribute(attributes, count, kFo, "font-size")); size && *size > 0)
+    look.FontSize20 = static_cast<int32_t>(std::lround(std::min(*size, 409.0) * 20));
+  const std::string_view fill = Attribute(attributes, count, kFo, "background-color");
+  if (!fill.empty()) look.Fill = ParseColor(fill);
 }
 
 void TOdsContentHandler::AppendSpecial(std::string_view local, const TXmlAttribute* attributes, size_t count) {

@@ -10,7 +10,9 @@
 // a row of content repeated across the whole grid is refused. Spanned
 // cells become merges; frames of images anchored in a cell become
 // pictures when their link stays inside the package. Column widths and
-// row heights come from the automatic styles.
+// row heights come from the automatic styles, and so do the cells' looks
+// (bold, italic, font size, background colour); nested row groups give the
+// rows' outline levels.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +48,8 @@ class TOdsContentHandler final : public TXmlHandler {
 
   // The sheets read so far (all of them once the parse has ended).
   std::vector<std::unique_ptr<TOdsSheet>>& Sheets() { return FSheets; }
+  // The looks the cells' Look fields index; the first is the default.
+  std::vector<TOdsCellLook>& Looks() { return FLooks; }
 
  private:
   enum class EKind : uint8_t {
@@ -55,7 +59,8 @@ class TOdsContentHandler final : public TXmlHandler {
     AutomaticStyles,
     Style,
     Table,
-    InTable,  // a group of rows or columns
+    InTable,  // a group of columns, the header rows
+    RowGroup,  // table:table-row-group: its rows are one outline level deeper
     Row,
     Cell,
     InCell,  // inside a cell, outside its paragraphs
@@ -83,6 +88,7 @@ class TOdsContentHandler final : public TXmlHandler {
   void StartImage(const TXmlAttribute* attributes, size_t count);
   void StartStyle(const TXmlAttribute* attributes, size_t count);
   void StartStyleProperties(const TXmlAttribute* attributes, size_t count);
+  void StartCellStyleProperties(const TXmlAttribute* attributes, size_t count);
   // Inside a paragraph: text:s, text:tab, text:line-break.
   void AppendSpecial(std::string_view local, const TXmlAttribute* attributes, size_t count);
   void AppendText(std::string_view text);
@@ -100,6 +106,10 @@ class TOdsContentHandler final : public TXmlHandler {
   // properties give.
   std::unordered_map<std::string, TStyleSizes> FStyles;
   std::string FStyleName;
+  // ... and the looks of their table-cell styles, by name.
+  std::vector<TOdsCellLook> FLooks{TOdsCellLook{}};
+  std::unordered_map<std::string, uint16_t> FLookOf;
+  std::string FLookName;
 
   // The sheet being read.
   int32_t FNextColumnOfColumns = 1;
@@ -110,6 +120,7 @@ class TOdsContentHandler final : public TXmlHandler {
   uint64_t FRowFirstCell = 0;
   size_t FRowFirstMerge = 0;
   int32_t FColumn = 1;
+  int32_t FRowGroupDepth = 0;
 
   // The cell being read.
   std::unique_ptr<TCellStart> FCell;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ struct TOdsCell {
   uint64_t TextStart = 0;
   uint32_t TextSize = 0;
   uint32_t FormulaSize = 0;
+  // The look of its automatic style, an index into the document's looks;
+  // 0 for none.
+  uint16_t Look = 0;
+};
+
+// What an automatic cell style changes of the default look.
+struct TOdsCellLook {
+  bool Bold = false;
+  bool Italic = false;
+  int32_t FontSize20 = 0;  // twentieths of a point; 0 for the default
+  std::optional<TRgbColor> Fill;
 };
 
 // A row holding at least one non-empty cell: Cells[FirstCell] to
@@ -73,6 +85,8 @@ struct TOdsSheet {
   std::vector<TOdsSizeRun> RowHeights;    // in row order, rows of their own height
   std::vector<TOdsSizeRun> ColumnWidths;  // in column order
   std::vector<TOdsComment> Comments;      // in row order
+  // Rows inside table:table-row-group elements, Size their depth (1 to 7).
+  std::vector<TOdsSizeRun> OutlineLevels;  // in row order
   std::vector<TOdsPicture> Pictures;
   int32_t LastRow = 0;
   int32_t LastColumn = 0;

@@ -125,7 +125,19 @@ class TOdsSheetSource final : public TSheetSource {
     }
     return cell;
   }
-  TSheetCellStyle CellStyle(int32_t, int32_t) override { return {}; }
+  // The look of the cell's automatic style over the default; a cell
+  // holding nothing shows in the default look.
+  TSheetCellStyle CellStyle(int32_t row, int32_t col) override {
+    TSheetCellStyle style;
+    const TOdsCell* stored = FindCell(row, col);
+    if (!stored || stored->Look == 0 || stored->Look >= FLooks.size()) return style;
+    const TOdsCellLook& look = FLooks[stored->Look];
+    style.Bold = look.Bold;
+    style.Italic = look.Italic;
+    if (look.FontSize20 > 0) style.FontSize20 = look.FontSize20;
+    style.FillColor = look.Fill;
+    return style;
+  }
   std::optional<TSheetCellStyle> RowStyle(int32_t) override { return std::nullopt; }
 
   int32_t MergedRangeCount() const override { return FSheet ? static_cast<int32_t>(FSheet->Merges.size()) : 0; }
@@ -170,7 +182,10 @@ class TOdsSheetSource final : public TSheetSource {
     if (index < 0 || index >= last - first) throw EOdsError("The sheet has no such note.");
     return TSheetComment{first[index].Column, first[index].Text};
   }
-  int32_t RowOutlineLevel(int32_t) const override { return 0; }
+  int32_t RowOutlineLevel(int32_t row) const override {
+    const TOdsSizeRun* run = FSheet ? RunAt(FSheet->OutlineLevels, row) : nullptr;
+    return run ? run->Size : 0;
+  }
 
   int32_t PictureCount() const override { return FSheet ? static_cast<int32_t>(FSheet->Pictures.size()) : 0; }
   std::optional<TSheetPicture> Picture(int32_t index) override {
@@ -201,6 +216,7 @@ class TOdsSheetSource final : public TSheetSource {
                      [&](std::string_view chunk) { xml.Feed(chunk); });
     xml.Feed({}, true);
     FSheets = std::move(handler.Sheets());
+    FLooks = std::move(handler.Looks());
   }
 
   // The sheet settings.xml names as shown; the first when it names none,
@@ -272,6 +288,7 @@ class TOdsSheetSource final : public TSheetSource {
 
   std::unique_ptr<TZipArchive> FArchive;
   std::vector<std::unique_ptr<TOdsSheet>> FSheets;
+  std::vector<TOdsCellLook> FLooks;
   const TOdsSheet* FSheet = nullptr;
   int32_t FActive = 1;
   mutable size_t FCursor = 0;

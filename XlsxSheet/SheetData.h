@@ -47,6 +47,7 @@ struct TStoredRow {
   int32_t Height = -1;  // twips, -1 for the default
   int32_t Style = -1;   // its own cell format (customFormat), -1 for none
   uint8_t Hidden = 0;
+  uint8_t OutlineLevel = 0;  // 0 to 7
 };
 
 struct TColumnRange {

@@ -245,6 +245,11 @@ void TWorksheetReader::StartRow(const TXmlAttribute* attributes, size_t count) {
   if (const auto ht = Attribute(attributes, count, "ht"))
     if (const auto twips = Twips(*ht)) stored.Height = *twips;
   if (const auto hidden = Attribute(attributes, count, "hidden")) stored.Hidden = ParseBoolean(*hidden).value_or(false);
+  // Outline levels run from 1 to 7 (ECMA-376 Part 1, 18.3.1.73); any other
+  // value is no level.
+  if (const auto level = Attribute(attributes, count, "outlineLevel"))
+    if (const auto value = ParseInteger(*level); value && *value >= 1 && *value <= 7)
+      stored.OutlineLevel = static_cast<uint8_t>(*value);
   if (const auto custom = Attribute(attributes, count, "customFormat"); custom && ParseBoolean(*custom).value_or(false))
     if (const auto s = Attribute(attributes, count, "s"))
       if (const auto style = ParseInteger(*s); style && *style >= 0 && *style <= INT32_MAX)
@@ -257,7 +262,7 @@ void TWorksheetReader::EndRow() {
   FRowOpen = false;
   TStoredRow& row = FOut.Rows.back();
   row.CellCount = static_cast<uint32_t>(FOut.Cells.size() - row.FirstCell);
-  if (row.CellCount == 0 && row.Height < 0 && row.Style < 0 && !row.Hidden) {
+  if (row.CellCount == 0 && row.Height < 0 && row.Style < 0 && !row.Hidden && row.OutlineLevel == 0) {
     FOut.Rows.pop_back();  // nothing to keep
     return;
   }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "Package/PackageError.h"
+#include "XlsxSheet/Comments.h"
 #include "XlsAdapter/common/ExcelException.h"
 #include "XlsxSheet/Drawings.h"
 #include "XlsxSheet/MergeIndex.h"
@@ -86,11 +87,9 @@ class TXlsxSheetSource final : public TSheetSource {
   int32_t Zoom() const override { return FSheet.Zoom; }
   std::optional<TSheetOrientation> PrintOrientation() const override { return FSheet.Orientation; }
 
-  int32_t CommentCount(int32_t) const override { return 0; }
-  TSheetComment Comment(int32_t, int32_t) const override {
-    throw EPackageError("The notes of .xlsx sheets are not read.");
-  }
-  int32_t RowOutlineLevel(int32_t) const override { return 0; }
+  int32_t CommentCount(int32_t row) const override;
+  TSheetComment Comment(int32_t row, int32_t index) const override;
+  int32_t RowOutlineLevel(int32_t row) const override;
 
   int32_t PictureCount() const override { return static_cast<int32_t>(FPictures.size()); }
   std::optional<TSheetPicture> Picture(int32_t index) override;
@@ -104,7 +103,9 @@ class TXlsxSheetSource final : public TSheetSource {
   const TStoredRow* FindRow(int32_t row) const;
   const TStoredCell* FindCell(int32_t row, int32_t col) const;
   TSheetCellStyle StyleOf(uint32_t style) const;
-  void ReadDrawing(const std::string& sheetPart);
+  void ReadDrawing(const TRelationships& sheetRels);
+  void ReadNotes(const TRelationships& sheetRels);
+  std::pair<const TCellNote*, const TCellNote*> NotesOf(int32_t row) const;
   TPictureAnchor AnchorOf(const TDrawingPicture& picture) const;
   double ColumnEmu(int64_t column) const;  // from 0
   double RowEmu(int64_t row) const;        // from 0
@@ -122,6 +123,7 @@ class TXlsxSheetSource final : public TSheetSource {
   TSheetData FSheet;
   TMergeIndex FMergeIndex;
   std::vector<TPictureRef> FPictures;
+  std::vector<TCellNote> FNotes;  // sorted by row, then column
   uint64_t FPictureBytes = 0;
   mutable size_t FCursor = 0;  // the row found last: rows are read in order
 };
@@ -164,6 +166,7 @@ void TXlsxSheetSource::SelectSheet(int32_t sheet) {
   FSheet = TSheetData{};
   FMergeIndex = TMergeIndex{};
   FPictures.clear();
+  FNotes.clear();
   FPictureBytes = 0;
   FCursor = 0;
   FSelected = sheet;
@@ -181,11 +184,48 @@ void TXlsxSheetSource::SelectSheet(int32_t sheet) {
   FPackage.Parse(*rel->Part, budgets.LargePart, reader);
   reader.Finish();
   if (!FSheet.Merges.empty()) FMergeIndex = TMergeIndex(FSheet.Merges, kMaxMergeRows);
-  if (!FSheet.DrawingId.empty()) ReadDrawing(*rel->Part);
+  const TRelationships sheetRels = FPackage.RelationshipsOf(*rel->Part);
+  if (!FSheet.DrawingId.empty()) ReadDrawing(sheetRels);
+  ReadNotes(sheetRels);
 }
 
-void TXlsxSheetSource::ReadDrawing(const std::string& sheetPart) {
-  const TRelationships sheetRels = FPackage.RelationshipsOf(sheetPart);
+// The notes come through the sheet's relationship of the comments type,
+// not by the part's usual name: a sheet without one has none.
+void TXlsxSheetSource::ReadNotes(const TRelationships& sheetRels) {
+  const auto part = sheetRels.PartByType("comments");
+  if (!part || !FPackage.Find(*part)) return;
+  const TPackageBudgets& budgets = FPackage.Budgets();
+  TCommentsParser parser(FNotes, *part, TTextBudget{budgets.Cells, budgets.TextBytes});
+  FPackage.Parse(*part, budgets.LargePart, parser);
+  SortNotes(FNotes);
+}
+
+std::pair<const TCellNote*, const TCellNote*> TXlsxSheetSource::NotesOf(int32_t row) const {
+  const TCellNote* first = FNotes.data();
+  const TCellNote* last = first + FNotes.size();
+  const auto lower = std::lower_bound(first, last, row, [](const TCellNote& n, int32_t r) { return n.Row < r; });
+  const auto upper = std::upper_bound(lower, last, row, [](int32_t r, const TCellNote& n) { return r < n.Row; });
+  return {lower, upper};
+}
+
+int32_t TXlsxSheetSource::CommentCount(int32_t row) const {
+  const auto [first, last] = NotesOf(row);
+  return static_cast<int32_t>(last - first);
+}
+
+TSheetComment TXlsxSheetSource::Comment(int32_t row, int32_t index) const {
+  const auto [first, last] = NotesOf(row);
+  if (index < 0 || index >= last - first)
+    throw EPackageError("The row " + std::to_string(row) + " has no note " + std::to_string(index) + ".");
+  return TSheetComment{first[index].Column, ToUtf16(first[index].Text)};
+}
+
+int32_t TXlsxSheetSource::RowOutlineLevel(int32_t row) const {
+  const TStoredRow* stored = FindRow(row);
+  return stored ? stored->OutlineLevel : 0;
+}
+
+void TXlsxSheetSource::ReadDrawing(const TRelationships& sheetRels) {
   const auto drawing = sheetRels.PartById(FSheet.DrawingId);
   if (!drawing || !FPackage.Find(*drawing)) return;
   const auto pictures = ParseDrawing(*drawing, FPackage.Read(*drawing, FPackage.Budgets().SmallPart), kMaxPictures);

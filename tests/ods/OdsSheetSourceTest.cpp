@@ -1,9 +1,12 @@
 // The sheet an .ods package serves the grid import: shown texts and the
-// values beside them, repeats, merges, sizes, notes, sheets and pictures.
+// values beside them, repeats, merges, sizes, looks, outline levels,
+// notes, sheets and pictures.
 #include "OdsSheet/OdsSheetSource.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "tests/ods/OdsFiles.h"
 #include "tests/support/TempFolder.h"
@@ -175,6 +178,82 @@ TEST_F(OdsSheetSourceTest, SizesComeFromTheAutomaticStyles) {
   EXPECT_FALSE(source->ColumnHidden(2));
   EXPECT_EQ(source->RowHeight(1), 600);
   EXPECT_EQ(source->RowHeight(2), source->DefaultRowHeight());
+}
+
+// Cell looks come from the automatic table-cell styles: what the grid
+// shows of them, over the default look.
+TEST_F(OdsSheetSourceTest, CellLooksComeFromTheAutomaticStyles) {
+  const std::string styles =
+      R"(<style:style style:name="ce1" style:family="table-cell"><style:text-properties fo:font-weight="bold" fo:font-size="14pt"/></style:style>)"
+      R"(<style:style style:name="ce2" style:family="table-cell"><style:table-cell-properties fo:background-color="#ffff00"/>)"
+      R"(<style:text-properties fo:font-style="italic" fo:font-weight="700"/></style:style>)"
+      R"(<style:style style:name="ce3" style:family="table-cell"><style:table-cell-properties fo:background-color="transparent"/>)"
+      R"(<style:text-properties fo:font-weight="normal" fo:font-size="120%"/></style:style>)"
+      R"(<style:style style:name="ce4" style:family="table-cell"><style:table-cell-properties fo:background-color="#12345"/></style:style>)"
+      R"(<style:style style:name="ro1" style:family="table-row"><style:text-properties fo:font-weight="bold"/></style:style>)";
+  auto source = OpenRows(
+      R"(<table:table-row>)"
+      R"(<table:table-cell table:style-name="ce1"><text:p>Name</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce2" table:number-columns-repeated="2"><text:p>x</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce3"><text:p>plain</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce4"><text:p>bad colour</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="missing"><text:p>no such style</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ro1"><text:p>a row's style</text:p></table:table-cell>)"
+      R"(</table:table-row>)",
+      styles);
+  const TSheetCellStyle plain;
+  const struct {
+    int32_t Col;
+    bool Bold, Italic;
+    int32_t FontSize20;
+    std::optional<TRgbColor> Fill;
+  } cases[] = {
+      {1, true, false, 280, std::nullopt},
+      {2, true, true, plain.FontSize20, TRgbColor{255, 255, 0}},
+      {3, true, true, plain.FontSize20, TRgbColor{255, 255, 0}},  // the repeat's copy
+      {4, false, false, plain.FontSize20, std::nullopt},
+      {5, false, false, plain.FontSize20, std::nullopt},
+      {6, false, false, plain.FontSize20, std::nullopt},
+      {7, false, false, plain.FontSize20, std::nullopt},
+      {8, false, false, plain.FontSize20, std::nullopt},  // past the row
+  };
+  for (const auto& c : cases) {
+    const TSheetCellStyle style = source->CellStyle(1, c.Col);
+    EXPECT_EQ(style.Bold, c.Bold) << c.Col;
+    EXPECT_EQ(style.Italic, c.Italic) << c.Col;
+    EXPECT_EQ(style.FontSize20, c.FontSize20) << c.Col;
+    EXPECT_EQ(style.FillColor, c.Fill) << c.Col;
+  }
+  EXPECT_EQ(source->CellStyle(2, 1).Bold, false);
+}
+
+// Nested table:table-row-group elements are the rows' outline levels;
+// header rows and repeated rows inside a group take its level.
+TEST_F(OdsSheetSourceTest, RowGroupsAreOutlineLevels) {
+  const std::string cell = R"(<table:table-cell><text:p>a</text:p></table:table-cell>)";
+  const std::string row = "<table:table-row>" + cell + "</table:table-row>";
+  std::string deep;
+  for (int i = 0; i < 9; ++i) deep += "<table:table-row-group>";
+  deep += row;
+  for (int i = 0; i < 9; ++i) deep += "</table:table-row-group>";
+  auto source = OpenRows(row +                                                      // 1
+                         "<table:table-row-group>" + row +                          // 2
+                         "<table:table-row-group><table:table-header-rows>" + row +  // 3
+                         "</table:table-header-rows>"
+                         R"(<table:table-row table:number-rows-repeated="2">)" + cell +  // 4-5
+                         "</table:table-row></table:table-row-group>" + row +        // 6
+                         "</table:table-row-group>" + row +                          // 7
+                         deep);                                                      // 8
+  const int32_t levels[] = {0, 1, 2, 2, 2, 1, 0, 7, 0};
+  for (int32_t r = 1; r <= 9; ++r) EXPECT_EQ(source->RowOutlineLevel(r), levels[r - 1]) << r;
+  EXPECT_EQ(source->LastRow(), 8);
+  // Each sheet has its own levels.
+  auto second = Open(OdsPackage(OdsContent(OdsTable("A", "<table:table-row-group>" + row + "</table:table-row-group>") +
+                                           OdsTable("B", row))));
+  second->SelectSheet(2);
+  EXPECT_EQ(second->RowOutlineLevel(1), 0);
+  second->SelectSheet(1);
+  EXPECT_EQ(second->RowOutlineLevel(1), 1);
 }
 
 TEST_F(OdsSheetSourceTest, SheetsByNameAndTheOneShownFromSettings) {

@@ -214,6 +214,36 @@ TEST(XlsxSheetSource, FilesLibreOfficeAndOpenpyxlWrote) {
   EXPECT_EQ(py->LastRow(), 0);
 }
 
+TEST(XlsxSheetSource, NotesComeThroughTheSheetsRelationshipsByRow) {
+  const auto source = Open("notes.xlsx");
+  ASSERT_EQ(source->CommentCount(1), 1);
+  EXPECT_EQ(source->Comment(1, 0).Column, 2);
+  EXPECT_EQ(source->Comment(1, 0).Text, u"header note");
+  // Sorted by column within the row; rich runs joined, the phonetic
+  // reading left out, the escaped carriage return decoded.
+  ASSERT_EQ(source->CommentCount(2), 2);
+  EXPECT_EQ(source->Comment(2, 0).Column, 1);
+  EXPECT_EQ(source->Comment(2, 0).Text, u"Ada: met at\r\nthe fair");
+  EXPECT_EQ(source->Comment(2, 1).Column, 3);
+  EXPECT_EQ(source->Comment(2, 1).Text, u"call after 6");  // not xl/comments1.xml's
+  for (const int32_t row : {0, 3, 5, 1048576}) EXPECT_EQ(source->CommentCount(row), 0) << row;
+  EXPECT_THROW(source->Comment(2, 2), EPackageError);
+  EXPECT_THROW(source->Comment(2, -1), EPackageError);
+  // A sheet without a comments relationship has no notes.
+  EXPECT_EQ(Open("zipcode.xlsx")->CommentCount(1), 0);
+}
+
+TEST(XlsxSheetSource, RowOutlineLevels) {
+  const auto source = Open("notes.xlsx");
+  const struct {
+    int32_t Row;
+    int32_t Level;
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 7}, {5, 0}, {6, 0}, {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(source->RowOutlineLevel(c.Row), c.Level) << c.Row;
+  EXPECT_EQ(Text(*source, 3, 1), u"Bob");  // hidden rows are read all the same
+  EXPECT_EQ(source->LastRow(), 5);
+}
+
 TEST(XlsxSheetSource, OutOfRangeIndexesLeaveTheirCellsEmpty) {
   const auto source = Open("bad-index.xlsx");
   EXPECT_EQ(Text(*source, 1, 1), u"Ada");
