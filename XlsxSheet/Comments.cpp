@@ -6,7 +6,6 @@
 #include "SheetSource/SheetSource.h"
 #include "XlsxSheet/CellReference.h"
 #include "XlsxSheet/XlsxNames.h"
-#include "XlsxSheet/XlsxText.h"
 #include "XlsxSheet/XmlPart.h"
 
 namespace tabulon::xlsx {
@@ -30,29 +29,13 @@ void TCommentsParser::StartElement(const TXmlName& name, const TXmlAttribute* at
     return;
   }
   ++FInComment;
-  if (FInPhonetic > 0 || (sheetMl && (name.Local == "rPh" || name.Local == "phoneticPr"))) {
-    ++FInPhonetic;
-    return;
-  }
-  if (sheetMl && name.Local == "t") {
-    FInText = true;
-    FRaw.clear();
-  }
+  FRuns.Start(name);
 }
 
 void TCommentsParser::EndElement(const TXmlName& name) {
   if (FInComment == 0) return;
-  if (FInPhonetic > 0) {
-    --FInPhonetic;
-    --FInComment;
-    return;
-  }
-  if (FInText && IsSheetMl(name.Namespace) && name.Local == "t") {
-    FInText = false;
-    AppendUnescaped(FNote.Text, FRaw);
-    if (FBytes + FNote.Text.size() > FBudget.MaxBytes)
-      throw EPackageError("The part \"" + FPart + "\" holds more text than a file of this size can: it is refused.");
-  }
+  if (FRuns.End(name, FNote.Text) && FBytes + FNote.Text.size() > FBudget.MaxBytes)
+    throw EPackageError("The part \"" + FPart + "\" holds more text than a file of this size can: it is refused.");
   if (--FInComment > 0 || !FKeep) return;
   if (FOut.size() >= FBudget.MaxItems)
     throw EPackageError("The part \"" + FPart + "\" holds more notes than a file of this size can: it is refused.");
@@ -61,10 +44,10 @@ void TCommentsParser::EndElement(const TXmlName& name) {
 }
 
 void TCommentsParser::Text(std::string_view text) {
-  if (!FInText || FInPhonetic > 0) return;
-  if (FBytes + FNote.Text.size() + FRaw.size() + text.size() > FBudget.MaxBytes)
+  if (!FRuns.InRun()) return;
+  if (FBytes + FNote.Text.size() + FRuns.Pending() + text.size() > FBudget.MaxBytes)
     throw EPackageError("The part \"" + FPart + "\" holds more text than a file of this size can: it is refused.");
-  FRaw.append(text);
+  FRuns.Append(text);
 }
 
 void SortNotes(std::vector<TCellNote>& notes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Package/XmlStream.h"
+#include "XlsxSheet/RichTextRuns.h"
 #include "XlsxSheet/SharedStrings.h"
 
 namespace tabulon::xlsx {
@@ -38,11 +39,9 @@ class TCommentsParser final : public TXmlHandler {
   TTextBudget FBudget;
   uint64_t FBytes = 0;    // text kept so far
   int FInComment = 0;     // depth inside <comment>, 0 outside
-  int FInPhonetic = 0;    // depth inside <rPh> or <phoneticPr>
-  bool FInText = false;
+  TRichTextRuns FRuns;
   bool FKeep = false;     // the current comment names a cell inside the limits
   TCellNote FNote;
-  std::string FRaw;       // the current <t>'s text, escapes undecoded
 };
 
 // The notes sorted by row, then column (a cell's notes in the part's

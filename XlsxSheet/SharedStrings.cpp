@@ -2,7 +2,6 @@
 
 #include "Package/PackageError.h"
 #include "XlsxSheet/XlsxNames.h"
-#include "XlsxSheet/XlsxText.h"
 
 namespace tabulon::xlsx {
 
@@ -22,28 +21,13 @@ void TSharedStringsParser::StartElement(const TXmlName& name, const TXmlAttribut
     return;
   }
   ++FInItem;
-  if (FInPhonetic > 0 || (sheetMl && (name.Local == "rPh" || name.Local == "phoneticPr"))) {
-    ++FInPhonetic;
-    return;
-  }
-  if (sheetMl && name.Local == "t") {
-    FInText = true;
-    FRaw.clear();
-  }
+  FRuns.Start(name);
 }
 
 void TSharedStringsParser::EndElement(const TXmlName& name) {
   if (FInItem == 0) return;
-  if (FInPhonetic > 0) {
-    --FInPhonetic;
-    --FInItem;
-    return;
-  }
-  if (FInText && IsSheetMl(name.Namespace) && name.Local == "t") {
-    FInText = false;
-    AppendUnescaped(FItem, FRaw);
-    if (FItem.size() > FBudget.MaxBytes) throw EPackageError("The part \"" + FPart + "\" holds a text too long to read.");
-  }
+  if (FRuns.End(name, FItem) && FItem.size() > FBudget.MaxBytes)
+    throw EPackageError("The part \"" + FPart + "\" holds a text too long to read.");
   if (--FInItem > 0) return;
   // The end of an <si>: the item is kept.
   if (FOut.FEnds.size() >= FBudget.MaxItems || FOut.FText.size() + FItem.size() > FBudget.MaxBytes)
@@ -53,10 +37,10 @@ void TSharedStringsParser::EndElement(const TXmlName& name) {
 }
 
 void TSharedStringsParser::Text(std::string_view text) {
-  if (!FInText || FInPhonetic > 0) return;
-  if (FRaw.size() + text.size() > FBudget.MaxBytes)
+  if (!FRuns.InRun()) return;
+  if (FRuns.Pending() + text.size() > FBudget.MaxBytes)
     throw EPackageError("The part \"" + FPart + "\" holds a text too long to read.");
-  FRaw.append(text);
+  FRuns.Append(text);
 }
 
 }  // namespace tabulon::xlsx

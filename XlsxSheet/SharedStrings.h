@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Package/XmlStream.h"
+#include "XlsxSheet/RichTextRuns.h"
 #include "platform/PagedArray.h"
 
 namespace tabulon::xlsx {
@@ -48,9 +49,7 @@ class TSharedStringsParser final : public TXmlHandler {
   std::string FPart;
   TTextBudget FBudget;
   int FInItem = 0;      // depth inside <si>, 0 outside
-  int FInPhonetic = 0;  // depth inside <rPh> or <phoneticPr>
-  bool FInText = false;
-  std::string FRaw;   // the current <t>'s text, escapes undecoded
+  TRichTextRuns FRuns;
   std::string FItem;  // the current <si>'s text so far
 };
 
