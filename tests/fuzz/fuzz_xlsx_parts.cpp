@@ -1,7 +1,7 @@
 // The parsers of an .xlsx package's parts must take any bytes without
 // crashing, hanging or taking memory past their budgets: a worksheet,
-// the shared strings, the styles, the workbook, a relationships part and a
-// drawing. The first byte chooses the parser (low 3 bits) and how the
+// the shared strings, the styles, the workbook, a relationships part, a
+// drawing and the notes of a sheet. The first byte chooses the parser (low 3 bits) and how the
 // part is cut into pieces for the streaming parser (the rest: pieces of
 // 1 to 32 bytes, or whole); the rest is the part.
 #include <algorithm>
@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "Package/PackageError.h"
 #include "Package/XmlStream.h"
 #include "XlsxSheet/CellReference.h"
+#include "XlsxSheet/Comments.h"
 #include "XlsxSheet/Drawings.h"
 #include "XlsxSheet/MergeIndex.h"
 #include "XlsxSheet/Relationships.h"
@@ -63,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     switch (choice & 7) {
       case 0:
-      case 6:
         Sheet(xml, piece);
         break;
       case 1: {
@@ -85,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 5:
         (void)ParseDrawing("xl/drawings/drawing1.xml", xml, 1024);
         break;
+      case 6: {
+        std::vector<TCellNote> notes;
+        TCommentsParser parser(notes, "xl/comments1.xml", TTextBudget{1 << 12, 1 << 20});
+        Feed(parser, xml, piece);
+        SortNotes(notes);
+        break;
+      }
       default:
         (void)ParseRangeReference(xml);
         (void)ParseIsoDateTime(xml);
