@@ -25,6 +25,7 @@
 
 #include "app/ContactExport.h"
 #include "app/ConverterView.h"
+#include "app/ExportSettings.h"
 #include "app/FieldPairs.h"
 #include "app/SavedPairs.h"
 #include "app/WorkbookImport.h"
@@ -150,6 +151,11 @@ class TConverter {
   // The address book whose PRODID the export writes.
   TvCard& vCard1() { return FvCard1; }
 
+  // The target, layout, UID column, phone region and strictness of the
+  // exports from now on.
+  void SetExportSettings(const TExportSettings& settings) { FExportSettings = settings; }
+  const TExportSettings& ExportSettings() const { return FExportSettings; }
+
   void SetOnExportProgress(TExportProgress handler) { FOnExportProgress = std::move(handler); }
 
   // The user agreed, in the save dialog, to replace this file: Export
@@ -228,6 +234,7 @@ class TConverter {
   bool FCatalogueFields = false;
   bool FReadPhotoFiles = false;
   std::vector<std::u16string> FExportReports;
+  TExportSettings FExportSettings;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;
 };

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RowProblem.h"
+
 #include "app/WorkbookImport.h"
 
 namespace tabulon {
@@ -108,6 +110,13 @@ class TConverterView {
   // that could not be read), given just before the message that the file
   // was saved, which shows them with it; empty when nothing was left out.
   virtual void ShowExportReports(const std::vector<std::u16string>& reports) = 0;
+  // The problems found in the rows before anything is written, each naming
+  // its row: true when the user says "Export anyway", false for "Cancel".
+  // A view that cannot ask exports anyway.
+  virtual bool ConfirmProblems(const std::vector<TRowProblem>& problems) {
+    (void)problems;
+    return true;
+  }
   // A modal question with Yes and No buttons: true for Yes.
   virtual bool AskYesNo(std::u16string_view question) = 0;
 
