@@ -33,6 +33,7 @@ void TCurlExchange::BeginTry(size_t cap) {
   Received = 0;
   Cap = cap;
   OverCap = false;
+  HeadersEnded = false;
   Error[0] = '\0';
   curl_slist_free_all(HeaderList);
   HeaderList = nullptr;
@@ -107,10 +108,15 @@ size_t TCurlExchange::OnHeader(char* data, size_t size, size_t count, void* user
     // A new answer begins (after a 100 Continue or an authentication
     // round): only the last one's headers are the answer's.
     self.Answer.Headers.clear();
+    self.HeadersEnded = false;
+    return bytes;
+  }
+  if (line.empty()) {
+    self.HeadersEnded = true;
     return bytes;
   }
   const size_t colon = line.find(':');
-  if (line.empty() || colon == std::string_view::npos) return bytes;
+  if (colon == std::string_view::npos) return bytes;
   if (self.Answer.Headers.size() >= MaxHeaders) {
     self.OverCap = true;
     return 0;

@@ -34,6 +34,7 @@ struct TCurlExchange {
   size_t Received = 0;  // bytes of body and headers so far
   size_t Cap = 0;
   bool OverCap = false;
+  bool HeadersEnded = false;  // the last answer's blank line came
   char Error[CURL_ERROR_SIZE] = {};
 
   TCurlExchange() = default;

@@ -31,7 +31,8 @@ std::string CurlFailureMessage(CURLcode code, std::string_view host, std::string
     case CURLE_COULDNT_CONNECT:
       return "Could not connect to " + name + ": the server is down or does not accept connections.";
     case CURLE_OPERATION_TIMEDOUT:
-      return name + " did not answer within " + std::to_string(timeoutSeconds) + " seconds.";
+      return name + " did not answer within " + std::to_string(timeoutSeconds) +
+             (timeoutSeconds == 1 ? " second." : " seconds.");
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:

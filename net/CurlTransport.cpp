@@ -41,7 +41,13 @@ bool MayPass(long status) { return status == 429 || (status >= 500 && status <= 
 
 long Seconds(std::chrono::milliseconds limit) { return static_cast<long>((limit.count() + 999) / 1000); }
 
-std::string Tried(int tries) { return tries > 1 ? " (tried " + std::to_string(tries) + " times)" : ""; }
+// The message with how often it was tried, before its full stop.
+std::string WithTries(std::string message, int tries) {
+  if (tries <= 1) return message;
+  const bool stop = !message.empty() && message.back() == '.';
+  if (stop) message.pop_back();
+  return message + " (tried " + std::to_string(tries) + " times)" + (stop ? "." : "");
+}
 
 // A header that would let one value become two headers, or a request that
 // brings its own Authorization: refused before anything is sent.
@@ -197,6 +203,9 @@ CURLcode TCurlTransport::TSession::SetRules(TCurlExchange& exchange) {
 bool TCurlTransport::TSession::Conclude(TCurlExchange& exchange, CURLcode code, std::string& error) {
   ++exchange.Tries;
   const std::string& host = exchange.Address.Host;
+  // A connection closed in the middle of the headers leaves curl content
+  // with what came, as if the answer were whole: it was cut.
+  if (code == CURLE_OK && !exchange.HeadersEnded) code = CURLE_PARTIAL_FILE;
   const auto again = [&exchange](std::chrono::milliseconds wait) {
     exchange.Due = TClock::now() + wait;
     return false;
@@ -208,7 +217,7 @@ bool TCurlTransport::TSession::Conclude(TCurlExchange& exchange, CURLcode code, 
       return true;
     }
     if (IsPassingFailure(code) && exchange.Tries < FOptions.Retry.MaxAttempts) return again(Backoff(exchange.Tries));
-    error = CurlFailureMessage(code, host, exchange.Error, Seconds(FOptions.RequestTimeout)) + Tried(exchange.Tries);
+    error = WithTries(CurlFailureMessage(code, host, exchange.Error, Seconds(FOptions.RequestTimeout)), exchange.Tries);
     return true;
   }
   long status = 0;
@@ -223,41 +232,40 @@ bool TCurlTransport::TSession::Conclude(TCurlExchange& exchange, CURLcode code, 
       FLearnedAuth = CURLAUTH_BASIC;
     }
   }
-  if (IsRedirect(status)) {
-    char* location = nullptr;
-    curl_easy_getinfo(exchange.Easy, CURLINFO_REDIRECT_URL, &location);
-    if (location != nullptr) {
-      THttpAddress target;
-      try {
-        target = ParseHttpAddress(location);
-      } catch (const ENetError&) {
-        error = host + " redirected the request to an address that is not valid.";
-        return true;
-      }
-      const bool sameHost = target.Host == exchange.Address.Host;
-      const bool secure = target.Scheme == "https" ||
-                          (exchange.Address.Scheme == "http" && PlainHttpAllowed(target, FOptions.AllowHttp));
-      if (!sameHost || !secure) {
-        error = host + " redirected the request to " + target.Scheme + "://" + target.Host +
-                ", which is not followed: only redirects to https on the same host are. If that address is "
-                "right, name it instead.";
-        return true;
-      }
-      if (++exchange.Redirects > FOptions.MaxRedirects) {
-        error = host + " redirected the request too many times.";
-        return true;
-      }
-      if (status == 303 && exchange.Method != "HEAD") {
-        exchange.Method = "GET";
-        exchange.Body = nullptr;
-        std::erase_if(exchange.Headers,
-                      [](const auto& header) { return strcasecmp(header.first.c_str(), "Content-Type") == 0; });
-      }
-      exchange.Url = location;
-      exchange.Address = target;
-      exchange.Tries = 0;
-      return again(std::chrono::milliseconds(0));
+  const std::string location = HeaderValue(exchange.Answer.Headers, "Location");
+  if (IsRedirect(status) && !location.empty()) {
+    std::string next;
+    THttpAddress target;
+    try {
+      next = ResolveLocation(exchange.Url, location);
+      target = ParseHttpAddress(next);
+    } catch (const ENetError&) {
+      error = host + " redirected the request to an address that is not valid.";
+      return true;
     }
+    const bool sameHost = target.Host == exchange.Address.Host;
+    const bool secure = target.Scheme == "https" ||
+                        (exchange.Address.Scheme == "http" && PlainHttpAllowed(target, FOptions.AllowHttp));
+    if (!sameHost || !secure) {
+      error = host + " redirected the request to " + target.Scheme + "://" + target.Host +
+              ", which is not followed: only redirects to https on the same host are. If that address is "
+              "right, name it instead.";
+      return true;
+    }
+    if (++exchange.Redirects > FOptions.MaxRedirects) {
+      error = host + " redirected the request too many times.";
+      return true;
+    }
+    if (status == 303 && exchange.Method != "HEAD") {
+      exchange.Method = "GET";
+      exchange.Body = nullptr;
+      std::erase_if(exchange.Headers,
+                    [](const auto& header) { return strcasecmp(header.first.c_str(), "Content-Type") == 0; });
+    }
+    exchange.Url = next;
+    exchange.Address = target;
+    exchange.Tries = 0;
+    return again(std::chrono::milliseconds(0));
   }
   if (MayPass(status) && exchange.Tries < FOptions.Retry.MaxAttempts) {
     if (!HeaderValue(exchange.Answer.Headers, "Retry-After").empty()) {

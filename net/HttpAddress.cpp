@@ -66,6 +66,21 @@ THttpAddress ParseHttpAddress(std::string_view url) {
   return address;
 }
 
+std::string ResolveLocation(std::string_view base, std::string_view location) {
+  std::unique_ptr<CURLU, TUrlFree> handle(curl_url());
+  if (!handle) throw ENetError("Out of memory while reading a server address.");
+  const std::string from(base);
+  const std::string to(location);
+  if (to.empty() || to.size() > 8192 || curl_url_set(handle.get(), CURLUPART_URL, from.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(handle.get(), CURLUPART_URL, to.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
+    throw ENetError("Not a valid server address.");
+  }
+  auto url = Part(handle.get(), CURLUPART_URL);
+  if (!url) throw ENetError("Not a valid server address.");
+  return url.get();
+}
+
 bool IsLoopbackHost(std::string_view host) {
   const std::string name = Lower(std::string(host));
   if (name == "localhost") return true;

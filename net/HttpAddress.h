@@ -25,6 +25,13 @@ struct THttpAddress {
 // when it carries a user or password (they never go in an address).
 THttpAddress ParseHttpAddress(std::string_view url);
 
+// The absolute address a Location header names, relative ones resolved
+// against `base`, without a fragment. Made here, from the header, because
+// curl's own idea of the redirect address carries the request's user and
+// password. Throws ENetError (not repeating the address) when it is not
+// valid.
+std::string ResolveLocation(std::string_view base, std::string_view location);
+
 // "localhost", 127.0.0.0/8 and ::1: the addresses plain http may reach.
 bool IsLoopbackHost(std::string_view host);
 
