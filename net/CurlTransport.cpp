@@ -41,6 +41,12 @@ bool MayPass(long status) { return status == 429 || (status >= 500 && status <= 
 
 long Seconds(std::chrono::milliseconds limit) { return static_cast<long>((limit.count() + 999) / 1000); }
 
+// "64 MB", or the bytes when the cap is not a whole number of megabytes.
+std::string Size(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 // The message with how often it was tried, before its full stop.
 std::string WithTries(std::string message, int tries) {
   if (tries <= 1) return message;
@@ -212,11 +218,18 @@ bool TCurlTransport::TSession::Conclude(TCurlExchange& exchange, CURLcode code, 
   };
   if (code != CURLE_OK) {
     if (exchange.OverCap || code == CURLE_FILESIZE_EXCEEDED) {
-      error = "The answer from " + host + " is larger than " +
-              std::to_string(FOptions.MaxResponseBytes >> 20) + " MB: it was refused.";
+      error = "The answer from " + host + " is larger than " + Size(FOptions.MaxResponseBytes) + ": it was refused.";
       return true;
     }
     if (IsPassingFailure(code) && exchange.Tries < FOptions.Retry.MaxAttempts) return again(Backoff(exchange.Tries));
+    curl_off_t connected = 0;
+    curl_easy_getinfo(exchange.Easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (code == CURLE_OPERATION_TIMEDOUT && connected == 0) {
+      error = WithTries(host + " did not accept a connection within " +
+                            std::to_string(Seconds(FOptions.ConnectTimeout)) + " seconds.",
+                        exchange.Tries);
+      return true;
+    }
     error = WithTries(CurlFailureMessage(code, host, exchange.Error, Seconds(FOptions.RequestTimeout)), exchange.Tries);
     return true;
   }

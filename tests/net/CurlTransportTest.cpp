@@ -71,12 +71,15 @@ TEST_F(CurlTransport, AnAnswerPastTheCapIsRefused) {
   TCurlTransport transport(options);
   // The headers count too: a body of exactly the cap does not fit.
   EXPECT_EQ(transport.Send(Get(server->Url("/big/90000"))).Body.size(), 90'000u);
-  for (const char* path : {"/big/100001", "/chunked/300000", "/big/50000000"}) {
-    const std::string message = MessageOf([&] { transport.Send(Get(server->Url(path))); });
-    EXPECT_NE(message.find("The answer from 127.0.0.1 is larger than"), std::string::npos) << path << ": " << message;
+  // Compressed, the cap holds for what it inflates to.
+  EXPECT_EQ(transport.Send(Get(server->Url("/gzip/50000"))).Body, std::string(50'000, '\0'));
+  for (const char* path : {"/big/100001", "/chunked/300000", "/big/50000000", "/gzip/50000000"}) {
+    EXPECT_EQ(MessageOf([&] { transport.Send(Get(server->Url(path))); }),
+              "The answer from 127.0.0.1 is larger than 100000 bytes: it was refused.")
+        << path;
   }
   // Not tried again: the answer would be as large next time.
-  EXPECT_EQ(Log("server.log").size(), 4u);
+  EXPECT_EQ(Log("server.log").size(), 6u);
 }
 
 TEST_F(CurlTransport, RedirectsAreFollowedOnlyOnTheSameHostWithoutDowngrade) {

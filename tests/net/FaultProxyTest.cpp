@@ -74,7 +74,9 @@ TEST_F(ThroughFaults, ConnectionsCutEveryTimeEndInAnErrorForThatRequestOnly) {
   options.Retry.MaxAttempts = 3;
   options.MaxParallel = 1;
   TCurlTransport transport(options);
-  std::vector<THttpRequest> requests{Get(proxy->Url("/ok")), Get(proxy->Url("/ok"))};
+  // The second request goes to the server directly, past the proxy: the
+  // first one's end must not be its end.
+  std::vector<THttpRequest> requests{Get(proxy->Url("/ok")), Get(server->Url("/ok"))};
   std::vector<std::string> errors(2);
   std::vector<int> statuses(2);
   transport.SendAll(

@@ -15,6 +15,7 @@ Paths:
   /echo                 200, JSON of the method, body length, Content-Type
   /status/CODE          CODE (with Retry-After: 1 for 503 and 429)
   /big/N, /chunked/N    N bytes, with a Content-Length or chunked
+  /gzip/N               N zero bytes, gzip-compressed
   /redirect/CODE?to=URL CODE with Location: URL
   /slow/MS              waits MS milliseconds, then 200
   /basic, /digest       200 with the right user and password, else 401
@@ -25,6 +26,7 @@ Paths:
 
 import argparse
 import base64
+import gzip
 import hashlib
 import http.server
 import json
@@ -140,6 +142,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"%x\r\n" % n + b"x" * n + b"\r\n")
                 left -= n
             self.wfile.write(b"0\r\n\r\n")
+        elif head == "gzip":
+            # N zero bytes, sent gzip-compressed: a small answer that
+            # inflates past any cap.
+            packed = gzip.compress(b"\0" * int(parts[1]))
+            self.answer(200, packed, [("Content-Encoding", "gzip")])
         elif head == "redirect":
             # Without a target it sends the client back to itself, for ever.
             target = urllib.parse.parse_qs(url.query).get("to", [url.path])[0]
