@@ -61,7 +61,7 @@ std::string BadHeader(const THeaders& headers) {
   for (const auto& [name, value] : headers) {
     if (name.empty() || name.find_first_of(":\r\n\0 "sv) != std::string::npos ||
         value.find_first_of("\r\n\0"sv) != std::string::npos) {
-      return "A request header is not valid: it may not hold line breaks.";
+      return "A request header is not valid: a name without spaces or colons, and no line breaks.";
     }
     if (strcasecmp(name.c_str(), "Authorization") == 0) {
       return "A request may not carry its own Authorization header: the transport adds it.";
@@ -108,18 +108,19 @@ class TCurlTransport::TSession {
  private:
   using TExchangePtr = std::unique_ptr<TCurlExchange>;
 
-  // Starts the next try of `exchange`; an error when a rule refuses it.
-  std::string Start(TCurlExchange& exchange);
+  // Starts the next try of `exchange` on `multi`; an error when a rule
+  // refuses it.
+  std::string Start(TCurlExchange& exchange, CURLM* multi);
   CURLcode SetRules(TCurlExchange& exchange);
-  // After a try: empty when the exchange is to go again (its Due set),
-  // else the error (empty answer) or the answer.
+  // After a try: false when the exchange is to go again (its Due set);
+  // true when it has ended, with `error` set or with its answer.
   bool Conclude(TCurlExchange& exchange, CURLcode code, std::string& error);
   std::chrono::milliseconds Backoff(int tries) {
     return BackoffWait(FOptions.Retry, tries, std::uniform_real_distribution<double>(0.0, 1.0)(FRandom));
   }
-  void Release(TCurlExchange& exchange) {
+  void Release(TCurlExchange& exchange, CURLM* multi) {
     if (exchange.Easy == nullptr) return;
-    curl_multi_remove_handle(FMulti, exchange.Easy);
+    curl_multi_remove_handle(multi, exchange.Easy);
     FIdle.push_back(exchange.Easy);
     exchange.Easy = nullptr;
   }
@@ -130,9 +131,10 @@ class TCurlTransport::TSession {
   std::vector<CURL*> FIdle;  // kept for their live connections and TLS sessions
   std::mt19937_64 FRandom;
   long FLearnedAuth = 0;  // what the server asked for, once known
+  int FDepth = 0;         // runs under way: a callback may send again
 };
 
-std::string TCurlTransport::TSession::Start(TCurlExchange& exchange) {
+std::string TCurlTransport::TSession::Start(TCurlExchange& exchange, CURLM* multi) {
   if (exchange.Address.Host.empty()) {
     try {
       exchange.Address = ParseHttpAddress(exchange.Url);
@@ -155,7 +157,7 @@ std::string TCurlTransport::TSession::Start(TCurlExchange& exchange) {
   exchange.BeginTry(FOptions.MaxResponseBytes);
   CURLcode code = exchange.Describe();
   if (code == CURLE_OK) code = SetRules(exchange);
-  if (code == CURLE_OK && curl_multi_add_handle(FMulti, exchange.Easy) != CURLM_OK) code = CURLE_OUT_OF_MEMORY;
+  if (code == CURLE_OK && curl_multi_add_handle(multi, exchange.Easy) != CURLM_OK) code = CURLE_OUT_OF_MEMORY;
   if (code != CURLE_OK) {
     FIdle.push_back(exchange.Easy);
     exchange.Easy = nullptr;
@@ -299,15 +301,24 @@ void TCurlTransport::TSession::Run(const std::vector<const THttpRequest*>& reque
   for (size_t i = 0; i < requests.size(); ++i) notStarted.push_back(i);
   std::vector<TExchangePtr> waiting;
   std::vector<TExchangePtr> active;
+  // A run started from a callback of another (the address-book code may
+  // fetch a card while a batch goes on) gets a multi handle of its own:
+  // the outer run's finished transfers must not be read by the inner one.
+  CURLM* multi = FDepth == 0 ? FMulti : curl_multi_init();
+  if (multi == nullptr) throw ENetError("Could not start the network library.");
+  ++FDepth;
   // Whatever ends the run (the caller's callback may throw), no handle
   // stays in the multi handle with an exchange that is gone.
   struct TCleanup {
     TSession& Session;
     std::vector<TExchangePtr>& Active;
+    CURLM* Multi;
     ~TCleanup() {
-      for (auto& exchange : Active) Session.Release(*exchange);
+      for (auto& exchange : Active) Session.Release(*exchange, Multi);
+      if (Multi != Session.FMulti) curl_multi_cleanup(Multi);
+      --Session.FDepth;
     }
-  } cleanup{*this, active};
+  } cleanup{*this, active, multi};
 
   const auto finish = [&](TCurlExchange& exchange, const std::string& error) {
     if (error.empty()) {
@@ -344,7 +355,7 @@ void TCurlTransport::TSession::Run(const std::vector<const THttpRequest*>& reque
       } else {
         break;
       }
-      if (std::string error = Start(*next); !error.empty()) {
+      if (std::string error = Start(*next, multi); !error.empty()) {
         finish(*next, error);
         continue;
       }
@@ -353,9 +364,9 @@ void TCurlTransport::TSession::Run(const std::vector<const THttpRequest*>& reque
     if (active.empty() && waiting.empty() && notStarted.empty()) break;
 
     int running = 0;
-    curl_multi_perform(FMulti, &running);
+    curl_multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(FMulti, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       const auto it = std::find_if(active.begin(), active.end(),
                                    [&](const auto& e) { return e->Easy == message->easy_handle; });
@@ -365,7 +376,7 @@ void TCurlTransport::TSession::Run(const std::vector<const THttpRequest*>& reque
       const CURLcode code = message->data.result;
       std::string error;
       const bool ended = Conclude(*exchange, code, error);
-      Release(*exchange);
+      Release(*exchange, multi);
       if (ended) {
         finish(*exchange, error);
       } else {
@@ -380,9 +391,9 @@ void TCurlTransport::TSession::Run(const std::vector<const THttpRequest*>& reque
       wait = std::min(wait, std::max(until, std::chrono::milliseconds(0)));
     }
     if (active.empty()) {
-      if (wait.count() > 0 && !waiting.empty()) curl_multi_poll(FMulti, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+      if (wait.count() > 0 && !waiting.empty()) curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     } else {
-      curl_multi_poll(FMulti, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
   }
 }

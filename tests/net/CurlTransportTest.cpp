@@ -182,7 +182,7 @@ TEST_F(CurlTransport, PlainHttpOnlyToLoopbackUnlessAllowed) {
                 .find("Authorization"),
             std::string::npos);
   EXPECT_NE(MessageOf([&] { transport.Send({"GET", "https://dav.example.com/", {{"X-A", "1\r\nX-B: 2"}}, ""}); })
-                .find("line breaks"),
+                .find("no line breaks"),
             std::string::npos);
 }
 
@@ -256,6 +256,18 @@ TEST_F(CurlTransport, CancellingStopsBeforeTheNextRequest) {
   EXPECT_GE(answered, 3u);
   EXPECT_LE(answered, 4u);  // the one still in flight ends
   EXPECT_EQ(Log("server.log").size(), answered);
+
+  // A callback may send again (as the address-book code fetches a card it
+  // could not write) while the batch goes on.
+  std::vector<int> outer;
+  transport.SendAll(
+      std::vector<THttpRequest>(5, Get(server->Url("/slow/50"))),
+      [&](size_t, const THttpResponse& answer, const std::string&) {
+        outer.push_back(answer.Status);
+        EXPECT_EQ(transport.Send(Get(server->Url("/ok"))).Body, "ok");
+      },
+      [] { return false; });
+  EXPECT_EQ(outer, std::vector<int>(5, 200));
 
   // A callback that throws leaves the transport usable.
   EXPECT_THROW(transport.SendAll(
