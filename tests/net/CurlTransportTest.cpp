@@ -137,6 +137,10 @@ TEST_F(CurlTransport, CredentialsGoOnlyToTheNamedServer) {
     const THttpResponse answer = transport.Send(Get(server->Url(c.Path)));
     EXPECT_EQ(answer.Status, 200) << c.Path << " " << c.Who.Redacted();
     EXPECT_EQ(Log("server.log").back()["auth"], c.Seen) << c.Path;
+    // A body goes again, whole, after a round of authentication.
+    EXPECT_EQ(transport.Send({"PUT", server->Url(c.Path), {}, std::string(100'000, 'b')}).Status, 200) << c.Path;
+    EXPECT_EQ(Log("server.log").back()["body"], 100'000) << c.Path;
+    EXPECT_EQ(Log("server.log").back()["auth"], c.Seen) << c.Path;
     // The same credentials on another port of the same machine, directly or
     // by a redirect: never sent.
     EXPECT_EQ(transport.Send(Get(other->Url(c.Path))).Status, 401);

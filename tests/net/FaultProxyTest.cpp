@@ -58,6 +58,15 @@ TEST_F(ThroughFaults, RetryAfterIsWaitedAndTheRetriesEnd) {
   EXPECT_EQ(Log("proxy.log").size(), 2u);
   EXPECT_TRUE(Log("server.log").empty());
 
+  // The same as an HTTP date two seconds on (a second or more from now,
+  // dates being in whole seconds).
+  auto dated = StartProxy(*server, "dated.log", {"--script", "503", "--retry-after", "2", "--retry-after-date"});
+  options.NamedUrl = dated->Url("/");
+  TCurlTransport datedTransport(options);
+  const auto datedStart = std::chrono::steady_clock::now();
+  EXPECT_EQ(datedTransport.Send(Get(dated->Url("/ok"))).Status, 200);
+  EXPECT_GE(std::chrono::steady_clock::now() - datedStart, std::chrono::milliseconds(900));
+
   // A Retry-After past the cap is waited only up to the cap.
   options.Retry.RetryAfterCap = std::chrono::milliseconds(200);
   auto patient = StartProxy(*server, "patient.log", {"--script", "429", "--retry-after", "3600"});

@@ -3,7 +3,7 @@
 
     fault_proxy.py --target PORT --log FILE [--seed N] [--rate R]
                    [--faults F,F,...] [--script A,A,...] [--delay SECONDS]
-                   [--retry-after SECONDS]
+                   [--retry-after SECONDS [--retry-after-date]]
 
 Listens on 127.0.0.1 on a free port (prints "PORT n" once it listens) and
 forwards each request to 127.0.0.1:PORT. Per request it does one action:
@@ -18,6 +18,7 @@ forwards each request to 127.0.0.1:PORT. Per request it does one action:
   500            answer 500 itself
   503            answer 503 with Retry-After: --retry-after
   429            answer 429 with Retry-After: --retry-after
+                 (--retry-after-date: as the HTTP date that many seconds on)
 
 The actions of the first requests come from --script, in order; after it,
 each request is spoilt with probability --rate by one of --faults, chosen
@@ -28,6 +29,7 @@ connection. Python's standard library only.
 """
 
 import argparse
+import email.utils
 import json
 import random
 import socket
@@ -101,7 +103,12 @@ def forward(head, body):
 
 
 def own_answer(code, reason, retry_after=None):
-    extra = b"Retry-After: %d\r\n" % retry_after if retry_after is not None else b""
+    extra = b""
+    if retry_after is not None and ARGS.retry_after_date:
+        when = email.utils.formatdate(time.time() + retry_after, usegmt=True)
+        extra = b"Retry-After: %s\r\n" % when.encode()
+    elif retry_after is not None:
+        extra = b"Retry-After: %d\r\n" % retry_after
     body = reason.encode()
     return (b"HTTP/1.1 %d %s\r\nContent-Length: %d\r\nConnection: close\r\n%s\r\n" %
             (code, reason.encode(), len(body), extra)) + body
@@ -158,6 +165,7 @@ def main():
     parser.add_argument("--script", default="")
     parser.add_argument("--delay", type=float, default=3.0)
     parser.add_argument("--retry-after", type=int, default=1)
+    parser.add_argument("--retry-after-date", action="store_true")
     ARGS = parser.parse_args()
     ARGS.faults = [f for f in ARGS.faults.split(",") if f]
     for fault in ARGS.faults:
