@@ -80,6 +80,10 @@ TEST_F(CurlTransport, AnAnswerPastTheCapIsRefused) {
   }
   // Not tried again: the answer would be as large next time.
   EXPECT_EQ(Log("server.log").size(), 6u);
+  // Headers without end count as well, in number as in bytes.
+  EXPECT_EQ(transport.Send(Get(server->Url("/headers/900"))).Status, 200);
+  EXPECT_NE(MessageOf([&] { transport.Send(Get(server->Url("/headers/1500"))); }).find("is larger than"),
+            std::string::npos);
 }
 
 TEST_F(CurlTransport, RedirectsAreFollowedOnlyOnTheSameHostWithoutDowngrade) {
@@ -188,6 +192,17 @@ TEST_F(CurlTransport, PlainHttpOnlyToLoopbackUnlessAllowed) {
   EXPECT_NE(MessageOf([&] { transport.Send({"GET", "https://dav.example.com/", {{"X-A", "1\r\nX-B: 2"}}, ""}); })
                 .find("no line breaks"),
             std::string::npos);
+}
+
+// The proxy the user's environment names is the entry point's to pass on:
+// the library reads no environment, so a stray variable changes nothing.
+TEST_F(CurlTransport, TheEnvironmentsProxyVariablesAreNotRead) {
+  auto server = StartServer("server.log");
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) ::setenv(name, "http://127.0.0.1:1", 1);
+  TCurlTransport transport(Options(server->Url("/")));
+  const std::string answer = transport.Send(Get(server->Url("/ok"))).Body;
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) ::unsetenv(name);
+  EXPECT_EQ(answer, "ok");
 }
 
 TEST_F(CurlTransport, AServerThatIsDownOrSilentGivesAClearMessage) {

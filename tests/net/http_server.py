@@ -16,6 +16,7 @@ Paths:
   /status/CODE          CODE (with Retry-After: 1 for 503 and 429)
   /big/N, /chunked/N    N bytes, with a Content-Length or chunked
   /gzip/N               N zero bytes, gzip-compressed
+  /headers/N            200 with N headers more
   /redirect/CODE?to=URL CODE with Location: URL
   /slow/MS              waits MS milliseconds, then 200
   /basic, /digest       200 with the right user and password, else 401
@@ -142,6 +143,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"%x\r\n" % n + b"x" * n + b"\r\n")
                 left -= n
             self.wfile.write(b"0\r\n\r\n")
+        elif head == "headers":
+            self.answer(200, b"many", [("X-H%d" % i, "v") for i in range(int(parts[1]))])
         elif head == "gzip":
             # N zero bytes, sent gzip-compressed: a small answer that
             # inflates past any cap.
