@@ -283,11 +283,11 @@ bool TCurlTransport::TSession::Conclude(TCurlExchange& exchange, CURLcode code, 
     return again(std::chrono::milliseconds(0));
   }
   if (MayPass(status) && exchange.Tries < FOptions.Retry.MaxAttempts) {
-    if (!HeaderValue(exchange.Answer.Headers, "Retry-After").empty()) {
-      curl_off_t seconds = 0;
-      curl_easy_getinfo(exchange.Easy, CURLINFO_RETRY_AFTER, &seconds);
-      return again(RetryAfterWait(FOptions.Retry, static_cast<long long>(seconds)));
-    }
+    // curl reads Retry-After in seconds or as an HTTP date; a value it
+    // cannot read, zero or a date gone by leave our own growing wait.
+    curl_off_t seconds = 0;
+    curl_easy_getinfo(exchange.Easy, CURLINFO_RETRY_AFTER, &seconds);
+    if (seconds > 0) return again(RetryAfterWait(FOptions.Retry, static_cast<long long>(seconds)));
     return again(Backoff(exchange.Tries));
   }
   exchange.Answer.Status = static_cast<int>(status);
