@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "vcard/Dialect.h"
+
 namespace tabulon {
 
 class TvCard;
@@ -16,10 +18,13 @@ class TvContact;
 // From "BEGIN:VCARD" to "END:VCARD" (no line end after it: whoever joins
 // contacts adds CR LF). PRODID is the
 // card's. Runs EncodePhoto on the contact first, hence the non-const
-// contact.
-std::u16string ContactToString(const TvCard& card, TvContact& contact);
+// contact. `dialect` gives the spellings (TvDialect::Standard: the
+// standards' own, as always).
+std::u16string ContactToString(const TvCard& card, TvContact& contact,
+                               TvDialect dialect = TvDialect::Standard);
 // The same into `out`, replacing what it held.
-void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out);
+void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out,
+                     TvDialect dialect = TvDialect::Standard);
 // The same text in UTF-8, appended to `out`: the form files take, written
 // as it is made, so that a caller writing contact after contact keeps one
 // buffer and never holds the text twice.
@@ -35,6 +40,6 @@ struct TvRevisionText {
 // The same as above, the REV text taken from `revision` when it is that
 // of the contact's time, else worked out and kept there.
 void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out,
-                       TvRevisionText& revision);
+                       TvRevisionText& revision, TvDialect dialect = TvDialect::Standard);
 
 }  // namespace tabulon
