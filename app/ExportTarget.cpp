@@ -1,8 +1,11 @@
 #include "app/ExportTarget.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
+#include "app/JpegPhoto.h"
 #include "platform/LineBreaks.h"
 #include "vcard/Contact.h"
 
@@ -82,6 +85,17 @@ void SayVoiceOfMobiles(TvContact& contact) {
   }
 }
 
+// Apple's address books store photos as JPEG; a PNG is made one. One that
+// cannot be (broken, or too large to decode) is written as it is.
+void MakePhotoJpeg(TvContact& contact) {
+  if (contact.Photo().Kind() != ikPNG) return;
+  std::optional<std::string> jpeg = PngAsJpeg(contact.Photo().Bytes());
+  if (!jpeg) return;
+  TPicture photo;
+  photo.SetImage(std::move(*jpeg), ikJPEG);
+  contact.SetPhoto(&photo);
+}
+
 }  // namespace
 
 std::optional<TvCardVersion> TargetVersion(TExportTarget target,
@@ -122,7 +136,7 @@ void ShapeContactForTarget(TExportTarget target, TvContact& contact) {
     case TExportTarget::Basic: KeepNamesAndPhones(contact); break;
     case TExportTarget::Google: KeepGoogleKinds(contact); break;
     case TExportTarget::Outlook: SayVoiceOfMobiles(contact); break;
-    case TExportTarget::ICloud:
+    case TExportTarget::ICloud: MakePhotoJpeg(contact); break;
     case TExportTarget::Generic:
     case TExportTarget::CardDav: break;
   }

@@ -318,7 +318,8 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"BDAY")) {
-      if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetBirthDate(*date);
+      if (auto date = ParseDateMaybeYearless(LineValue(line)))
+        FContact->SetBirthDate(WithoutOmittedYear(*date, line));
       FPhoto = PhotoState::None;
     }
     if (IsAnniversaryLine(upper)) {
@@ -367,12 +368,29 @@ class VCardReader {
     return UnescapeLines(value, kEscaped);
   }
 
-  // ANNIVERSARY (4.0), and the names KDE's and GNOME's address books give
-  // it before 4.0.
+  // Apple writes a birthday without a year in a year it names as left
+  // out (BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-05): the date has no year.
+  static TvDate WithoutOmittedYear(TvDate date, std::u16string_view line) {
+    const std::u16string params = AsciiUpper(LineParams(line));
+    constexpr std::u16string_view kOmitted = u"X-APPLE-OMIT-YEAR=";
+    const size_t at = params.find(kOmitted);
+    if (at == npos) return date;
+    int year = 0;
+    size_t digits = 0;
+    for (size_t i = at + kOmitted.size(); i < params.size() && digits < 5; ++i, ++digits) {
+      if (params[i] < u'0' || params[i] > u'9') break;
+      year = year * 10 + (params[i] - u'0');
+    }
+    if (digits > 0 && digits < 5 && year == date.Year) date.Year = 0;
+    return date;
+  }
+
+  // ANNIVERSARY (4.0), and the names KDE's, GNOME's address books and
+  // Outlook give it before 4.0.
   static bool IsAnniversaryLine(std::u16string_view upper) {
     for (std::u16string_view name :
          {u"ANNIVERSARY", u"X-EVOLUTION-ANNIVERSARY", u"X-ANNIVERSARY",
-          u"X-KADDRESSBOOK-X-ANNIVERSARY"}) {
+          u"X-KADDRESSBOOK-X-ANNIVERSARY", u"X-MS-ANNIVERSARY"}) {
       if (StartsWith(upper, name) && upper.size() > name.size() &&
           (upper[name.size()] == u':' || upper[name.size()] == u';'))
         return true;

@@ -306,13 +306,29 @@ class ContactWriter {
     return false;
   }
 
+  bool AsciiValue() const {
+    for (size_t i = FValueStart; i < FOut.size(); ++i)
+      if (static_cast<uint8_t>(FOut[i]) >= 0x80) return false;
+    return true;
+  }
+
   // The current line made anew after its end (name, the charset and
   // encoding parameters, the other parameters, the value as
   // quoted-printable UTF-8 with soft line breaks), then moved into place.
+  //
+  // Outlook writes the encoding after the other parameters, and names the
+  // charset only of a value outside ASCII (NOTE;ENCODING=QUOTED-PRINTABLE:
+  // for a note of several lines): so does its dialect.
   void EncodeQuotedPrintable() {
     const size_t end = FOut.size();
-    FOut += kQuotedPrintableParams;
-    for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
+    if (FDialect == TvDialect::Outlook) {
+      for (size_t i = FNameEnd; i + 1 < FValueStart; ++i) FOut += FOut[i];  // parameters
+      if (!AsciiValue()) FOut += ";CHARSET=UTF-8";
+      FOut += ";ENCODING=QUOTED-PRINTABLE:";
+    } else {
+      FOut += kQuotedPrintableParams;
+      for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
+    }
     TQPLine line{(FNameEnd - FLineStart) + (FOut.size() - end), FOut.size()};
     for (size_t i = FValueStart, count = 0; i < end; i += count) {
       count = CharacterBytes(FOut, i, end);
