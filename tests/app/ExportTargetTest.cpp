@@ -61,8 +61,7 @@ TvPhone& AddPhone(TvContact& c, std::u16string number, TvPhoneTypes kinds,
 
 // A contact of every field: what basic keeps of it is names and phones,
 // each on one line.
-TvContact Full() {
-  TvContact c;
+void FillEveryField(TvContact& c) {
   c.SetFirstName(u"Ann\nMarie");
   c.SetLastName(u"Lee");
   c.SetNickName(u"Annie");
@@ -81,11 +80,11 @@ TvContact Full() {
   c.GeoLocation().SetLongitude(2.3);
   c.SetPhotoStr(u"/9j/");
   AddPhone(c, u"+33 1\r\n44", {ptCell});
-  return c;
 }
 
 TEST(ExportTarget, BasicKeepsNamesAndPhonesOnOneLine) {
-  TvContact c = Full();
+  TvContact c;
+  FillEveryField(c);
   ShapeContactForTarget(TExportTarget::Basic, c);
   EXPECT_EQ(c.FirstName(), u"Ann Marie");
   EXPECT_EQ(c.LastName(), u"Lee");
@@ -297,16 +296,24 @@ std::string Png(uint32_t width, uint32_t height, const std::string& rows) {
          chunk("IEND", "");
 }
 
-// Red, transparent; blue, half-transparent green.
-std::string TwoByTwo() {
-  return Png(2, 2, std::string("\0\xFF\0\0\xFF\0\0\0\0", 9) +
-                       std::string("\0\0\0\xFF\xFF\0\xFF\0\x80", 9));
+// 32 x 32 pixels in four squares of 16 (one JPEG block of colour each,
+// so that JPEG does not blend them): red, transparent; blue,
+// half-transparent green.
+std::string Squares() {
+  const std::string red("\xFF\0\0\xFF", 4), clear("\0\0\0\0", 4);
+  const std::string blue("\0\0\xFF\xFF", 4), green("\0\xFF\0\x80", 4);
+  std::string rows;
+  for (int y = 0; y < 32; ++y) {
+    rows += '\0';  // filter: none
+    for (int x = 0; x < 32; ++x) rows += y < 16 ? (x < 16 ? red : clear) : (x < 16 ? blue : green);
+  }
+  return Png(32, 32, rows);
 }
 
 TEST(ExportTarget, ICloudMakesAPngPhotoJpeg) {
   TvContact c;
   TPicture png;
-  png.SetImage(TwoByTwo(), ikPNG);
+  png.SetImage(Squares(), ikPNG);
   c.SetPhoto(&png);
   ShapeContactForTarget(TExportTarget::ICloud, c);
   ASSERT_EQ(c.Photo().Kind(), ikJPEG);
@@ -342,31 +349,35 @@ std::vector<uint8_t> JpegPixels(const std::string& jpeg, JDIMENSION& width, JDIM
 }
 
 TEST(JpegPhoto, TransparencyIsLaidOverWhite) {
-  const std::optional<std::string> jpeg = PngAsJpeg(TwoByTwo());
+  const std::optional<std::string> jpeg = PngAsJpeg(Squares());
   ASSERT_TRUE(jpeg);
   JDIMENSION width = 0, height = 0;
   const std::vector<uint8_t> p = JpegPixels(*jpeg, width, height);
-  ASSERT_EQ(width, 2u);
-  ASSERT_EQ(height, 2u);
-  // JPEG blurs colours between neighbours: each pixel is compared with
-  // what it was meant to be within a margin.
+  ASSERT_EQ(width, 32u);
+  ASSERT_EQ(height, 32u);
   const struct {
     const char* name;
+    size_t x, y;
     int r, g, b;
-  } kWant[] = {{"red", 255, 0, 0}, {"transparent: white", 255, 255, 255},
-               {"blue", 0, 0, 255}, {"half green over white", 127, 255, 127}};
-  for (size_t i = 0; i < 4; ++i) {
-    SCOPED_TRACE(kWant[i].name);
-    EXPECT_NEAR(p[i * 3], kWant[i].r, 60);
-    EXPECT_NEAR(p[i * 3 + 1], kWant[i].g, 60);
-    EXPECT_NEAR(p[i * 3 + 2], kWant[i].b, 60);
+  } kWant[] = {{"red", 8, 8, 255, 0, 0}, {"transparent: white", 24, 8, 255, 255, 255},
+               {"blue", 8, 24, 0, 0, 255},
+               // Laid over in linear light, as libpng does: half of white
+               // is sRGB 186, not 127.
+               {"half green over white", 24, 24, 186, 255, 186}};
+  for (const auto& w : kWant) {
+    SCOPED_TRACE(w.name);
+    const size_t at = (w.y * width + w.x) * 3;
+    // JPEG is lossy: a few steps off.
+    EXPECT_NEAR(p[at], w.r, 8);
+    EXPECT_NEAR(p[at + 1], w.g, 8);
+    EXPECT_NEAR(p[at + 2], w.b, 8);
   }
 }
 
 // A PNG that is broken, or claims more pixels than a photo has, is left
 // as it is rather than decoded.
 TEST(JpegPhoto, RefusesWhatIsNoPhotoToDecode) {
-  const std::string good = TwoByTwo();
+  const std::string good = Squares();
   const struct {
     const char* name;
     std::string bytes;
