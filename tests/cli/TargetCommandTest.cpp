@@ -89,7 +89,7 @@ TEST_P(TargetCommand, WritesTheAddressBooksOwnSpellings) {
 
 const TargetCase kTargets[] = {
     {"icloud",
-     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "BDAY;value=date:1980-03-22",
+     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "URL:http://ann.example", "BDAY;value=date:1980-03-22",
       "item1.X-ABDATE:1975-03-01", "item1.X-ABLabel:_$!<Anniversary>!$_",
       "NOTE:Line one\\nLine two", "TEL;type=CELL:+1 555 0100",
       "TEL;type=WORK;type=VOICE:+1 555 0101", "TEL;type=HOME;type=FAX:+1 555 0102",
@@ -97,13 +97,13 @@ const TargetCase kTargets[] = {
      // Apple's, and Gmail's for the anniversary Apple's cards here lack.
      {"John_Doe_IPHONE.vcf", "John_Doe_MAC_ADDRESS_BOOK.vcf", "John_Doe_GMAIL.vcf"}},
     {"google",
-     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "BDAY:1980-03-22",
+     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "URL:http://ann.example", "BDAY:1980-03-22",
       "item1.X-ABDATE:1975-03-01", "item1.X-ABLabel:_$!<Anniversary>!$_",
       "NOTE:Line one\\nLine two", "TEL;TYPE=CELL:+1 555 0100", "TEL;TYPE=WORK:+1 555 0101",
       "TEL;TYPE=HOME;TYPE=FAX:+1 555 0102", "EMAIL;TYPE=INTERNET;TYPE=WORK:ann@acme.example"},
      {"John_Doe_GMAIL.vcf", "gmail-single.vcf", "gmail-single2.vcf"}},
     {"carddav",
-     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "BDAY:19800322",
+     {"VERSION:3.0", "N:Lee;Ann;;;", "FN:Ann Lee", "ORG:Acme", "URL:http://ann.example", "BDAY:19800322",
       "X-EVOLUTION-ANNIVERSARY:1975-03-01", "NOTE:Line one\\nLine two",
       "TEL;TYPE=CELL:+1 555 0100", "TEL;TYPE=WORK,VOICE:+1 555 0101",
       "TEL;TYPE=HOME,FAX:+1 555 0102", "EMAIL;TYPE=INTERNET;TYPE=WORK:ann@acme.example"},

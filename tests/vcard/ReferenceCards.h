@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabulon::test {
@@ -61,30 +62,56 @@ inline std::vector<TPropertyHead> ReferenceHeads(const std::string& file) {
   return heads;
 }
 
+// A parameter's name and its values: "TYPE=WORK,VOICE" gives TYPE and
+// {WORK, VOICE}; a bare 2.1 word ("WORK") is a value of no name.
+inline std::pair<std::string, std::vector<std::string>> ParamValues(const std::string& param) {
+  const size_t eq = param.find('=');
+  const std::string name = eq == std::string::npos ? "" : param.substr(0, eq);
+  std::string values = eq == std::string::npos ? param : param.substr(eq + 1);
+  if (values.size() >= 2 && values.front() == '"' && values.back() == '"')
+    values = values.substr(1, values.size() - 2);
+  std::vector<std::string> split;
+  size_t start = 0;
+  while (start <= values.size()) {
+    size_t end = values.find(',', start);
+    if (end == std::string::npos) end = values.size();
+    split.push_back(values.substr(start, end - start));
+    start = end + 1;
+  }
+  return {name, split};
+}
+
 // Whether the cards of `files` spell our line's property as we do: its
-// name appears there, and each of its parameters, exactly (case too), on a
-// line of the same property.
-inline testing::AssertionResult SpelledAsIn(std::string_view ourLine,
-                                            std::initializer_list<const char*> files) {
+// name appears there, and each value of each of its parameters, exactly
+// (case too), under a parameter of the same name on a line of the same
+// property (TYPE=HOME,FAX is spelled as a card that writes TYPE=HOME,POSTAL
+// and TYPE=FAX spells it).
+inline ::testing::AssertionResult SpelledAsIn(std::string_view ourLine,
+                                              std::initializer_list<const char*> files) {
   const TPropertyHead ours = HeadOf(ourLine);
   std::vector<TPropertyHead> theirs;
   for (const char* file : files)
-    for (TPropertyHead& head : ReferenceHeads(file)) theirs.push_back(std::move(head));
-  bool named = false;
+    for (TPropertyHead& head : ReferenceHeads(file))
+      if (head.Name == ours.Name) theirs.push_back(std::move(head));
+  if (theirs.empty()) return ::testing::AssertionFailure() << "no " << ours.Name << " line in the cards";
   for (const std::string& param : ours.Params) {
-    bool found = false;
-    for (const TPropertyHead& head : theirs) {
-      if (head.Name != ours.Name) continue;
-      named = true;
-      for (const std::string& their : head.Params) found = found || their == param;
+    const auto [name, values] = ParamValues(param);
+    for (const std::string& value : values) {
+      bool found = false;
+      for (const TPropertyHead& head : theirs) {
+        for (const std::string& their : head.Params) {
+          const auto [theirName, theirValues] = ParamValues(their);
+          if (theirName != name) continue;
+          for (const std::string& v : theirValues) found = found || v == value;
+        }
+      }
+      if (!found)
+        return ::testing::AssertionFailure() << "parameter " << param << " of " << ourLine
+                                             << ": " << value << " is not spelled so on any "
+                                             << ours.Name << " line";
     }
-    if (!found)
-      return testing::AssertionFailure() << "parameter " << param << " of " << ourLine
-                                         << " is not spelled so on any " << ours.Name << " line";
   }
-  for (const TPropertyHead& head : theirs) named = named || head.Name == ours.Name;
-  if (!named) return testing::AssertionFailure() << "no " << ours.Name << " line in the cards";
-  return testing::AssertionSuccess();
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace tabulon::test
