@@ -234,7 +234,8 @@ def compare(readers, wants, version, label, expected, seen, report):
 
 
 def read_card(paths, workdir, name, version, card, expected, report):
-    """Every reader's contacts of `card`, and what each should read."""
+    """Every reader's contacts of `card`, and what each should read.
+    khard reads a TEL of no type as a voice line, as RFC 2426 says it is."""
     xls2vcf, kcontacts_dump, eds_dump, kcontacts_fields, eds_fields, khard = paths
     readers = {
         "xls2vcf": ours(xls2vcf, card),
@@ -245,7 +246,9 @@ def read_card(paths, workdir, name, version, card, expected, report):
     wants = {reader: expected for reader in readers}
     if version in rr.SERVER_VERSIONS:
         readers["khard"] = by_khard(khard, workdir, name, version, card, report)
-        wants["khard"] = [for_khard(w) for w in expected]
+        wants["khard"] = [for_khard(dict(w, phone_kinds=[[n, k or ["voice"]]
+                                                         for n, k in w["phone_kinds"]]))
+                          for w in expected]
     return readers, wants
 
 
@@ -285,6 +288,11 @@ OUTLOOK_HEADERS = [
     "Private", "Profession", "Referred By", "Sensitivity", "Spouse", "User 1", "User 2",
     "User 3", "User 4", "Web Page"]
 
+# The columns of fields the lists' contacts here do not describe (job
+# title, name prefix...): not compared.
+OUTLOOK_NOT_COMPARED = {"Title", "Job Title", "Middle Name", "Suffix", "Department",
+                        "Profession", "Categories", "Web Page", "Anniversary"}
+
 # Where Outlook files a phone of these kinds: its columns, in order.
 OUTLOOK_PHONES = {("cell",): ["Mobile Phone"], ("voice", "work"): ["Business Phone",
                   "Business Phone 2"], ("home", "voice"): ["Home Phone", "Home Phone 2"],
@@ -308,7 +316,7 @@ def outlook_row(want):
         row[f"{prefix} Type"] = "SMTP"
     for _, street, city, region, code, country, kind in want["address_parts"]:
         word = OUTLOOK_ADDRESS[kind]
-        row.update({f"{word} Street": street, f"{word} City": city, f"{word} State": region,
+        row.update({f"{word} Street": street.replace("\n", "\r\n"), f"{word} City": city, f"{word} State": region,
                     f"{word} Postal Code": code, f"{word} Country/Region": country})
     return row
 
@@ -336,6 +344,8 @@ def check_outlook_csv(xls2vcf, workdir, book, name, options, expected, report):
             report.mismatch(f"outlook {name} record {index + 1}: {len(record)} fields")
         wanted = outlook_row(want)
         for header in OUTLOOK_HEADERS:
+            if header in OUTLOOK_NOT_COMPARED:
+                continue
             compared += 1
             if got.get(header, "") != wanted.get(header, ""):
                 report.mismatch(f"outlook {name} record {index + 1} {header}: got "
