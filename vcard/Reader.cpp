@@ -191,6 +191,7 @@ class VCardReader {
     if (StartsWith(compact, u"BEGIN:VCARD")) {
       FContact = &FCard.vContacts().Add();
       FAddress = nullptr;
+      FLabelledDate.reset();
     }
     if (StartsWith(compact, u"END:VCARD")) {
       FContact = nullptr;
@@ -326,6 +327,7 @@ class VCardReader {
       if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetAnniversary(*date);
       FPhoto = PhotoState::None;
     }
+    ReadLabelledDate(line, upper);
     if (StartsWith(upper, u"CATEGORIES")) {
       FContact->Categories().Clear();
       for (const std::u16string& category : SplitCategories(RawValue(line)))
@@ -366,6 +368,33 @@ class VCardReader {
     const std::u16string value = RawValue(line);
     if (FContact->vCardVersion() == vv21) return value;
     return UnescapeLines(value, kEscaped);
+  }
+
+  // Apple and Google write the anniversary as a date of the contact and,
+  // in the same group after it, the label that names it:
+  // item1.X-ABDATE:1975-03-01 then item1.X-ABLabel:_$!<Anniversary>!$_.
+  void ReadLabelledDate(std::u16string_view line, std::u16string_view upper) {
+    const size_t colon = upper.find(u':');
+    const size_t dot = upper.find(u'.');
+    if (colon == npos || dot == npos || dot > colon) return;
+    const std::u16string_view group = upper.substr(0, dot + 1);
+    const std::u16string_view name = upper.substr(dot + 1);
+    const auto named = [&](std::u16string_view property) {
+      return StartsWith(name, property) && name.size() > property.size() &&
+             (name[property.size()] == u':' || name[property.size()] == u';');
+    };
+    if (named(u"X-ABDATE")) {
+      FLabelledDate.reset();
+      if (auto date = ParseDateMaybeYearless(LineValue(line)))
+        FLabelledDate = WithoutOmittedYear(*date, line);
+      FLabelledGroup = group;
+      FPhoto = PhotoState::None;
+    } else if (named(u"X-ABLABEL") && FLabelledDate && group == FLabelledGroup) {
+      if (AsciiUpper(LineValue(line)).find(u"ANNIVERSARY") != npos)
+        FContact->SetAnniversary(*FLabelledDate);
+      FLabelledDate.reset();
+      FPhoto = PhotoState::None;
+    }
   }
 
   // Apple writes a birthday without a year in a year it names as left
@@ -562,6 +591,10 @@ class VCardReader {
   TvCard& FCard;
   TvContact* FContact = nullptr;
   TvAddress* FAddress = nullptr;  // given a label by the next LABEL line
+  // The date of the last X-ABDATE line and its group ("ITEM1."), until the
+  // label of that group says what it is.
+  std::optional<TvDate> FLabelledDate;
+  std::u16string FLabelledGroup;
   bool FQP = false;
   TQPCharset FCharset = qcLatin1;
   PhotoState FPhoto = PhotoState::None;

@@ -116,7 +116,7 @@ TEST_P(DialectSpelling, IsTheAddressBooksOwn) {
   }
 }
 
-const DialectCase kCases[] = {
+const DialectCase kDialectCases[] = {
     // Apple: "type=" parameters, one word each, "pref" in lower case.
     {"AppleMobilePreferred", TvDialect::Apple,
      [](TvContact& c) { AddPhone(c, {ptCell, ptVoice}, ftOther, true); },
@@ -209,7 +209,7 @@ const DialectCase kCases[] = {
      {"NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Zo=C3=A9=0D=0Abis\r\n"}, kNotInTheirCards},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialects, DialectSpelling, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Dialects, DialectSpelling, testing::ValuesIn(kDialectCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // What each dialect writes, our reader reads back as it was meant.
@@ -224,7 +224,7 @@ TEST(DialectSpelling, OurReaderReadsEachDialectBack) {
     AddEmail(c, ftOther, true);
     AddAddress(c, ftHome, false);
     c.SetBirthDate({1980, 3, 22});
-    c.SetPhoto(nullptr);
+    c.SetAnniversary({1975, 3, 1});
     TPicture photo;
     photo.SetImage(test::JpegBytes(), ikJPEG);
     c.SetPhoto(&photo);
@@ -245,20 +245,53 @@ TEST(DialectSpelling, OurReaderReadsEachDialectBack) {
     EXPECT_EQ(r.Addresses().GetItem(0).AddressType(), ftHome);
     EXPECT_EQ(r.Addresses().GetItem(0).City(), u"Austin");
     EXPECT_EQ(r.BirthDate(), (TvDate{1980, 3, 22}));
+    EXPECT_EQ(r.Anniversary(), (TvDate{1975, 3, 1}));
     EXPECT_EQ(r.Photo().Bytes(), test::JpegBytes());
   }
 }
 
-// Apple's birthday without a year is read as one: the year it names as
-// left out is no year of the contact's.
-TEST(DialectSpelling, AppleBirthdayWithoutYearIsReadWithoutYear) {
+// Apple's birthday and anniversary without a year are read as such: the
+// year it names as left out is no year of the contact's.
+TEST(DialectSpelling, AppleDatesWithoutYearAreReadWithoutYear) {
   TvCard card;
   TvContact& c = Base(card, vv30);
   c.SetBirthDate({0, 3, 5});
+  c.SetAnniversary({0, 2, 29});
   TvCard read;
   test::ReadText(read, test::Utf8(ContactToString(card, c, TvDialect::Apple)));
   ASSERT_EQ(read.vContacts().Count(), 1);
   EXPECT_EQ(read.vContacts().GetItem(0).BirthDate(), (TvDate{0, 3, 5}));
+  EXPECT_EQ(read.vContacts().GetItem(0).Anniversary(), (TvDate{0, 2, 29}));
+}
+
+// A labelled date is the anniversary only when its own group's label
+// says so; a year named as left out is dropped only when it is the date's.
+TEST(DialectSpelling, LabelledDatesOfAddressBooks) {
+  const struct {
+    const char* lines;
+    TvDate anniversary;
+  } kCases[] = {
+      {"item1.X-ABDATE:1975-03-01\r\nitem1.X-ABLabel:_$!<Anniversary>!$_\r\n", {1975, 3, 1}},
+      {"item2.X-ABDATE:1975-03-01\r\nitem2.X-ABLabel:anniversary\r\n", {1975, 3, 1}},
+      {"item1.X-ABDATE:1975-03-01\r\nitem2.X-ABLabel:_$!<Anniversary>!$_\r\n", {}},
+      {"item1.X-ABDATE:1975-03-01\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n", {}},
+      {"item1.X-ABLabel:_$!<Anniversary>!$_\r\nitem1.X-ABDATE:1975-03-01\r\n", {}},
+      {"item1.X-ABDATE;X-APPLE-OMIT-YEAR=1604:1604-03-01\r\n"
+       "item1.X-ABLabel:_$!<Anniversary>!$_\r\n", {0, 3, 1}},
+      {"item1.X-ABDATE;X-APPLE-OMIT-YEAR=1900:1604-03-01\r\n"
+       "item1.X-ABLabel:_$!<Anniversary>!$_\r\n", {1604, 3, 1}},
+      {"item1.X-ABDATE;X-APPLE-OMIT-YEAR=:1604-03-01\r\n"
+       "item1.X-ABLabel:_$!<Anniversary>!$_\r\n", {1604, 3, 1}},
+      {"item1.X-ABDATE:not a date\r\nitem1.X-ABLabel:_$!<Anniversary>!$_\r\n", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    TvCard read;
+    test::ReadText(read, std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\n") + c.lines +
+                             "END:VCARD\r\n");
+    ASSERT_EQ(read.vContacts().Count(), 1);
+    EXPECT_EQ(read.vContacts().GetItem(0).Anniversary(), c.anniversary);
+  }
 }
 
 }  // namespace
