@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -16,6 +14,7 @@
 #include "app/JpegPhoto.h"
 #include "app/OutlookCsv.h"
 #include "platform/TextEncoding.h"
+#include "tests/support/PngBytes.h"
 #include "vcard/Contact.h"
 
 namespace tabulon {
@@ -274,28 +273,6 @@ namespace {
 
 // ---- icloud's JPEG photos ----
 
-// A PNG of `width` x `height` pixels of 8-bit RGBA (colour type 6) whose
-// rows are `rows` (each a filter byte, then the pixels), made here with
-// zlib so that the test shows what it feeds.
-std::string Png(uint32_t width, uint32_t height, const std::string& rows) {
-  const auto be32 = [](uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  const auto chunk = [&](const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
-    return be32(static_cast<uint32_t>(data.size())) + body + be32(static_cast<uint32_t>(crc));
-  };
-  uLongf packedSize = compressBound(rows.size());
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-           reinterpret_cast<const Bytef*>(rows.data()), rows.size());
-  packed.resize(packedSize);
-  const std::string header = be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
-  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
-         chunk("IEND", "");
-}
-
 // 32 x 32 pixels in four squares of 16 (one JPEG block of colour each,
 // so that JPEG does not blend them): red, transparent; blue,
 // half-transparent green.
@@ -307,7 +284,7 @@ std::string Squares() {
     rows += '\0';  // filter: none
     for (int x = 0; x < 32; ++x) rows += y < 16 ? (x < 16 ? red : clear) : (x < 16 ? blue : green);
   }
-  return Png(32, 32, rows);
+  return test::Png(32, 32, rows);
 }
 
 TEST(ExportTarget, ICloudMakesAPngPhotoJpeg) {
@@ -385,9 +362,9 @@ TEST(JpegPhoto, RefusesWhatIsNoPhotoToDecode) {
       {"empty", ""},
       {"signature only", good.substr(0, 8)},
       {"cut in its pixels", good.substr(0, good.size() - 20)},
-      {"100000 x 100000", Png(100000, 100000, std::string(10, '\0'))},
-      {"4097 x 4097", Png(4097, 4097, std::string(10, '\0'))},
-      {"pixels missing", Png(64, 64, std::string(10, '\0'))},
+      {"100000 x 100000", test::Png(100000, 100000, std::string(10, '\0'))},
+      {"4097 x 4097", test::Png(4097, 4097, std::string(10, '\0'))},
+      {"pixels missing", test::Png(64, 64, std::string(10, '\0'))},
   };
   for (const auto& c : kCases) EXPECT_FALSE(PngAsJpeg(c.bytes)) << c.name;
 }

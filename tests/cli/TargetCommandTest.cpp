@@ -12,6 +12,7 @@
 // hide ::testing from it.
 #include "tests/support/TempFolder.h"
 #include "tests/cli/RunXls2vcf.h"
+#include "tests/support/PngBytes.h"
 #include "tests/vcard/ReferenceCards.h"
 
 namespace tabulon {
@@ -142,6 +143,36 @@ TEST_F(TargetOptions, OutlookGetsItsCsvImportFile) {
                             "\"Line one\r\nLine two\"", "\"http://ann.example\"\r\n"})
     EXPECT_NE(record.find(field), std::string::npos) << field;
   EXPECT_EQ(text.find("BEGIN:VCARD"), std::string::npos);
+}
+
+// A PNG photo file named in a cell: icloud writes it as a JPEG, as
+// Apple spells a photo; another target keeps the PNG.
+TEST_F(TargetOptions, ICloudWritesThePhotoAsJpeg) {
+  std::string rows;
+  for (int y = 0; y < 16; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 16; ++x) rows += std::string("\xFF\0\0\xFF", 4);
+  }
+  File("face.png", test::Png(16, 16, rows));
+  const std::string sheet = File("people.csv", "Given Name,Photo\r\nAnn,face.png\r\n");
+  const struct {
+    const char* target;
+    // The PHOTO line and how its base64 begins: JPEG's FF D8 FF, or the
+    // PNG signature.
+    const char* photo;
+  } kCases[] = {
+      {"icloud", "PHOTO;ENCODING=b;TYPE=JPEG:\r\n /9j/"},
+      {"carddav", "PHOTO;ENCODING=BASE64;TYPE=PNG:\r\n iVBORw0KGgo"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    const std::string out = (FDir / (std::string(c.target) + ".vcf")).string();
+    const TCliOutcome o =
+        RunXls2vcf({"convert", sheet, "-o", out, "--target", c.target, "--photo-files", "--pair",
+                    "Given Name=Given Name", "--pair", "Photo=Photo"});
+    ASSERT_EQ(o.Exit, 0) << o.Err;
+    EXPECT_NE(test::Slurp(out).find(c.photo), std::string::npos) << test::Slurp(out);
+  }
 }
 
 // A target that fixes its version refuses one given by hand, with a
