@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/LineBreaks.h"

@@ -1,5 +1,7 @@
 // vCard text of one contact, in the version stored in the contact. The
-// layout (property order, parameter spellings) is fixed byte for byte.
+// layout (property order, parameter spellings) is fixed byte for byte;
+// a dialect (vcard/Dialect.h) spells kinds, dates and the photo as one
+// address book does, and leaves the rest as it is.
 // Every line ends in CR LF. 3.0 and 4.0 fold lines longer than 75 octets
 // (CR LF and one blank, never inside a character); 2.1 writes a value
 // holding anything outside ASCII, or a line break, as quoted-printable
