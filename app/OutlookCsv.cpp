@@ -147,6 +147,14 @@ std::u16string NoteText(const TStringList& lines) {
 // A field between double quotes, its double quotes doubled (RFC 4180),
 // each line break inside it written as Outlook writes one, CR LF.
 void AppendField(std::string& out, std::u16string_view text) {
+  // Most fields are empty or plain: written without a copy (a file of
+  // 65,535 contacts holds six million of them).
+  if (text.find_first_of(u"\"\r\n") == std::u16string_view::npos) {
+    out += '"';
+    AppendUtf8(out, text);
+    out += '"';
+    return;
+  }
   const std::u16string value = ReplaceLineBreaks(text, u"\r\n");
   const std::u16string_view rest = value;
   out += '"';
