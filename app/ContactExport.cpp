@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/ContactUid.h"
+#include "app/ExportTarget.h"
+#include "app/OutlookCsv.h"
 #include "app/RowContact.h"
 #include "platform/DateTime.h"
 #include "platform/NameUuid.h"
@@ -32,7 +34,8 @@ constexpr int32_t kChunksAtOnce = 8;
 struct TEncodedBlock {
   struct TRowBytes {
     int32_t Row;
-    size_t UidAt;  // where the text of its UUID begins in Bytes
+    size_t UidAt;  // where the text of its UUID begins in Bytes; npos: none
+                   // (a record of Outlook's CSV file)
     TUuid Plain;
   };
   std::string Bytes;
@@ -47,10 +50,20 @@ class TBlockEncoder {
  public:
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
-  // `reports`: whether the rows' reports are gathered.
+  // `reports`: whether the rows' reports are gathered. `target`: the
+  // address book the contacts are made for; `csv`: written as records of
+  // Outlook's CSV file.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision, bool reports)
-      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FReports(reports), FUids(pairs) {}
+                TDateTime revision, bool reports, TExportTarget target, bool csv)
+      : FCard(card),
+        FPairs(pairs),
+        FVersion(version),
+        FRevision(revision),
+        FReports(reports),
+        FTarget(target),
+        FCsv(csv),
+        FUids(pairs),
+        FEncoder(TargetDialect(target)) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
@@ -65,6 +78,12 @@ class TBlockEncoder {
       contact.SetUpdated(FRevision);
       const TUuid plain = FUids.Plain(grid, row);
       FillContactFromRow(grid, row, FPairs, contact, FReports ? &block.Reports : nullptr);
+      ShapeContactForTarget(FTarget, contact);
+      if (FCsv) {
+        AppendOutlookCsvRecord(contact, block.Bytes);
+        block.Rows.push_back({row, std::string::npos, plain});
+        continue;
+      }
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
@@ -93,6 +112,8 @@ class TBlockEncoder {
   const TvCardVersion* FVersion;
   const TDateTime FRevision;
   const bool FReports;
+  const TExportTarget FTarget;
+  const bool FCsv;
   TContactUids FUids;
   TvContactEncoder FEncoder;
 };
@@ -108,7 +129,7 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
     grid.SelectRows(r, 1);
     if (next != block.Rows.end() && next->Row == r) {
       const TUuid uuid = uids.Resolve(next->Plain, grid, r);
-      if (uuid != next->Plain) {
+      if (uuid != next->Plain && next->UidAt != std::string::npos) {
         const std::string text = UuidText(uuid);
         block.Bytes.replace(next->UidAt, text.size(), text);
       }
@@ -245,7 +266,7 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
 
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports) {
+                      std::vector<std::u16string>* reports, const TExportSettings& settings) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
@@ -253,8 +274,14 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr);
+  const bool csv = WritesOutlookCsv(settings);
+  if (csv) {
+    std::string header;
+    AppendOutlookCsvHeader(header);
+    out.WriteBytes(header);
+  }
+  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr, settings.Target, csv);
+  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr, settings.Target, csv);
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
     WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ExportSettings.h"
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
 #include "vcard/CardFileWriter.h"
@@ -32,9 +33,13 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 // also where `progress` is told; the grid's watchers hear of the selection
 // once, at the end, with the last data row selected. `reports`, when
 // given, receives what the file leaves out, as RowReports gives it (read in
-// the same pass as the contacts, not in one of its own).
+// the same pass as the contacts, not in one of its own). Each contact is
+// made what `settings`' target takes (app/ExportTarget.h) and spelled as
+// it writes; for Outlook's CSV file (WritesOutlookCsv) each is a record
+// after the header record, and `version` plays no part.
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports = nullptr);
+                      std::vector<std::u16string>* reports = nullptr,
+                      const TExportSettings& settings = TExportSettings());
 
 }  // namespace tabulon

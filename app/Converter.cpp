@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "app/ConverterCauses.h"
 #include "app/ConverterTexts.h"
 #include "app/ContactExport.h"
+#include "app/ExportTarget.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
 #include "app/ImportCause.h"
@@ -556,14 +558,18 @@ void TConverter::SaveContacts() {
   if (!MayWrite(fileName)) return;
   FView.Champs().SetItemIndex(-1);
   FView.Carte().SetItemIndex(-1);
-  TvCardVersion version = vv30;
-  const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
+  TvCardVersion chosen = vv30;
+  // The target's version; generic (and carddav between 3.0 and 4.0)
+  // keeps the one chosen.
+  const std::optional<TvCardVersion> version = TargetVersion(
+      FExportSettings.Target,
+      VersionOfItem(FView.VT().ItemIndex(), chosen) ? std::optional(chosen) : std::nullopt);
   FExportReports.clear();
   if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
   std::vector<std::u16string> reports;
   TvCardFileWriter out(FvCard1, fileName);
-  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
-                   FCatalogueFields ? &reports : nullptr);
+  WriteRowContacts(FXlsGrid, FPairs, version ? &*version : nullptr, out, FOnExportProgress,
+                   FCatalogueFields ? &reports : nullptr, FExportSettings);
   out.Commit();
   FExportReports = std::move(reports);
   FOwnFiles.insert(FileKey(fileName));

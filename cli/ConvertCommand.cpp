@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/BatchConversion.h"
+#include "app/ExportTarget.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
@@ -42,6 +43,7 @@ struct ConvertOptions {
   std::string pairsFile;
   std::string savePairsFile;
   bool versionGiven = false;
+  std::string target = "generic";
   TSheetOption sheet;
   TTextOption text;
 };
@@ -131,6 +133,9 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   TPlainView view;
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);
+  TExportSettings exportSettings = converter.ExportSettings();
+  exportSettings.Target = *ExportTargetFromName(options.target);
+  converter.SetExportSettings(exportSettings);
   if (!options.dateOrder.empty()) {
     converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
   } else if (saved) {
@@ -246,10 +251,27 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   convert->add_option("--save-pairs", options->savePairsFile,
                       "Save the pairs made (by --pair, --pairs and --auto) to this JSON file, with the "
                       "version, header row and date order, once the vCard file is written");
+  convert
+      ->add_option("--target", options->target,
+                   "The address book the file is for; it sets the version, charset, encoding and "
+                   "spellings together. generic (default): the version of --vcard, as the standards "
+                   "spell it; carddav (Thunderbird, KDE, GNOME, servers): 3.0, or 4.0 with --vcard "
+                   "4.0; icloud (iPhone, iCloud, macOS Contacts): 3.0 as Apple writes it, the photo "
+                   "as JPEG; google (Google Contacts, Android): 3.0 with the phone kinds Google maps; "
+                   "outlook (classic desktop Outlook): Outlook's CSV import file, or 2.1 cards with "
+                   "--layout per-contact; basic (old phones, car kits): 2.1, names and phones only")
+      ->check(CLI::IsMember({"generic", "carddav", "icloud", "google", "outlook", "basic"}));
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, convert, &settings] {
     options->versionGiven = convert->count("--vcard") > 0;
+    // The target fixes the version; carddav leaves the choice of 3.0 or 4.0.
+    const TExportTarget target = *ExportTargetFromName(options->target);
+    if (options->versionGiven && !TargetTakesVersion(target))
+      throw CLI::ValidationError("--vcard", "--target " + options->target +
+                                                " sets the version itself; leave out --vcard");
+    if (options->versionGiven && target == TExportTarget::CardDav && options->version == "2.1")
+      throw CLI::ValidationError("--vcard", "--target carddav writes 3.0 or 4.0, not 2.1");
     RunConvert(*options, settings);
   });
 }

@@ -8,7 +8,7 @@ TvCardFileWriter::TvCardFileWriter(const TvCard& card, const std::string& fileNa
     : FCard(card), FFile(fileName) {}
 
 void TvContactEncoder::Append(const TvCard& card, TvContact& contact, std::string& out) {
-  AppendContactUtf8(card, contact, out, FRevision);
+  AppendContactUtf8(card, contact, out, FRevision, FDialect);
   out.append("\r\n", 2);
 }
 

@@ -22,11 +22,14 @@ class TvContact;
 // the writing (on other threads): one encoder per thread.
 class TvContactEncoder {
  public:
+  // Contacts are spelled in `dialect`.
+  explicit TvContactEncoder(TvDialect dialect = TvDialect::Standard) : FDialect(dialect) {}
   // Appends the contact's bytes to `out`. Runs EncodePhoto on the contact.
   void Append(const TvCard& card, TvContact& contact, std::string& out);
 
  private:
   TvRevisionText FRevision;  // the REV text of the contacts encoded last
+  TvDialect FDialect;
 };
 
 class TvCardFileWriter {

@@ -191,6 +191,7 @@ class VCardReader {
     if (StartsWith(compact, u"BEGIN:VCARD")) {
       FContact = &FCard.vContacts().Add();
       FAddress = nullptr;
+      FLabelledDate.reset();
     }
     if (StartsWith(compact, u"END:VCARD")) {
       FContact = nullptr;
@@ -318,13 +319,15 @@ class VCardReader {
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"BDAY")) {
-      if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetBirthDate(*date);
+      if (auto date = ParseDateMaybeYearless(LineValue(line)))
+        FContact->SetBirthDate(WithoutOmittedYear(*date, line));
       FPhoto = PhotoState::None;
     }
     if (IsAnniversaryLine(upper)) {
       if (auto date = ParseDateMaybeYearless(LineValue(line))) FContact->SetAnniversary(*date);
       FPhoto = PhotoState::None;
     }
+    ReadLabelledDate(line, upper);
     if (StartsWith(upper, u"CATEGORIES")) {
       FContact->Categories().Clear();
       for (const std::u16string& category : SplitCategories(RawValue(line)))
@@ -367,12 +370,56 @@ class VCardReader {
     return UnescapeLines(value, kEscaped);
   }
 
-  // ANNIVERSARY (4.0), and the names KDE's and GNOME's address books give
-  // it before 4.0.
+  // Apple and Google write the anniversary as a date of the contact and,
+  // in the same group after it, the label that names it:
+  // item1.X-ABDATE:1975-03-01 then item1.X-ABLabel:_$!<Anniversary>!$_.
+  void ReadLabelledDate(std::u16string_view line, std::u16string_view upper) {
+    const size_t colon = upper.find(u':');
+    const size_t dot = upper.find(u'.');
+    if (colon == npos || dot == npos || dot > colon) return;
+    const std::u16string_view group = upper.substr(0, dot + 1);
+    const std::u16string_view name = upper.substr(dot + 1);
+    const auto named = [&](std::u16string_view property) {
+      return StartsWith(name, property) && name.size() > property.size() &&
+             (name[property.size()] == u':' || name[property.size()] == u';');
+    };
+    if (named(u"X-ABDATE")) {
+      FLabelledDate.reset();
+      if (auto date = ParseDateMaybeYearless(LineValue(line)))
+        FLabelledDate = WithoutOmittedYear(*date, line);
+      FLabelledGroup = group;
+      FPhoto = PhotoState::None;
+    } else if (named(u"X-ABLABEL") && FLabelledDate && group == FLabelledGroup) {
+      if (AsciiUpper(LineValue(line)).find(u"ANNIVERSARY") != npos)
+        FContact->SetAnniversary(*FLabelledDate);
+      FLabelledDate.reset();
+      FPhoto = PhotoState::None;
+    }
+  }
+
+  // Apple writes a birthday without a year in a year it names as left
+  // out (BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-05): the date has no year.
+  static TvDate WithoutOmittedYear(TvDate date, std::u16string_view line) {
+    const std::u16string params = AsciiUpper(LineParams(line));
+    constexpr std::u16string_view kOmitted = u"X-APPLE-OMIT-YEAR=";
+    const size_t at = params.find(kOmitted);
+    if (at == npos) return date;
+    int year = 0;
+    size_t digits = 0;
+    for (size_t i = at + kOmitted.size(); i < params.size() && digits < 5; ++i, ++digits) {
+      if (params[i] < u'0' || params[i] > u'9') break;
+      year = year * 10 + (params[i] - u'0');
+    }
+    if (digits > 0 && digits < 5 && year == date.Year) date.Year = 0;
+    return date;
+  }
+
+  // ANNIVERSARY (4.0), and the names KDE's, GNOME's address books and
+  // Outlook give it before 4.0.
   static bool IsAnniversaryLine(std::u16string_view upper) {
     for (std::u16string_view name :
          {u"ANNIVERSARY", u"X-EVOLUTION-ANNIVERSARY", u"X-ANNIVERSARY",
-          u"X-KADDRESSBOOK-X-ANNIVERSARY"}) {
+          u"X-KADDRESSBOOK-X-ANNIVERSARY", u"X-MS-ANNIVERSARY"}) {
       if (StartsWith(upper, name) && upper.size() > name.size() &&
           (upper[name.size()] == u':' || upper[name.size()] == u';'))
         return true;
@@ -544,6 +591,10 @@ class VCardReader {
   TvCard& FCard;
   TvContact* FContact = nullptr;
   TvAddress* FAddress = nullptr;  // given a label by the next LABEL line
+  // The date of the last X-ABDATE line and its group ("ITEM1."), until the
+  // label of that group says what it is.
+  std::optional<TvDate> FLabelledDate;
+  std::u16string FLabelledGroup;
   bool FQP = false;
   TQPCharset FCharset = qcLatin1;
   PhotoState FPhoto = PhotoState::None;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/LineBreaks.h"
@@ -178,9 +179,10 @@ class ContactWriter {
  public:
   // `revision`, when given, keeps the REV text from contact to contact.
   ContactWriter(const TvCard& card, TvContact& contact, std::string& out,
-                TvRevisionText* revision = nullptr)
+                TvRevisionText* revision = nullptr, TvDialect dialect = TvDialect::Standard)
       : FCard(card),
         FRevision(revision),
+        FDialect(dialect),
         FContact(contact),
         // A contact without a version is spelled as 3.0 spells it; only its
         // VERSION line is left out.
@@ -304,13 +306,29 @@ class ContactWriter {
     return false;
   }
 
+  bool AsciiValue() const {
+    for (size_t i = FValueStart; i < FOut.size(); ++i)
+      if (static_cast<uint8_t>(FOut[i]) >= 0x80) return false;
+    return true;
+  }
+
   // The current line made anew after its end (name, the charset and
   // encoding parameters, the other parameters, the value as
   // quoted-printable UTF-8 with soft line breaks), then moved into place.
+  //
+  // Outlook writes the encoding after the other parameters, and names the
+  // charset only of a value outside ASCII (NOTE;ENCODING=QUOTED-PRINTABLE:
+  // for a note of several lines): so does its dialect.
   void EncodeQuotedPrintable() {
     const size_t end = FOut.size();
-    FOut += kQuotedPrintableParams;
-    for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
+    if (FDialect == TvDialect::Outlook) {
+      for (size_t i = FNameEnd; i + 1 < FValueStart; ++i) FOut += FOut[i];  // parameters
+      if (!AsciiValue()) FOut += ";CHARSET=UTF-8";
+      FOut += ";ENCODING=QUOTED-PRINTABLE:";
+    } else {
+      FOut += kQuotedPrintableParams;
+      for (size_t i = FNameEnd; i < FValueStart; ++i) FOut += FOut[i];  // parameters and ":"
+    }
     TQPLine line{(FNameEnd - FLineStart) + (FOut.size() - end), FOut.size()};
     for (size_t i = FValueStart, count = 0; i < end; i += count) {
       count = CharacterBytes(FOut, i, end);
@@ -512,7 +530,10 @@ class ContactWriter {
     TextLine("ROLE", c.Profession(), TextSpecials());
     if (!c.WebsiteURL().empty()) {
       Begin("URL");
-      Put(";WORK");
+      if (Standard())
+        Put(";WORK");
+      else
+        PutKind("WORK");
       Value();
       Append(c.WebsiteURL(), u"");
       End();
@@ -546,12 +567,43 @@ class ContactWriter {
     for (const TvWebsite& website : FContact.Websites()) {
       if (website.URL().empty()) continue;
       Begin("URL");
-      if (website.URLType() == ftHome) Put(";TYPE=HOME");
-      if (website.URLType() == ftWork) Put(";TYPE=WORK");
+      if (!Standard()) {
+        PutPlace(website.URLType());
+      } else {
+        if (website.URLType() == ftHome) Put(";TYPE=HOME");
+        if (website.URLType() == ftWork) Put(";TYPE=WORK");
+      }
       Value();
       Append(website.URL(), u"");
       End();
     }
+  }
+
+  // ---- the spellings of an address book's own dialect ----
+
+  bool Standard() const { return FDialect == TvDialect::Standard; }
+
+  // One kind word as a parameter of its own, as the dialect spells it:
+  // ";type=CELL" (Apple), ";TYPE=CELL" (Google), ";CELL" (Outlook's 2.1).
+  void PutKind(std::string_view word) {
+    switch (FDialect) {
+      case TvDialect::Apple: Put(";type="); break;
+      case TvDialect::Google: Put(";TYPE="); break;
+      case TvDialect::Outlook:
+      case TvDialect::Standard: Put(';'); break;
+    }
+    Put(word);
+  }
+
+  // Apple's own cards say "pref" in lower case.
+  void PutPreferred(bool preferred) {
+    if (preferred) PutKind(FDialect == TvDialect::Apple ? "pref" : "PREF");
+  }
+
+  // HOME or WORK; nothing for an item of no kind.
+  void PutPlace(TvFieldType place) {
+    if (place == ftHome) PutKind("HOME");
+    if (place == ftWork) PutKind("WORK");
   }
 
   // A component of N or ADR, whose components are separated by ";": a ";"
@@ -579,7 +631,9 @@ class ContactWriter {
   std::u16string_view MultilineSpecials() const { return FVersion == vv21 ? u"" : TextSpecials(); }
 
   void WriteDates() {
-    if (FContact.BirthDay() != 0) {
+    if (FDialect == TvDialect::Apple || FDialect == TvDialect::Google) {
+      WriteAddressBookBirthday();
+    } else if (FContact.BirthDay() != 0) {
       Begin("BDAY");
       Value();
       AppendDate(FOut, FContact.BirthDay());
@@ -595,6 +649,36 @@ class ContactWriter {
     Begin("REV");
     Value();
     AppendRevision(rev);
+    End();
+  }
+
+  // The birthday with dashes, as Apple and Google write it; Apple says
+  // "value=date", and writes a birthday without a year in the leap year
+  // 1604, naming that year as the one to leave out (its address book
+  // reads a bare --03-05 as no birthday at all).
+  void WriteAddressBookBirthday() {
+    TvDate date = FContact.BirthDate();
+    if (FContact.BirthDay() != 0) {
+      const DateTimeFields f = DecodeOrThrow(FContact.BirthDay());
+      date = TvDate{f.Year, f.Month, f.Day};
+    }
+    if (date.Empty()) return;
+    Begin("BDAY");
+    WriteAddressBookDate(date, FDialect == TvDialect::Apple);
+  }
+
+  // Parameters, ":" and the value of a date line of Apple or Google, and
+  // its end. `dateParam`: Apple's BDAY says "value=date".
+  void WriteAddressBookDate(const TvDate& date, bool dateParam) {
+    if (FDialect == TvDialect::Apple && !date.HasYear()) {
+      Put(";X-APPLE-OMIT-YEAR=1604");
+      Value();
+      AppendDate(FOut, TvDate{1604, date.Month, date.Day}, true);
+    } else {
+      if (dateParam) Put(";value=date");
+      Value();
+      AppendDate(FOut, date, true);
+    }
     End();
   }
 
@@ -621,6 +705,26 @@ class ContactWriter {
     if (date.Empty()) return;
     if (!DateExists(date))
       throw EvCardError(Printf("Invalid date %d-%d-%d", date.Year, date.Month, date.Day));
+    switch (FDialect) {
+      case TvDialect::Apple:
+      case TvDialect::Google:
+        // Both write it as a date of the contact labelled as Apple's
+        // address book names the anniversary.
+        Begin("item1.X-ABDATE");
+        WriteAddressBookDate(date, false);
+        Begin("item1.X-ABLabel");
+        Value();
+        Put("_$!<Anniversary>!$_");
+        End();
+        return;
+      case TvDialect::Outlook:
+        Begin("X-MS-ANNIVERSARY");
+        Value();
+        AppendDate(FOut, date, false);
+        End();
+        return;
+      case TvDialect::Standard: break;
+    }
     if (FVersion == vv40) {
       Begin("ANNIVERSARY");
       Value();
@@ -698,8 +802,14 @@ class ContactWriter {
                                            a.Region(), a.PostCode(), a.Country()};
       const bool hasLabel = a.MailingLabel().Count() > 0;
       Begin("ADR");
-      Put(PrefParam(a.Preferred(), FVersion));
-      Put(FieldTypeText(a.AddressType(), FVersion));
+      if (Standard()) {
+        Put(PrefParam(a.Preferred(), FVersion));
+        Put(FieldTypeText(a.AddressType(), FVersion));
+      } else {
+        // The kind, then whether it is the preferred one.
+        PutPlace(a.AddressType());
+        PutPreferred(a.Preferred());
+      }
       if (FVersion == vv40 && hasLabel)
         Put(u";LABEL=\"" + WithoutDoubleQuotes(EscapedLines(a.MailingLabel())) + u"\"");
       Value();
@@ -710,6 +820,11 @@ class ContactWriter {
       End();
       if (FVersion != vv40 && hasLabel) {
         Begin("LABEL");
+        if (FDialect == TvDialect::Outlook) {
+          // Outlook names the label's address by its kinds.
+          PutPlace(a.AddressType());
+          PutPreferred(a.Preferred());
+        }
         Value();
         AppendLines(a.MailingLabel());
         End();
@@ -721,6 +836,10 @@ class ContactWriter {
     static constexpr std::string_view kWords[kPhoneTypeCount] = {
         "TEXT", "VOICE", "FAX", "CELL", "VIDEO", "PAGER", "TEXTPHONE"};
     for (const TvPhone& phone : FContact.PhoneNumbers()) {
+      if (!Standard()) {
+        WriteDialectPhone(phone);
+        continue;
+      }
       Begin("TEL");
       bool first = true;
       if (phone.FieldTypeWritten() && phone.FieldType() != ftOther) {
@@ -743,12 +862,40 @@ class ContactWriter {
     }
   }
 
+  // A phone's words each as a parameter of its own, where it rings first,
+  // then what it is in the order Apple, Google and Outlook all write them
+  // (TEL;type=CELL;type=VOICE, TEL;TYPE=HOME;TYPE=FAX, TEL;WORK;VOICE),
+  // then whether it is the preferred one.
+  void WriteDialectPhone(const TvPhone& phone) {
+    static constexpr std::pair<TvPhoneType, std::string_view> kOrder[] = {
+        {ptCell, "CELL"}, {ptPager, "PAGER"}, {ptVoice, "VOICE"},          {ptFax, "FAX"},
+        {ptText, "TEXT"}, {ptVideo, "VIDEO"}, {ptTextPhone, "TEXTPHONE"}};
+    Begin("TEL");
+    if (phone.FieldTypeWritten()) PutPlace(phone.FieldType());
+    for (const auto& [type, word] : kOrder)
+      if (phone.PhoneType().Contains(type)) PutKind(word);
+    PutPreferred(phone.Preferred());
+    Value();
+    Append(phone.PhoneNumber(), u"");
+    End();
+  }
+
   void WriteEmails() {
     for (const TvEmail& email : FContact.Emails()) {
       Begin("EMAIL");
-      Put(FVersion == vv21 ? ";INTERNET" : ";TYPE=INTERNET");
-      Put(PrefParam(email.Preferred(), FVersion));
-      Put(FieldTypeText(email.EmailType(), FVersion));
+      if (FDialect == TvDialect::Outlook) {
+        // Outlook's e-mail addresses have no kinds: EMAIL;PREF;INTERNET.
+        PutPreferred(email.Preferred());
+        PutKind("INTERNET");
+      } else if (!Standard()) {
+        PutKind("INTERNET");
+        PutPlace(email.EmailType());
+        PutPreferred(email.Preferred());
+      } else {
+        Put(FVersion == vv21 ? ";INTERNET" : ";TYPE=INTERNET");
+        Put(PrefParam(email.Preferred(), FVersion));
+        Put(FieldTypeText(email.EmailType(), FVersion));
+      }
       Value();
       Append(email.EmailAddress(), u"");
       End();
@@ -796,10 +943,12 @@ class ContactWriter {
     // The header, then the base64 text in pieces of 74 characters, each
     // on a line of its own after one blank: folded lines of 75 octets.
     // 4.0 carries the picture as a data: URI (RFC 6350).
-    switch (FVersion) {
-      case vv21: Put(u"PHOTO;ENCODING=b;TYPE=" + type + u":"); break;
-      case vv40: Put(u"PHOTO:data:image/" + AsciiLower(type) + u";base64,"); break;
-      default: Put(u"PHOTO;ENCODING=BASE64;TYPE=" + type + u":"); break;
+    if (FDialect == TvDialect::Apple) {
+      Put(u"PHOTO;ENCODING=b;TYPE=" + type + u":");
+    } else if (FDialect == TvDialect::Outlook) {
+      Put(u"PHOTO;TYPE=" + type + u";ENCODING=BASE64:");
+    } else {
+      WriteStandardPhotoHeader(type);
     }
     Put("\r\n");
     constexpr size_t kPieceLength = kMaxLineOctets - 1;
@@ -808,10 +957,21 @@ class ContactWriter {
       Put(std::u16string_view(data).substr(pos, kPieceLength));
       Put("\r\n");
     }
+    // 2.1 ends a base64 value with an empty line (Outlook writes it).
+    if (FDialect == TvDialect::Outlook) Put("\r\n");
+  }
+
+  void WriteStandardPhotoHeader(const std::u16string& type) {
+    switch (FVersion) {
+      case vv21: Put(u"PHOTO;ENCODING=b;TYPE=" + type + u":"); break;
+      case vv40: Put(u"PHOTO:data:image/" + AsciiLower(type) + u";base64,"); break;
+      default: Put(u"PHOTO;ENCODING=BASE64;TYPE=" + type + u":"); break;
+    }
   }
 
   const TvCard& FCard;
   TvRevisionText* const FRevision;
+  const TvDialect FDialect;
   TvContact& FContact;
   const TvCardVersion FVersion;  // the spelling: vvNone is written as vv30
   std::string& FOut;
@@ -822,15 +982,16 @@ class ContactWriter {
 
 }  // namespace
 
-std::u16string ContactToString(const TvCard& card, TvContact& contact) {
+std::u16string ContactToString(const TvCard& card, TvContact& contact, TvDialect dialect) {
   std::u16string out;
-  ContactToString(card, contact, out);
+  ContactToString(card, contact, out, dialect);
   return out;
 }
 
-void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out) {
+void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out,
+                     TvDialect dialect) {
   std::string bytes;
-  AppendContactUtf8(card, contact, bytes);
+  ContactWriter(card, contact, bytes, nullptr, dialect).Write();
   out = FromUtf8(bytes);
 }
 
@@ -839,8 +1000,8 @@ void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out)
 }
 
 void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out,
-                       TvRevisionText& revision) {
-  ContactWriter(card, contact, out, &revision).Write();
+                       TvRevisionText& revision, TvDialect dialect) {
+  ContactWriter(card, contact, out, &revision, dialect).Write();
 }
 
 }  // namespace tabulon

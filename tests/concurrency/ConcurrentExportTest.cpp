@@ -16,6 +16,8 @@
 
 #include "app/ContactExport.h"
 #include "app/ContactUid.h"
+#include "app/ExportTarget.h"
+#include "app/OutlookCsv.h"
 #include "app/RowContact.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
@@ -123,6 +125,69 @@ TEST_F(ConcurrentExportTest, WritesWhatOneThreadWritesInRowOrder) {
     ASSERT_EQ(done.size(), static_cast<size_t>(kRows));
     for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i], static_cast<int>(i) + 1);
     EXPECT_EQ(grid.GetSelectedRow(0), kRows + 1);
+  }
+}
+
+// What one thread writes for `settings`' target: each contact shaped for
+// it and spelled in its dialect, or Outlook's CSV header and records.
+std::string OneByOneFor(const TCellGrid& grid, const TFieldPairs& pairs,
+                        const TExportSettings& settings, const TvCard& card) {
+  const bool csv = WritesOutlookCsv(settings);
+  const TvCardVersion version = *TargetVersion(settings.Target, vv30);
+  TContactUids uids(pairs);
+  std::string bytes;
+  if (csv) AppendOutlookCsvHeader(bytes);
+  TvContactEncoder encoder(TargetDialect(settings.Target));
+  for (int32_t r = pairs.FirstDataRow(); r < grid.RowCount(); ++r) {
+    if (!RowHasContactData(grid, r, pairs)) continue;
+    TvContact contact;
+    contact.SetvCardVersion(version);
+    FillContactFromRow(grid, r, pairs, contact);
+    ShapeContactForTarget(settings.Target, contact);
+    if (csv) {
+      AppendOutlookCsvRecord(contact, bytes);
+      continue;
+    }
+    contact.SetID(uids.Next(grid, r, version));
+    encoder.Append(card, contact, bytes);
+  }
+  return bytes;
+}
+
+// Each target's contacts, shaped and spelled on both threads, and
+// Outlook's CSV records, come in row order as one thread writes them; the
+// CSV file has its header once, first, and no UIDs of repeats written
+// into it.
+TEST_F(ConcurrentExportTest, EveryTargetWritesWhatOneThreadWrites) {
+  TCellGrid grid(UsEnglishLocaleSettings());
+  FillSheet(grid, 2305);
+  const TFieldPairs pairs = Pairs();
+  TvCard card;
+  card.SetProdID(u"-//Test//Export//EN");
+  for (const TExportTarget target : {TExportTarget::CardDav, TExportTarget::ICloud,
+                                     TExportTarget::Google, TExportTarget::Outlook,
+                                     TExportTarget::Basic}) {
+    for (const TFileLayout layout : {TFileLayout::Single, TFileLayout::PerContact}) {
+      if (layout == TFileLayout::PerContact && target != TExportTarget::Outlook) continue;
+      TExportSettings settings;
+      settings.Target = target;
+      settings.Layout = layout;
+      SCOPED_TRACE(std::string(ExportTargetName(target)) +
+                   (layout == TFileLayout::PerContact ? " per contact" : ""));
+      const std::string path = (FDir / "out").string();
+      const TvCardVersion version = *TargetVersion(target, vv30);
+      TvCardFileWriter out(card, path);
+      WriteRowContacts(grid, pairs, &version, out, {}, nullptr, settings);
+      out.Commit();
+      const std::string written = WithoutRev(test::Slurp(path));
+      EXPECT_EQ(written, WithoutRev(OneByOneFor(grid, pairs, settings, card)));
+      const bool csv = WritesOutlookCsv(settings);
+      EXPECT_EQ(written.find("BEGIN:VCARD") == std::string::npos, csv);
+      if (csv) {
+        EXPECT_EQ(written.rfind("\xEF\xBB\xBF\"Title\"", 0), 0u);
+        EXPECT_EQ(written.find("\"Title\"", 10), std::string::npos);
+      }
+    }
   }
 }
 
