@@ -122,7 +122,6 @@ TEST_F(PreviewCommandTest, ARowThatGivesNoContactIsRefusedSayingWhy) {
       {{"--row", "7"}, "The sheet has no row 7: the data rows are 2 to 6.\n"},
       {{"--row", "0"}, "The sheet has no row 0: the data rows are 2 to 6.\n"},
       {{"--row", "4"}, "Row 4 holds nothing in its paired columns: it gives no contact, and the export leaves it out.\n"},
-      {{"--row", "2", "--header-row", "2"}, "Row 2 is the header row: the data rows are 3 to 6.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Error);
@@ -131,6 +130,9 @@ TEST_F(PreviewCommandTest, ARowThatGivesNoContactIsRefusedSayingWhy) {
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
   }
+  const TCliOutcome lower = RunXls2vcf({"preview", FBook, "--header-row", "2", "--pair", "Email=3", "--row", "2"});
+  EXPECT_EQ(lower.Exit, 1);
+  EXPECT_NE(lower.Err.find("Row 2 is the header row: the data rows are 3 to 6.\n"), std::string::npos) << lower.Err;
   // Without pairs there is nothing to show; a row beyond any number is a
   // usage error.
   const TCliOutcome unpaired = RunXls2vcf({"preview", FBook, "--row", "2"});

@@ -176,7 +176,8 @@ TEST_F(FormExportTest, TheChoicesReachTheConverter) {
 // leaves 3.0 and 4.0; back to Generic, the version chosen shows again.
 TEST_F(FormExportTest, ATargetRulesTheVersionGroup) {
   auto* group = Control<QGroupBox>("VT");
-  Click("VT2");
+  // As a click on the item does.
+  Control<QRadioButton>("VT2")->click();
   ASSERT_EQ(CheckedVersion(), 2);
   const struct {
     const char* Target;
@@ -196,7 +197,8 @@ TEST_F(FormExportTest, ATargetRulesTheVersionGroup) {
     EXPECT_EQ(CheckedVersion(), c.Shown);
     EXPECT_EQ(FForm->View().VT().ItemIndex(), c.Shown);
     EXPECT_EQ(group->isEnabled(), c.GroupEnabled);
-    EXPECT_EQ(Control("VT0")->isEnabled(), c.V21Enabled);
+    // Greyed out of its own, not only with the group.
+    EXPECT_EQ(Control("VT0")->isEnabledTo(group), c.V21Enabled);
   }
   // Once pairs are made the workflow holds the version; a target still
   // shows its own, and Generic the one chosen, the group staying shut.
