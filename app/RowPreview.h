@@ -78,7 +78,8 @@ class TRowPreviewer {
   int32_t FUidColumn = 0;
   // The UUID of each data row from the first, as far as worked out (a row
   // without a contact holds none), and the state of the export's UIDs
-  // after them.
+  // after them: 16 bytes a row above the one shown, at most 16 MB for the
+  // last of a sheet's 1,048,576 rows, a small part of what the grid holds.
   std::vector<TUuid> FUuids;
   std::optional<TContactUids> FUids;
 };

@@ -32,12 +32,12 @@
 #include "app/ComboItems.h"
 #include "app/ImportCause.h"
 #include "app/PhoneRegionItems.h"
-#include "app/qt/ProblemsDialog.h"
-#include "gridio/WindowImport.h"
 #include "app/TextReadingItems.h"
 #include "app/qt/GridView.h"
+#include "app/qt/ProblemsDialog.h"
 #include "app/qt/SaveFileEdit.h"
 #include "app/qt/WindowLook.h"
+#include "gridio/WindowImport.h"
 
 namespace tabulon {
 namespace {
