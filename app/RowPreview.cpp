@@ -73,17 +73,29 @@ std::string FnLineOf(std::string_view text) {
   return {};
 }
 
+// The line of `text` that starts with `name`; empty when none does.
+std::string_view LineStarting(std::string_view text, std::string_view name) {
+  for (size_t at = 0, next = 0; at < text.size(); at = next) {
+    const std::string_view line = LineAt(text, at, next);
+    if (line.rfind(name, 0) == 0) return line;
+  }
+  return {};
+}
+
 // FN as our reader reads the contact back; the line's raw value when the
-// text does not read (it always should: it is our own writer's).
-std::u16string TitleOf(const std::string& bytes, std::u16string_view fnLine) {
+// text does not read (it always should: it is our own writer's). Only the
+// version and the FN line are read again, not a photo of megabytes.
+std::u16string TitleOf(const std::string& bytes, const std::string& fnLine) {
   try {
+    const std::string named = "BEGIN:VCARD\r\n" + std::string(LineStarting(bytes, "VERSION:")) + "\r\n" + fnLine +
+                              "\r\nEND:VCARD\r\n";
     TvCard card;
-    ReadVCard(card, bytes);
+    ReadVCard(card, named);
     if (card.vContacts().Count() == 1) return card.vContacts().GetvContact(0).FullName();
   } catch (const std::exception&) {
   }
-  const size_t colon = fnLine.find(u':');
-  return colon == std::u16string_view::npos ? std::u16string() : std::u16string(fnLine.substr(colon + 1));
+  const size_t colon = fnLine.find(':');
+  return colon == std::string::npos ? std::u16string() : FromUtf8(std::string_view(fnLine).substr(colon + 1));
 }
 
 }  // namespace
@@ -161,8 +173,9 @@ TRowPreview TRowPreviewer::Preview(const TCellGrid& grid, const TFieldPairs& pai
   contact.SetID(TContactUids::IdText(uuid, contact.vCardVersion()));
   TvContactEncoder encoder;
   encoder.Append(FCard, contact, preview.Bytes);
-  preview.FnLine = FromUtf8(FnLineOf(preview.Bytes));
-  preview.Title = TitleOf(preview.Bytes, preview.FnLine);
+  const std::string fnLine = FnLineOf(preview.Bytes);
+  preview.FnLine = FromUtf8(fnLine);
+  preview.Title = TitleOf(preview.Bytes, fnLine);
   return preview;
 }
 
