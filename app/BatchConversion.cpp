@@ -337,11 +337,12 @@ void ApplyTypeColumn(TConverter& converter, std::u16string_view column, std::u16
 
 }  // namespace
 
-std::u16string RunConversion(TConverter& converter, TPlainView& view, const TConversionRequest& request,
-                             std::u16string* cause, const TMorePairs& morePairs) {
+std::optional<std::u16string> PairConversion(TConverter& converter, TPlainView& view,
+                                             const TConversionRequest& request, std::u16string* cause,
+                                             const TMorePairs& morePairs) {
   const auto last = [&](std::u16string pairCause = {}) {
     if (cause) *cause = !pairCause.empty() ? std::move(pairCause) : view.Causes().back();
-    return view.Messages().back();
+    return std::optional(view.Messages().back());
   };
   if (cause) cause->clear();
   view.ClearMessages();
@@ -376,9 +377,18 @@ std::u16string RunConversion(TConverter& converter, TPlainView& view, const TCon
   }
   for (const TTypeColumn& typed : request.TypeColumns) ApplyTypeColumn(converter, typed.Column, typed.TypeColumn);
   if (request.OnPaired) request.OnPaired(converter);
+  return std::nullopt;
+}
+
+std::u16string RunConversion(TConverter& converter, TPlainView& view, const TConversionRequest& request,
+                             std::u16string* cause, const TMorePairs& morePairs) {
+  if (std::optional<std::u16string> stopped = PairConversion(converter, view, request, cause, morePairs))
+    return std::move(*stopped);
   view.SetSauverFileName(request.Out);
   converter.Button3Click();
-  return view.Messages().empty() ? std::u16string() : last();
+  if (view.Messages().empty()) return {};
+  if (cause) *cause = view.Causes().back();
+  return view.Messages().back();
 }
 
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,14 @@ int32_t GridColumnOf(const TCellGrid& grid, std::u16string_view given, std::u16s
 std::u16string RunConversion(TConverter& converter, TPlainView& view,
                              const TConversionRequest& request, std::u16string* cause = nullptr,
                              const TMorePairs& morePairs = {});
+
+// RunConversion up to the export: the workbook opened, the header row and
+// version chosen, every pair made. None when all went through; else the
+// message that stopped it, with its cause in `cause` as RunConversion
+// gives them. `xls2vcf preview` pairs so and shows one row.
+std::optional<std::u16string> PairConversion(TConverter& converter, TPlainView& view,
+                                             const TConversionRequest& request, std::u16string* cause = nullptr,
+                                             const TMorePairs& morePairs = {});
 
 // The index of the Champs item a pair's column names, -1 when none: all
 // digits name the item of that grid column; a whole item ("3 - Phone", as

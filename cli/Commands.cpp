@@ -5,6 +5,7 @@ namespace tabulon::cli {
 void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
   AddCellsCommand(app, settings);
   AddConvertCommand(app, settings);
+  AddPreviewCommand(app, settings);
   AddColumnsCommand(app, settings);
   AddDumpCommand(app, settings);
   AddPicturesCommand(app, settings);

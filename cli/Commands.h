@@ -30,6 +30,9 @@ void AddCellsCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf convert BOOK -o OUT.vcf [--vcard 2.1|3.0|4.0]
 //   [--sheet N | --sheet-name NAME] --pair FIELD=COLUMN ...
 void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings);
+// xls2vcf preview BOOK --row N [--target NAME] [--vcard V] --pair ...:
+// one row's contact as the export would write it.
+void AddPreviewCommand(CLI::App& app, const TLocaleSettings& settings);
 // xls2vcf columns BOOK [--sheet N | --sheet-name NAME]: the column
 // items the window offers.
 void AddColumnsCommand(CLI::App& app, const TLocaleSettings& settings);

@@ -24,12 +24,20 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
+#include "app/ComboItems.h"
 #include "app/ImportCause.h"
+#include "app/PhoneRegionItems.h"
 #include "app/TextReadingItems.h"
 #include "app/qt/GridView.h"
+#include "app/qt/ProblemsDialog.h"
 #include "app/qt/SaveFileEdit.h"
 #include "app/qt/WindowLook.h"
+#include "gridio/WindowImport.h"
 
 namespace tabulon {
 namespace {
@@ -41,6 +49,8 @@ constexpr qint64 kProgressInterval = 50;
 constexpr int kMemo2RowHeight = 18;
 // Where the grid lies in a window of the laid-out size.
 const QRect kGridGeometry(8, 10, 761, 359);
+// Where the export's choices and the preview lie, right of the rest.
+const QRect kExportGeometry(778, 10, 234, 648);
 
 void SetBold(QWidget* widget, bool purple) {
   QFont font = widget->font();
@@ -157,13 +167,17 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   // the window grows; the grid takes the room.
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget && widget != FGridView && !widget->isWindow()) FBelowGrid.emplace_back(widget, widget->pos());
+    if (widget && widget != FGridView && widget != FExportPanel && !widget->isWindow())
+      FBelowGrid.emplace_back(widget, widget->pos());
   }
 
   TConverterView& view = *this;
   FConverter = std::make_unique<TConverter>(view, FXlsGrid, *FXlsIO);
   // The window offers every field of the catalogue, not only its eleven.
   FConverter->SetCatalogueFields(true);
+  FPreviewer = std::make_unique<TRowPreviewer>(FConverter->vCard1());
+  ApplyExportSettings();
+  RefreshPreview(true);
   FXlsIO->SetOnProgress([this](int done, int total) { Progress(tr("Opening the workbook..."), done, total); });
   FConverter->SetOnExportProgress(
       [this](int done, int total) { Progress(tr("Writing the contacts..."), done, total); });
@@ -180,13 +194,31 @@ TForm1::TForm1(const TLocaleSettings& settings, TFileDialogs& dialogs, const TIm
   connect(FLoadPairs, &QPushButton::clicked, this, [this] { Run(&TConverter::LoadPairsClick); });
   connect(FSavePairs, &QPushButton::clicked, this, [this] { Run(&TConverter::SavePairsClick); });
   connect(FTypeColumn, &QPushButton::clicked, this, [this] { Run(&TConverter::TypeColumnClick); });
-  connect(FPhotoFiles, &QCheckBox::toggled, this, [this](bool on) { FConverter->SetReadPhotoFiles(on); });
+  connect(FPhotoFiles, &QCheckBox::toggled, this, [this](bool on) {
+    FConverter->SetReadPhotoFiles(on);
+    RefreshPreview(false);
+  });
+  connect(FVTButtons, &QButtonGroup::idClicked, this, [this] { RefreshPreview(false); });
+  connect(FGridView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RefreshPreview(false); });
+  for (QComboBox* choice : {FTarget, FLayout, FUidColumn}) {
+    connect(choice, &QComboBox::currentIndexChanged, this, [this] {
+      ApplyExportSettings();
+      RefreshPreview(false);
+    });
+  }
+  connect(FContactsPerFile, &QSpinBox::valueChanged, this, [this] { ApplyExportSettings(); });
+  connect(FPhoneRegion, &QComboBox::currentTextChanged, this, [this] {
+    ApplyExportSettings();
+    RefreshPreview(false);
+  });
   connect(
       FHeaderRow, &QSpinBox::valueChanged, this,
       [this](int row) { Run([this, row] { FConverter->ChooseHeaderRow(row); }, false); }, Qt::QueuedConnection);
   connect(FDateOrder, &QComboBox::currentIndexChanged, this, [this](int index) {
     static constexpr TDateOrder kOrders[] = {TDateOrder::None, TDateOrder::DMY, TDateOrder::MDY, TDateOrder::YMD};
     if (index >= 0 && index < 4) FConverter->SetDateOrder(kOrders[index]);
+    RefreshPreview(false);
   });
   // Queued: the workflow refills the list that was chosen from, once the
   // list is done with the choice.
@@ -304,6 +336,7 @@ void TForm1::BuildControls() {
   MakeRule(this, "Shape3", 608);
   BuildReadingControls();
   BuildPairingControls();
+  BuildExportControls();
 
   FChampsControl = std::make_unique<TQtCombo>(*FChamps);
   FCarteControl = std::make_unique<TQtCombo>(*FCarte);
@@ -317,6 +350,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   const int wider = std::max(0, width() - kClientWidth);
   const int taller = std::max(0, height() - kClientHeight);
   FGridView->setGeometry(kGridGeometry.adjusted(0, 0, wider, taller));
+  FExportPanel->setGeometry(kExportGeometry.translated(wider, 0).adjusted(0, 0, 0, taller));
   for (const auto& [widget, laidOut] : FBelowGrid) widget->move(laidOut + QPoint(0, taller));
 }
 
@@ -385,8 +419,182 @@ void TForm1::SetTabOrder() {
                             FMemo2,    FEdit1,   FVTButtons->button(0), FVTButtons->button(1),
                             FVTButtons->button(2), FButton3, FSauver->Edit(), FSauver->BrowseButton(),
                             FSheet,    FEncoding, FDelimiter, FHeaderRow, FAutoPair, FLoadPairs, FSavePairs,
-                            FDateOrder, FTypeColumn, FPhotoFiles};
+                            FDateOrder, FTypeColumn, FPhotoFiles, FTarget, FLayout, FContactsPerFile,
+                            FUidColumn, FPhoneRegion, FPreviewText};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::BuildExportControls() {
+  FExportPanel = new QWidget(this);
+  FExportPanel->setObjectName(QStringLiteral("ExportPanel"));
+  FExportPanel->setGeometry(kExportGeometry);
+  auto* column = new QVBoxLayout(FExportPanel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* choices = new QGroupBox(QStringLiteral("Export for"), FExportPanel);
+  choices->setObjectName(QStringLiteral("ExportFor"));
+  auto* form = new QFormLayout(choices);
+  form->setContentsMargins(6, 6, 6, 6);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  const auto combo = [&](const char* name, const QString& hint) {
+    auto* box = new QComboBox(choices);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    return box;
+  };
+  FTarget = combo("Target",
+                  QStringLiteral("The address book the contacts are for: it sets the version, the spellings and "
+                                 "what is kept; Generic writes the version chosen in step 2"));
+  static const struct {
+    TExportTarget Target;
+    const char* Item;
+  } kTargets[] = {{TExportTarget::Generic, "Generic (version of step 2)"},
+                  {TExportTarget::ICloud, "iPhone, iCloud, Mac"},
+                  {TExportTarget::Google, "Google, Android"},
+                  {TExportTarget::Outlook, "Outlook (desktop)"},
+                  {TExportTarget::CardDav, "CardDAV: Thunderbird, KDE, GNOME"},
+                  {TExportTarget::Basic, "Basic: old phones, car kits"}};
+  for (const auto& t : kTargets) FTarget->addItem(QString::fromUtf8(t.Item), static_cast<int>(t.Target));
+  form->addRow(QStringLiteral("Target :"), FTarget);
+
+  FLayout = combo("Layout", QStringLiteral("One file, a file per contact in a folder, or files of at most so "
+                                           "many contacts each"));
+  FLayout->addItem(QStringLiteral("One file"), static_cast<int>(TFileLayout::Single));
+  FLayout->addItem(QStringLiteral("File per contact"), static_cast<int>(TFileLayout::PerContact));
+  FLayout->addItem(QStringLiteral("Split files"), static_cast<int>(TFileLayout::Split));
+  FContactsPerFile = new QSpinBox(choices);
+  FContactsPerFile->setObjectName(QStringLiteral("ContactsPerFile"));
+  FContactsPerFile->setToolTip(QStringLiteral("Contacts per file, at most, when the files are split"));
+  FContactsPerFile->setRange(1, 1000000);
+  FContactsPerFile->setValue(500);
+  FContactsPerFile->setEnabled(false);
+  auto* layoutRow = new QHBoxLayout();
+  layoutRow->addWidget(FLayout, 1);
+  layoutRow->addWidget(FContactsPerFile);
+  form->addRow(QStringLiteral("Layout :"), layoutRow);
+
+  FUidColumn = combo("UidColumn",
+                     QStringLiteral("UID column: a key of your own (a CRM's) that keeps each contact's identity when "
+                                    "its name or e-mail changes; None makes it from the name and e-mail"));
+  form->addRow(QStringLiteral("UID :"), FUidColumn);
+
+  FPhoneRegion = combo("PhoneRegion",
+                       QStringLiteral("Phone region: the country of the sheet's national numbers, which are then "
+                                      "written in international form; empty, only numbers starting with + or 00 "
+                                      "are. Type any other two-letter code"));
+  FPhoneRegion->setEditable(true);
+  FPhoneRegion->setInsertPolicy(QComboBox::NoInsert);
+  for (const std::u16string& item : PhoneRegionItems()) FPhoneRegion->addItem(ToQString(item));
+  FPhoneRegion->setCurrentIndex(0);
+  form->addRow(QStringLiteral("Phones :"), FPhoneRegion);
+  column->addWidget(choices);
+
+  auto* preview = new QGroupBox(QStringLiteral("Contact of the selected row"), FExportPanel);
+  preview->setObjectName(QStringLiteral("Preview"));
+  auto* previewColumn = new QVBoxLayout(preview);
+  previewColumn->setContentsMargins(6, 6, 6, 6);
+  FPreviewTitle = new QLabel(preview);
+  FPreviewTitle->setObjectName(QStringLiteral("PreviewTitle"));
+  FPreviewTitle->setWordWrap(true);
+  FPreviewTitle->setTextFormat(Qt::PlainText);
+  SetBold(FPreviewTitle, false);
+  previewColumn->addWidget(FPreviewTitle);
+  FPreviewText = new QPlainTextEdit(preview);
+  FPreviewText->setObjectName(QStringLiteral("PreviewText"));
+  FPreviewText->setToolTip(QStringLiteral("The vCard text the export writes for the selected row"));
+  FPreviewText->setReadOnly(true);
+  FPreviewText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont fixed(QStringLiteral("monospace"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setPixelSize(11);
+  FPreviewText->setFont(fixed);
+  QPalette cream = FPreviewText->palette();
+  cream.setColor(QPalette::Base, kCream);
+  FPreviewText->setPalette(cream);
+  previewColumn->addWidget(FPreviewText, 1);
+  column->addWidget(preview, 1);
+  ListUidColumns();
+}
+
+void TForm1::ApplyExportSettings() {
+  if (!FConverter) return;
+  TExportSettings settings = FConverter->ExportSettings();
+  settings.Target = static_cast<TExportTarget>(FTarget->currentData().toInt());
+  settings.Layout = static_cast<TFileLayout>(FLayout->currentData().toInt());
+  FContactsPerFile->setEnabled(settings.Layout == TFileLayout::Split);
+  settings.ContactsPerFile = settings.Layout == TFileLayout::Split ? FContactsPerFile->value() : 0;
+  settings.UidColumn = FUidColumn->currentIndex() > 0 ? FUidColumn->currentData().toInt() : 0;
+  // A text that names no region leaves none, and says so in red.
+  const std::optional<std::string> region = PhoneRegionOfItem(FPhoneRegion->currentText().toStdU16String());
+  settings.PhoneRegion = region.value_or(std::string());
+  QPalette colours = FPhoneRegion->palette();
+  colours.setColor(QPalette::Text, region ? palette().color(QPalette::Text) : QColor(Qt::red));
+  FPhoneRegion->setPalette(colours);
+  FPhoneRegion->setStatusTip(region ? QString() : QStringLiteral("Not a region: give its two-letter code"));
+  FConverter->SetExportSettings(settings);
+  FVTControl->SetTarget(settings.Target);
+}
+
+void TForm1::ListUidColumns() {
+  const int chosen = FUidColumn->currentIndex() > 0 ? FUidColumn->currentData().toInt() : 0;
+  const QSignalBlocker quiet(FUidColumn);
+  FUidColumn->clear();
+  FUidColumn->addItem(QStringLiteral("None"), 0);
+  const int32_t headerRow = FConverter ? FConverter->Pairs().HeaderRow() : 1;
+  for (const std::u16string& item : WindowColumnItems(FXlsGrid, headerRow)) {
+    FUidColumn->addItem(ToQString(item), static_cast<int>(ColumnNumber(ColumnOfItem(item))));
+  }
+  FUidColumn->setCurrentIndex(std::max(0, FUidColumn->findData(chosen)));
+  // The column chosen may be gone with the sheet that had it.
+  if (FConverter && FConverter->ExportSettings().UidColumn != FUidColumn->currentData().toInt())
+    ApplyExportSettings();
+}
+
+int TForm1::SelectedGridRow() const {
+  const QModelIndexList selected = FGridView->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TForm1::RefreshPreview(bool forget) {
+  if (!FPreviewer || FBusy) return;
+  if (forget) FPreviewer->Forget();
+  FPreviewText->clear();
+  const int row = SelectedGridRow();
+  if (row < 0) {
+    FPreviewTitle->setText(QStringLiteral("Select a row of the grid to see its contact."));
+    return;
+  }
+  TFieldPairs pairs = FConverter->Pairs();
+  // Photo files are read below the folder of the workbook open, as the
+  // export reads them.
+  if (FConverter->ReadPhotoFiles() && !FChosenFile.empty())
+    pairs.SetPhotoFolder(QFileInfo(QString::fromStdString(FChosenFile)).absolutePath().toStdString());
+  const std::u16string refusal = RowPreviewRefusal(FXlsGrid, pairs, row);
+  if (!refusal.empty()) {
+    FPreviewTitle->setText(ToQString(refusal));
+    return;
+  }
+  static constexpr TvCardVersion kVersions[] = {vv21, vv30, vv40};
+  const int item = FVTControl->ItemIndex();
+  const TvCardVersion* version = item >= 0 && item < 3 ? &kVersions[item] : nullptr;
+  try {
+    const TRowPreview preview = FPreviewer->Preview(FXlsGrid, pairs, row, version, FConverter->ExportSettings());
+    FPreviewTitle->setText(QStringLiteral("Row %1: %2").arg(row).arg(ToQString(preview.Title)));
+    QString text = ToQString(PreviewTextForView(preview.Bytes));
+    for (const std::u16string& report : preview.Reports) text += QStringLiteral("\nLeft out: ") + ToQString(report);
+    FPreviewText->setPlainText(text);
+  } catch (const std::exception& e) {
+    FPreviewTitle->setText(QStringLiteral("Row %1 gives no contact: %2").arg(row).arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void TForm1::ShowCell(int row, int column) {
+  if (row < 1 || row >= FXlsGrid.RowCount()) return;
+  FXlsGrid.SelectRows(row, 1);
+  const int shown = column >= 1 && column < FXlsGrid.ColCount() ? column : 1;
+  FGridView->scrollTo(FGridView->model()->index(row, std::min(shown, FGridView->model()->columnCount() - 1)));
 }
 
 // --- The view the workflow sees -------------------------------------------------
@@ -459,6 +667,16 @@ bool TForm1::AskYesNo(std::u16string_view question) {
     // Enter alone does not replace a file.
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+  });
+}
+
+bool TForm1::ConfirmProblems(const std::vector<TRowProblem>& problems) {
+  if (problems.empty()) return true;
+  if (FProgress) FProgress->hide();
+  return WithInput([&] {
+    TProblemsDialog dialog(problems, this);
+    connect(&dialog, &TProblemsDialog::ProblemChosen, this, [this](int row, int column) { ShowCell(row, column); });
+    return dialog.exec() == QDialog::Accepted;
   });
 }
 
@@ -572,6 +790,9 @@ void TForm1::Run(const std::function<void()>& work, bool opening) {
     FProgress = nullptr;
   }
   FBusy = false;
+  // The work may have read another sheet or changed the pairs.
+  ListUidColumns();
+  RefreshPreview(true);
   if (!error.isNull()) ShowError(error, cause);
 }
 

@@ -8,9 +8,14 @@
 // step 1's path line the header row, and the end of step 4's title line
 // the order of dates in numbers. Right of Add, "Type" gives the chosen
 // pair the chosen column as its type column; right of Remove, "Photos"
-// lets Photo cells name image files. The window opens at its laid-out size and may
-// be enlarged: the grid takes the room, the controls below it keep their
-// distance from the bottom edge.
+// lets Photo cells name image files. Right of them all, a column of its own
+// holds what the export is for (the address book targeted, the file
+// layout, the UID column, the phones' region) above a preview of the
+// selected row's contact, made as the export will make it. The window
+// opens at its laid-out size and may be enlarged: the grid takes the room,
+// the controls below it keep their distance from the bottom edge, the
+// export column its distance from the right edge, its preview growing
+// with the height.
 //
 // While an import or an export runs the window repaints (a progress dialog
 // shows how far it got) but takes no input: clicks, keys, drops and a close
@@ -29,6 +34,7 @@
 
 #include "app/Converter.h"
 #include "app/ConverterView.h"
+#include "app/RowPreview.h"
 #include "app/qt/FileDialogs.h"
 #include "app/qt/QtControls.h"
 #include "gridio/CellGrid.h"
@@ -40,6 +46,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressDialog;
 class QPushButton;
 class QSpinBox;
@@ -57,7 +64,7 @@ class TForm1 : public QWidget, private TConverterView {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 774;
+  static constexpr int kClientWidth = 1020;
   static constexpr int kClientHeight = 671;
 
   // `settings` are the user's, read once by the program; `dialogs` outlive
@@ -69,6 +76,9 @@ class TForm1 : public QWidget, private TConverterView {
   TConverter& Converter() { return *FConverter; }
   TGridView& GridView() { return *FGridView; }
   bool Busy() const { return FBusy; }
+  // The window as the workflow sees it (tests ask it what the workflow
+  // asks).
+  TConverterView& View() { return *this; }
 
   // Opens a workbook as Open does after its dialog (a dropped file).
   void OpenDropped(const QString& fileName);
@@ -100,6 +110,8 @@ class TForm1 : public QWidget, private TConverterView {
   void ShowExportReports(const std::vector<std::u16string>& reports) override { FReports = reports; }
   void ShowHeaderRow(int32_t row, int32_t lastRow) override;
   void ShowDateOrder(TDateOrder order) override;
+  // The problems in a dialog listing them; choosing one shows its cell.
+  bool ConfirmProblems(const std::vector<TRowProblem>& problems) override;
   std::string PairsFileToSave() override;
   std::string PairsFileToLoad() override;
   // Kept with Qt's settings store, under the application's name.
@@ -112,7 +124,21 @@ class TForm1 : public QWidget, private TConverterView {
   // The pairing helpers, header row and date order, where the five steps
   // leave room.
   void BuildPairingControls();
+  // The export's choices and the preview, in the column right of the rest.
+  void BuildExportControls();
   void SetTabOrder();
+  // The export's choices as the controls show them, to the converter.
+  void ApplyExportSettings();
+  // The UID column's list: "None", then the columns with a header, the
+  // one chosen kept when the sheet still has it.
+  void ListUidColumns();
+  // Shows the selected row's contact; `forget` when the grid or the pairs
+  // may have changed since the last one.
+  void RefreshPreview(bool forget);
+  // The grid row selected in the view; -1 when none is.
+  int SelectedGridRow() const;
+  // Selects the grid row and shows the cell (column 0: the row's start).
+  void ShowCell(int row, int column);
   // Runs one handler: never while another runs, with user input shut out,
   // and with the one top-level handler for what it raises.
   void Run(void (TConverter::*handler)());
@@ -155,6 +181,14 @@ class TForm1 : public QWidget, private TConverterView {
   QComboBox* FDateOrder = nullptr;
   QPushButton* FTypeColumn = nullptr;
   QCheckBox* FPhotoFiles = nullptr;
+  QWidget* FExportPanel = nullptr;
+  QComboBox* FTarget = nullptr;
+  QComboBox* FLayout = nullptr;
+  QSpinBox* FContactsPerFile = nullptr;
+  QComboBox* FUidColumn = nullptr;
+  QComboBox* FPhoneRegion = nullptr;
+  QLabel* FPreviewTitle = nullptr;
+  QPlainTextEdit* FPreviewText = nullptr;
   TSaveFileEdit* FSauver = nullptr;
   QProgressDialog* FProgress = nullptr;
   // The controls below the grid and where the layout puts them.
@@ -167,6 +201,7 @@ class TForm1 : public QWidget, private TConverterView {
   std::unique_ptr<TQtButton> FButton2Control;
 
   std::unique_ptr<TConverter> FConverter;
+  std::unique_ptr<TRowPreviewer> FPreviewer;
   std::string FChosenFile;
   std::vector<std::u16string> FReports;
   QString FDroppedFile;

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+#include "app/TargetVersions.h"
+
 namespace tabulon {
 
 void TQtCombo::Insert(int index, std::u16string_view text) {
@@ -63,8 +65,39 @@ int TQtPairList::CurrentPair() const {
   return selected.isEmpty() ? -1 : selected.first()->row();
 }
 
+TQtRadioGroup::TQtRadioGroup(QGroupBox& box, QButtonGroup& buttons) : FBox(box), FButtons(buttons) {
+  FChosen = FButtons.checkedId();
+  FEnabled = FBox.isEnabled();
+  // A click is the user's choice.
+  QObject::connect(&FButtons, &QButtonGroup::idClicked, &FBox, [this](int id) { FChosen = id; });
+}
+
 void TQtRadioGroup::SetItemIndex(int index) {
-  if (QAbstractButton* button = FButtons.button(index)) {
+  FChosen = FButtons.button(index) ? index : -1;
+  Show();
+}
+
+void TQtRadioGroup::SetEnabled(bool enabled) {
+  FEnabled = enabled;
+  Show();
+}
+
+void TQtRadioGroup::SetTarget(TExportTarget target) {
+  FTarget = target;
+  Show();
+}
+
+void TQtRadioGroup::Show() {
+  const std::array<bool, 3> allowed = TargetVersionItems(FTarget);
+  int choices = 0;
+  for (int id = 0; id < 3; ++id) {
+    if (QAbstractButton* button = FButtons.button(id)) button->setEnabled(allowed[static_cast<size_t>(id)]);
+    choices += allowed[static_cast<size_t>(id)] ? 1 : 0;
+  }
+  FBox.setEnabled(FEnabled && choices > 1);
+  // No choice stays none for the generic export; a target writes its own.
+  const int shown = FTarget == TExportTarget::Generic ? FChosen : TargetVersionItem(FTarget, FChosen);
+  if (QAbstractButton* button = FButtons.button(shown)) {
     button->setChecked(true);
     return;
   }

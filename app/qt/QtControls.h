@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "app/ConverterView.h"
+#include "app/ExportSettings.h"
 
 namespace tabulon {
 
@@ -53,18 +54,31 @@ class TQtPairList : public TPairListControl {
   QTableWidget& FTable;
 };
 
-// The radio group: the buttons of `buttons` have the ids 0, 1, 2.
+// The radio group: the buttons of `buttons` have the ids 0, 1, 2. The
+// export's target may rule out some versions (app/TargetVersions.h): their
+// buttons are greyed out, the version shown is the target's when the one
+// chosen is ruled out, and the group takes no input when it leaves no
+// choice. The choice itself is kept, and shows again under a target that
+// allows it.
 class TQtRadioGroup : public TRadioGroupControl {
  public:
-  TQtRadioGroup(QGroupBox& box, QButtonGroup& buttons) : FBox(box), FButtons(buttons) {}
+  TQtRadioGroup(QGroupBox& box, QButtonGroup& buttons);
+  // The item shown, which the export writes.
   int ItemIndex() const override { return FButtons.checkedId(); }
   void SetItemIndex(int index) override;
-  bool Enabled() const override { return FBox.isEnabled(); }
-  void SetEnabled(bool enabled) override { FBox.setEnabled(enabled); }
+  // Whether the workflow lets the version be chosen, whatever the target.
+  bool Enabled() const override { return FEnabled; }
+  void SetEnabled(bool enabled) override;
+  void SetTarget(TExportTarget target);
 
  private:
+  void Show();
+
   QGroupBox& FBox;
   QButtonGroup& FButtons;
+  int FChosen = -1;
+  bool FEnabled = true;
+  TExportTarget FTarget = TExportTarget::Generic;
 };
 
 class TQtButton : public TButtonControl {

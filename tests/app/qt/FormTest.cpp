@@ -157,10 +157,11 @@ TEST_F(FormTest, EveryControlSitsWhereTheLayoutPutsIt) {
 
 TEST_F(FormTest, WindowHasItsCaptionSizeFontAndFace) {
   EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Tabulon - By Velmont - V 1.05"));
-  // It opens at its laid-out size, the smallest it gets; it may grow.
-  EXPECT_EQ(FForm->size(), QSize(774, 671));
-  EXPECT_EQ(FForm->minimumSize(), QSize(774, 671));
-  EXPECT_GT(FForm->maximumSize().width(), 774);
+  // It opens at its laid-out size, the smallest it gets; it may grow. The
+  // laid-out steps take the first 774 pixels, the export column the rest.
+  EXPECT_EQ(FForm->size(), QSize(1020, 671));
+  EXPECT_EQ(FForm->minimumSize(), QSize(1020, 671));
+  EXPECT_GT(FForm->maximumSize().width(), 1020);
   EXPECT_GT(FForm->maximumSize().height(), 671);
   const Qt::WindowFlags flags = FForm->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
@@ -176,11 +177,11 @@ TEST_F(FormTest, WindowHasItsCaptionSizeFontAndFace) {
 // distance from the bottom edge and from the left; back at the laid-out
 // size, all are where they were.
 TEST_F(FormTest, EnlargingTheWindowGrowsTheGridAndKeepsTheControlsAtTheBottom) {
-  for (const QSize size : {QSize(1000, 900), QSize(774, 671), QSize(500, 400)}) {
+  for (const QSize size : {QSize(1200, 900), QSize(1020, 671), QSize(500, 400)}) {
     SCOPED_TRACE(size.width());
     FForm->resize(size);
     QCoreApplication::processEvents();
-    const int wider = FForm->width() - 774, taller = FForm->height() - 671;
+    const int wider = FForm->width() - 1020, taller = FForm->height() - 671;
     EXPECT_GE(wider, 0);
     EXPECT_GE(taller, 0);
     for (const TControlLook& c : kControls) {

@@ -9,7 +9,8 @@
 // COLUMN_ITEM is the text Champs lists ("1 - Name"), FIELD a name Carte
 // lists. The pairs are made by choosing both in their lists and clicking
 // "Add", the file by the save edit's browse button (its dialog answered
-// with ~/contacts.vcf); no file is written. WINDOW_LOOK_SIZE=WxH in the
+// with ~/contacts.vcf), and grid row 2 is selected for the preview; no
+// file is written. WINDOW_LOOK_SIZE=WxH in the
 // environment enlarges the window to that size first.
 #include <QApplication>
 #include <QSettings>
@@ -24,6 +25,7 @@
 
 #include "app/WindowXlsIO.h"
 #include "app/qt/Form1.h"
+#include "app/qt/GridView.h"
 #include "app/qt/WindowLook.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/qt/FormTestSupport.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
   }
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("SauverBrowse")), Qt::LeftButton);
+  // The first data row selected, so that the preview shows a contact.
+  form.GridView().selectRow(2);
   QTest::qWait(200);
   for (const QString& text : messages.Texts) std::fprintf(stderr, "message: %s\n", qPrintable(text));
 
