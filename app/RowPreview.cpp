@@ -1,7 +1,5 @@
 #include "app/RowPreview.h"
 
-#include "app/ExportTarget.h"
-
 #include <exception>
 #include <stdexcept>
 
