@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,8 +24,10 @@ class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps apart the same test run at once from two
+    // checkouts, or by two ctest jobs of one.
     FDir = std::filesystem::path(::testing::TempDir()) /
-           (std::string(info->test_suite_name()) + "-" + info->name());
+           (std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(FDir);
     std::filesystem::create_directories(FDir);
   }
