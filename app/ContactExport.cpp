@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/ContactUid.h"
+#include "app/ReadBackCheck.h"
 #include "app/RowContact.h"
 #include "platform/DateTime.h"
 #include "platform/NameUuid.h"
 #include "vcard/Contact.h"
+#include "vcard/Writer.h"
 
 namespace tabulon {
 namespace {
@@ -32,8 +34,12 @@ constexpr int32_t kChunksAtOnce = 8;
 struct TEncodedBlock {
   struct TRowBytes {
     int32_t Row;
+    size_t Start;  // its bytes in Bytes: from Start to End
+    size_t End;
     size_t UidAt;  // where the text of its UUID begins in Bytes
     TUuid Plain;
+    TvCardVersion Version;  // the contact's, which its UID's form follows
+    std::u16string Name;    // its formatted name
   };
   std::string Bytes;
   std::vector<TRowBytes> Rows;
@@ -48,9 +54,15 @@ class TBlockEncoder {
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
   // `reports`: whether the rows' reports are gathered.
+  // `uidColumn`: the column of the rows' keys, 0 for none.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision, bool reports)
-      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FReports(reports), FUids(pairs) {}
+                TDateTime revision, bool reports, int32_t uidColumn)
+      : FCard(card),
+        FPairs(pairs),
+        FVersion(version),
+        FRevision(revision),
+        FReports(reports),
+        FUids(pairs, 0, uidColumn) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
@@ -68,7 +80,8 @@ class TBlockEncoder {
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
-      block.Rows.push_back({row, UidAt(block.Bytes, start, contact.ID()), plain});
+      block.Rows.push_back({row, start, block.Bytes.size(), UidAt(block.Bytes, start, contact.ID()), plain,
+                            contact.vCardVersion(), FormattedName(contact)});
     }
   }
 
@@ -98,10 +111,11 @@ class TBlockEncoder {
 };
 
 // On the calling thread, in row order: each row of the block selected, the
-// UIDs of repeated rows made and written over the plain ones, progress told;
-// then the block's bytes written and its reports added to `reports`.
+// UIDs of repeated rows made and written over the plain ones, each contact
+// handed to `out`, progress told; then the block's reports added to
+// `reports`.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
-                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow,
+                TContactSink& out, const TExportProgress& progress, int total, int32_t firstRow,
                 std::vector<std::u16string>* reports) {
   auto next = block.Rows.begin();
   for (int32_t r = first; r < end; ++r) {
@@ -112,15 +126,45 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
         const std::string text = UuidText(uuid);
         block.Bytes.replace(next->UidAt, text.size(), text);
       }
+      const std::string_view bytes(block.Bytes.data() + next->Start, next->End - next->Start);
+      out.Add(r, bytes, next->Name, TContactUids::IdText(uuid, next->Version));
       ++next;
     }
     if (progress) progress(r - firstRow + 1, total);
   }
-  out.WriteBytes(block.Bytes);
+  out.ChunkEnd();
   if (reports) {
     for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
   }
 }
+
+// One file's writer as a sink: the bytes alone.
+class TFileWriterSink final : public TContactSink {
+ public:
+  explicit TFileWriterSink(TvCardFileWriter& out) : FOut(out) {}
+  void Add(int32_t, std::string_view bytes, std::u16string_view, std::u16string_view) override {
+    FOut.WriteBytes(bytes);
+  }
+
+ private:
+  TvCardFileWriter& FOut;
+};
+
+// The export's files as a sink: each contact is told to the check, then
+// written; each chunk's bytes are read back once written.
+class TCheckedFilesSink final : public TContactSink {
+ public:
+  TCheckedFilesSink(TContactFiles& files, TReadBackCheck& check) : FFiles(files), FCheck(check) {}
+  void Add(int32_t row, std::string_view bytes, std::u16string_view name, std::u16string_view uid) override {
+    FCheck.Expect(row, name, uid);
+    FFiles.Add(bytes, name, uid);
+  }
+  void ChunkEnd() override { FFiles.ReadBack(); }
+
+ private:
+  TContactFiles& FFiles;
+  TReadBackCheck& FCheck;
+};
 
 // The chunks of an export, from their encoding on two threads to their
 // writing in row order. Chunk c is encoded into slot c % kChunksAtOnce; it
@@ -243,22 +287,45 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
   return false;
 }
 
-void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports) {
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                      const TRowExportOptions& options, TContactSink& out) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
-  TContactUids uids(pairs, total);
+  TContactUids uids(pairs, total, options.UidColumn);
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr);
+  const bool reports = options.Reports != nullptr;
+  TBlockEncoder ours(card, pairs, options.Version, revision, reports, options.UidColumn);
+  TBlockEncoder helpers(card, pairs, options.Version, revision, reports, options.UidColumn);
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);
+    WriteBlock(grid, first, end, block, uids, out, options.Progress, total, firstRow, options.Reports);
   });
+}
+
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports) {
+  TRowExportOptions options;
+  options.Version = version;
+  options.Progress = progress;
+  options.Reports = reports;
+  TFileWriterSink sink(out);
+  WriteRowContacts(grid, pairs, out.Card(), options, sink);
+}
+
+TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                                       const std::string& path, const TExportSettings& settings,
+                                       TRowExportOptions options) {
+  options.UidColumn = settings.UidColumn;
+  TContactFiles files(path, settings.Layout, settings.ContactsPerFile);
+  TReadBackCheck check;
+  files.SetCheck(&check);
+  TCheckedFilesSink sink(files, check);
+  WriteRowContacts(grid, pairs, card, options, sink);
+  return files.Finish();
 }
 
 }  // namespace tabulon
