@@ -197,6 +197,7 @@ struct TAtomicFile::TState {
   fs::path Target;
   std::unique_ptr<TempFile> Temp;
   std::unique_ptr<TFileBlocks> Blocks;
+  std::string ReadBuffer;  // ReadBack's
   bool Committed = false;
 };
 
@@ -256,8 +257,12 @@ void TAtomicFile::ReadBack(int64_t& offset, const TPieceReader& piece) {
   // keep the loop going.
   struct stat st{};
   if (fstat(s.Temp->Fd(), &st) != 0) ThrowReadBackError(s.FileName, errno);
+  // Kept from call to call: a file read back chunk after chunk costs one
+  // buffer, not one allocation (and page faults) per chunk.
   constexpr int64_t kPiece = int64_t{256} << 10;
-  std::string buffer(static_cast<size_t>(std::clamp<int64_t>(st.st_size - offset, 0, kPiece)), '\0');
+  std::string& buffer = s.ReadBuffer;
+  const auto size = static_cast<size_t>(std::clamp<int64_t>(st.st_size - offset, 0, kPiece));
+  if (buffer.size() < size) buffer.resize(size);
   while (offset < st.st_size) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(st.st_size - offset, static_cast<int64_t>(buffer.size())));
     const ssize_t got = pread(s.Temp->Fd(), buffer.data(), want, offset);

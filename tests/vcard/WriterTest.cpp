@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -771,7 +772,7 @@ TEST(Writer, AFoldNeverBeginsALineWithACardsEndOrStart) {
         EXPECT_EQ(test::Utf8(back.vContacts().GetvContact(0).FullName()), test::Utf8(name)) << k;
         EXPECT_EQ(back.vContacts().GetvContact(0).ID(), u"uid-1") << k;
         for (size_t start = 0; start < text.size();) {
-          const size_t end = text.find(u"\r\n", start);
+          const size_t end = std::min(text.find(u"\r\n", start), text.size());
           EXPECT_LE(ToUtf8(text.substr(start, end - start)).size(), 75u);
           start = end + 2;
         }
