@@ -13,10 +13,12 @@
 #include "app/ContactUid.h"
 #include "app/ExportTarget.h"
 #include "app/OutlookCsv.h"
+#include "app/ReadBackCheck.h"
 #include "app/RowContact.h"
 #include "platform/DateTime.h"
 #include "platform/NameUuid.h"
 #include "vcard/Contact.h"
+#include "vcard/Writer.h"
 
 namespace tabulon {
 namespace {
@@ -34,9 +36,13 @@ constexpr int32_t kChunksAtOnce = 8;
 struct TEncodedBlock {
   struct TRowBytes {
     int32_t Row;
-    size_t UidAt;  // where the text of its UUID begins in Bytes; npos: none
-                   // (a record of Outlook's CSV file)
+    size_t Start;  // its bytes in Bytes: from Start to End
+    size_t End;
+    size_t UidAt;  // where the text of its UUID begins in Bytes; npos:
+                   // none (a record of Outlook's CSV file)
     TUuid Plain;
+    TvCardVersion Version;  // the contact's, which its UID's form follows
+    std::u16string Name;    // its formatted name
   };
   std::string Bytes;
   std::vector<TRowBytes> Rows;
@@ -50,11 +56,12 @@ class TBlockEncoder {
  public:
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
-  // `reports`: whether the rows' reports are gathered. `target`: the
+  // `reports`: whether the rows' reports are gathered.
+  // `uidColumn`: the column of the rows' keys, 0 for none. `target`: the
   // address book the contacts are made for; `csv`: written as records of
   // Outlook's CSV file.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision, bool reports, TExportTarget target, bool csv)
+                TDateTime revision, bool reports, int32_t uidColumn, TExportTarget target, bool csv)
       : FCard(card),
         FPairs(pairs),
         FVersion(version),
@@ -62,7 +69,7 @@ class TBlockEncoder {
         FReports(reports),
         FTarget(target),
         FCsv(csv),
-        FUids(pairs),
+        FUids(pairs, 0, uidColumn),
         FEncoder(TargetDialect(target)) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
@@ -80,14 +87,17 @@ class TBlockEncoder {
       FillContactFromRow(grid, row, FPairs, contact, FReports ? &block.Reports : nullptr);
       ShapeContactForTarget(FTarget, contact);
       if (FCsv) {
+        const size_t start = block.Bytes.size();
         AppendOutlookCsvRecord(contact, block.Bytes);
-        block.Rows.push_back({row, std::string::npos, plain});
+        block.Rows.push_back({row, start, block.Bytes.size(), std::string::npos, plain, contact.vCardVersion(),
+                              FormattedName(contact)});
         continue;
       }
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
-      block.Rows.push_back({row, UidAt(block.Bytes, start, contact.ID()), plain});
+      block.Rows.push_back({row, start, block.Bytes.size(), UidAt(block.Bytes, start, contact.ID()), plain,
+                            contact.vCardVersion(), FormattedName(contact)});
     }
   }
 
@@ -119,29 +129,61 @@ class TBlockEncoder {
 };
 
 // On the calling thread, in row order: each row of the block selected, the
-// UIDs of repeated rows made and written over the plain ones, progress told;
-// then the block's bytes written and its reports added to `reports`.
+// UIDs of repeated rows made and written over the plain ones, each contact
+// handed to `out`, progress told; then the block's reports added to
+// `reports`.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
-                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow,
+                TContactSink& out, const TExportProgress& progress, int total, int32_t firstRow,
                 std::vector<std::u16string>* reports) {
   auto next = block.Rows.begin();
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
     if (next != block.Rows.end() && next->Row == r) {
       const TUuid uuid = uids.Resolve(next->Plain, grid, r);
-      if (uuid != next->Plain && next->UidAt != std::string::npos) {
+      const bool card = next->UidAt != std::string::npos;
+      if (uuid != next->Plain && card) {
         const std::string text = UuidText(uuid);
         block.Bytes.replace(next->UidAt, text.size(), text);
       }
+      const std::string_view bytes(block.Bytes.data() + next->Start, next->End - next->Start);
+      out.Add(r, bytes, next->Name, card ? TContactUids::IdText(uuid, next->Version) : std::u16string());
       ++next;
     }
     if (progress) progress(r - firstRow + 1, total);
   }
-  out.WriteBytes(block.Bytes);
+  out.ChunkEnd();
   if (reports) {
     for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
   }
 }
+
+// One file's writer as a sink: the bytes alone.
+class TFileWriterSink final : public TContactSink {
+ public:
+  explicit TFileWriterSink(TvCardFileWriter& out) : FOut(out) {}
+  void Add(int32_t, std::string_view bytes, std::u16string_view, std::u16string_view) override {
+    FOut.WriteBytes(bytes);
+  }
+
+ private:
+  TvCardFileWriter& FOut;
+};
+
+// The export's files as a sink: each contact is told to the check, then
+// written; each chunk's bytes are read back once written.
+class TCheckedFilesSink final : public TContactSink {
+ public:
+  TCheckedFilesSink(TContactFiles& files, TReadBackCheck& check) : FFiles(files), FCheck(check) {}
+  void Add(int32_t row, std::string_view bytes, std::u16string_view name, std::u16string_view uid) override {
+    FCheck.Expect(row, name, uid);
+    FFiles.Add(bytes, name, uid);
+  }
+  void ChunkEnd() override { FFiles.ReadBack(); }
+
+ private:
+  TContactFiles& FFiles;
+  TReadBackCheck& FCheck;
+};
 
 // The chunks of an export, from their encoding on two threads to their
 // writing in row order. Chunk c is encoded into slot c % kChunksAtOnce; it
@@ -264,28 +306,65 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
   return false;
 }
 
-void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports, const TExportSettings& settings) {
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                      const TRowExportOptions& options, TContactSink& out) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
-  TContactUids uids(pairs, total);
+  TContactUids uids(pairs, total, options.UidColumn);
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  const bool csv = WritesOutlookCsv(settings);
-  if (csv) {
+  const bool reports = options.Reports != nullptr;
+  TBlockEncoder ours(card, pairs, options.Version, revision, reports, options.UidColumn, options.Target,
+                     options.OutlookCsv);
+  TBlockEncoder helpers(card, pairs, options.Version, revision, reports, options.UidColumn, options.Target,
+                        options.OutlookCsv);
+  TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
+  chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
+    WriteBlock(grid, first, end, block, uids, out, options.Progress, total, firstRow, options.Reports);
+  });
+}
+
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports, const TExportSettings& settings) {
+  TRowExportOptions options;
+  options.Version = version;
+  options.Progress = progress;
+  options.Reports = reports;
+  options.Target = settings.Target;
+  options.OutlookCsv = WritesOutlookCsv(settings);
+  if (options.OutlookCsv) {
     std::string header;
     AppendOutlookCsvHeader(header);
     out.WriteBytes(header);
   }
-  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr, settings.Target, csv);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr, settings.Target, csv);
-  TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
-  chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);
-  });
+  TFileWriterSink sink(out);
+  WriteRowContacts(grid, pairs, out.Card(), options, sink);
+}
+
+TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                                       const std::string& path, const TExportSettings& settings,
+                                       TRowExportOptions options) {
+  options.UidColumn = settings.UidColumn;
+  options.Target = settings.Target;
+  if (WritesOutlookCsv(settings)) {
+    if (const std::string problem = ExportTargetLayoutProblem(settings); !problem.empty())
+      throw std::invalid_argument(problem);
+    TvCardFileWriter out(card, path);
+    WriteRowContacts(grid, pairs, options.Version, out, options.Progress, options.Reports, settings);
+    out.Commit();
+    TContactFilesResult result;
+    result.Files.push_back({path, {}});
+    return result;
+  }
+  TContactFiles files(path, settings.Layout, settings.ContactsPerFile);
+  TReadBackCheck check;
+  files.SetCheck(&check);
+  TCheckedFilesSink sink(files, check);
+  WriteRowContacts(grid, pairs, card, options, sink);
+  return files.Finish();
 }
 
 }  // namespace tabulon

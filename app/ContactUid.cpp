@@ -53,7 +53,8 @@ int32_t EntryOf(const TFieldPairs& pairs, TFieldProperty property) {
 
 }  // namespace
 
-TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows) {
+TContactUids::TContactUids(const TFieldPairs& pairs, int32_t rows, int32_t keyColumn)
+    : FKeyColumn(std::max(keyColumn, 0)) {
   // By what the fields fill: "FirstName" (the family name), "LastName"
   // (the given name), "Name Prefix", "Company", "Email", or the fields of
   // the catalogue that fill the same.
@@ -108,6 +109,16 @@ void TContactUids::AppendNamePart(std::u16string_view text) {
 
 void TContactUids::MakeName(const TCellGrid& grid, int32_t row) {
   FName.clear();
+  FKeyed = false;
+  if (FKeyColumn > 0 && FKeyColumn < grid.ColCount()) {
+    const std::u16string_view key = Cell(grid, FKeyColumn, row);
+    if (!key.empty()) {
+      // The key's bytes alone: anyone can make the UID again from the key.
+      AppendNfcUtf8(FName, key);
+      FKeyed = true;
+      return;
+    }
+  }
   for (const int32_t col : FColumns) AppendNamePart(Cell(grid, col, row));
   std::u16string_view phone;
   for (const int32_t col : FPhoneColumns) {
@@ -120,13 +131,24 @@ void TContactUids::MakeName(const TCellGrid& grid, int32_t row) {
 // The n-th repeat of a name (FName, made last) adds n as one more text.
 TUuid TContactUids::Repeated(const TUuid& plain, uint32_t repeat) {
   if (repeat == 0) return plain;
+  if (FKeyed) {
+    // A key repeated: the key and n as two texts of the name, so that no
+    // other key gives it by chance of its spelling.
+    FPart = FName;
+    FName.clear();
+    AppendPart(FName, FPart);
+    AppendPart(FName, std::to_string(repeat));
+    return FKeys.Make(FName);
+  }
   AppendPart(FName, std::to_string(repeat));
   return FUuids.Make(FName);
 }
 
+TUuid TContactUids::MakeUuid() { return FKeyed ? FKeys.Make(FName) : FUuids.Make(FName); }
+
 void TContactUids::Start(const TCellGrid& grid, int32_t row) {
   MakeName(grid, row);
-  FUuid = FUuids.Make(FName);
+  FUuid = MakeUuid();
   // The UUID's slot is a cache miss in a table of a megabyte: it is fetched
   // while the caller does other work before Finish.
   __builtin_prefetch(&FSlots[KeyOf(FUuid) & (FSlots.size() - 1)]);
@@ -138,7 +160,7 @@ std::u16string TContactUids::Finish(TvCardVersion version) {
 
 TUuid TContactUids::Plain(const TCellGrid& grid, int32_t row) {
   MakeName(grid, row);
-  return FUuids.Make(FName);
+  return MakeUuid();
 }
 
 TUuid TContactUids::Resolve(const TUuid& plain, const TCellGrid& grid, int32_t row) {

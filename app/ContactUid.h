@@ -13,6 +13,14 @@
 // name. Rows that give the same name (a sheet that lists a person twice)
 // get distinct UIDs: the n-th repeat adds n as one more such text, and
 // the first keeps the plain name.
+//
+// With a key column (a contact's identifier in the user's own records), a
+// row whose key cell is not blank gets the version 5 UUID of its key alone
+// (trimmed, in NFC, as UTF-8) in a namespace of its own: the contact keeps
+// its UID whatever else of it changes, and changing the key makes it a new
+// contact. A row with a blank key gets the UID of its name as above. The
+// n-th repeat of a key gets the UUID of the key and n, each written as a
+// text of the name, in the same namespace.
 #pragma once
 
 #include <array>
@@ -35,12 +43,20 @@ namespace tabulon {
 inline constexpr TUuid kContactUidNamespace = {0xdd, 0x72, 0x8a, 0xfa, 0x4a, 0xb3, 0x59, 0xd4,
                                                0x97, 0xd6, 0x51, 0x1d, 0x7b, 0x85, 0x2e, 0x53};
 
+// The namespace of the UIDs of keys: the version 5 UUID of the URL
+// "https://tabulon.invalid/contact-key" in the URL namespace,
+// 36f81e96-1878-59d4-8585-ac4673f9bb62. The key "CRM-0042" gives
+// 1aba980b-2b2c-513c-9944-aa7134865472.
+inline constexpr TUuid kContactKeyNamespace = {0x36, 0xf8, 0x1e, 0x96, 0x18, 0x78, 0x59, 0xd4,
+                                               0x85, 0x85, 0xac, 0x46, 0x73, 0xf9, 0xbb, 0x62};
+
 // The UIDs of one export, in row order.
 class TContactUids {
  public:
   // For an export with these pairs (read once, here); `rows`: about how
-  // many contacts the export makes (a hint).
-  explicit TContactUids(const TFieldPairs& pairs, int32_t rows = 0);
+  // many contacts the export makes (a hint); `keyColumn`: the grid column
+  // (from 1) of the rows' keys, 0 for none.
+  explicit TContactUids(const TFieldPairs& pairs, int32_t rows = 0, int32_t keyColumn = 0);
 
   // The UID of the contact of the grid's `row`, as the contact's ID in
   // `version`: "urn:uuid:" and the UUID in 4.0 (RFC 6350 wants a URI), the
@@ -71,12 +87,18 @@ class TContactUids {
   static std::u16string_view Cell(const TCellGrid& grid, int32_t col, int32_t row);
   void AppendNamePart(std::u16string_view text);
   void MakeName(const TCellGrid& grid, int32_t row);
+  TUuid MakeUuid();
   TUuid Repeated(const TUuid& plain, uint32_t repeat);
 
   // The columns of FirstName, LastName, Name Prefix, Company and Email (-1:
   // not paired), and those of the phones in pair order.
   std::array<int32_t, 5> FColumns{};
   std::vector<int32_t> FPhoneColumns;
+  int32_t FKeyColumn = 0;
+  // Whether the name made last is a row's key (FKeys) rather than its
+  // name's texts (FUuids).
+  bool FKeyed = false;
+  TNameUuids FKeys{kContactKeyNamespace};
 
   TNameUuids FUuids{kContactUidNamespace};
   std::vector<uint64_t> FSlots;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/BatchConversion.h"
@@ -69,6 +70,18 @@ int64_t OfferedRank(std::u16string_view label) {
   for (size_t i = 0; i < catalogue.size(); ++i)
     if (catalogue[i].Label == label) return static_cast<int64_t>(kCardFieldNames.size() + i);
   return std::numeric_limits<int64_t>::max();
+}
+
+// What the user should know of the files an export wrote into a folder: a
+// name taken by a file not ours, the files of an earlier export deleted,
+// a list that could not be read or saved.
+std::vector<std::u16string> FilesNotes(const TContactFilesResult& written) {
+  std::vector<std::u16string> notes;
+  for (const TContactFilesNote& note : written.Notes) notes.push_back(FromUtf8(note.Message));
+  for (const std::string& path : written.Deleted) {
+    notes.push_back(FromUtf8("\"" + path + "\" was deleted: an earlier export wrote it and this one did not."));
+  }
+  return notes;
 }
 
 std::u16string DecimalText(int64_t n) {
@@ -555,7 +568,20 @@ void TConverter::SaveContacts() {
     FView.ShowMessage(kMsgNoSaveFile);
     return;
   }
-  if (!MayWrite(fileName)) return;
+  // Files of one contact each, or split files, replace only what an export
+  // of ours wrote there (its list of files says which): there is no one
+  // file of the user's to ask about.
+  const bool single = FExportSettings.Layout == TFileLayout::Single;
+  if (single && !MayWrite(fileName)) return;
+  if (const std::string problem = ExportTargetLayoutProblem(FExportSettings); !problem.empty())
+    throw std::runtime_error(problem);
+  const int32_t uidColumn = FExportSettings.UidColumn;
+  if (uidColumn != 0 && (uidColumn < 1 || uidColumn >= FXlsGrid.ColCount())) {
+    // Chosen for another sheet: no row would get the UID of its key.
+    throw std::runtime_error("The UID column " + std::to_string(uidColumn) +
+                             " is not a column of the sheet: its columns are 1 to " +
+                             std::to_string(FXlsGrid.ColCount() - 1) + ".");
+  }
   FView.Champs().SetItemIndex(-1);
   FView.Carte().SetItemIndex(-1);
   TvCardVersion chosen = vv30;
@@ -565,18 +591,25 @@ void TConverter::SaveContacts() {
       FExportSettings.Target,
       VersionOfItem(FView.VT().ItemIndex(), chosen) ? std::optional(chosen) : std::nullopt);
   FExportReports.clear();
+  FExportNotes.clear();
   if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
   std::vector<std::u16string> reports;
-  TvCardFileWriter out(FvCard1, fileName);
-  WriteRowContacts(FXlsGrid, FPairs, version ? &*version : nullptr, out, FOnExportProgress,
-                   FCatalogueFields ? &reports : nullptr, FExportSettings);
-  out.Commit();
+  TRowExportOptions options;
+  options.Version = version ? &*version : nullptr;
+  options.Progress = FOnExportProgress;
+  options.Reports = FCatalogueFields ? &reports : nullptr;
+  const TContactFilesResult written =
+      ExportContactFiles(FXlsGrid, FPairs, FvCard1, fileName, FExportSettings, options);
   FExportReports = std::move(reports);
-  FOwnFiles.insert(FileKey(fileName));
+  FExportNotes = FilesNotes(written);
+  if (single) FOwnFiles.insert(FileKey(fileName));
   RememberPairing();
-  // What the file leaves out (dates and photos that could not be read)
-  // goes with the message that it was saved.
-  FView.ShowExportReports(FExportReports);
+  // What the file leaves out (dates and photos that could not be read),
+  // and what became of the files of a folder, go with the message that it
+  // was saved.
+  std::vector<std::u16string> shown = FExportReports;
+  shown.insert(shown.end(), FExportNotes.begin(), FExportNotes.end());
+  FView.ShowExportReports(shown);
   FView.ShowMessage(kMsgSaved, UnaddressedCause(FPairs));
   ResetForPairing();
 }

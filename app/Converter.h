@@ -144,6 +144,12 @@ class TConverter {
   // What the last successful export left out, one line each (the cells
   // that gave no date); filled only while the catalogue is offered.
   const std::vector<std::u16string>& ExportReports() const { return FExportReports; }
+  // What became of the files of the last successful export's folder, one
+  // line each: a contact's name taken by a file not ours (another name was
+  // used), files of an earlier export deleted, a list of the files written
+  // that could not be read or saved. The view is given them after the
+  // reports.
+  const std::vector<std::u16string>& ExportNotes() const { return FExportNotes; }
 
   TCellGrid& XlsGrid() { return FXlsGrid; }
   TWorkbookImport& XlsIO() { return FXlsIO; }
@@ -152,7 +158,11 @@ class TConverter {
   TvCard& vCard1() { return FvCard1; }
 
   // The target, layout, UID column, phone region and strictness of the
-  // exports from now on.
+  // exports from now on. With the layout PerContact the save file name
+  // names the folder of the files (made when missing); with Split, the
+  // files are named after it (ContactFiles.h). UidColumn is a grid column
+  // of the sheet shown (ContactUid.h); an export with one the sheet does
+  // not have stops with a message.
   void SetExportSettings(const TExportSettings& settings) { FExportSettings = settings; }
   const TExportSettings& ExportSettings() const { return FExportSettings; }
 
@@ -234,6 +244,7 @@ class TConverter {
   bool FCatalogueFields = false;
   bool FReadPhotoFiles = false;
   std::vector<std::u16string> FExportReports;
+  std::vector<std::u16string> FExportNotes;
   TExportSettings FExportSettings;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;

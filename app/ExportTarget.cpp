@@ -131,6 +131,13 @@ bool WritesOutlookCsv(const TExportSettings& settings) {
   return settings.Target == TExportTarget::Outlook && settings.Layout != TFileLayout::PerContact;
 }
 
+std::string ExportTargetLayoutProblem(const TExportSettings& settings) {
+  if (settings.Target == TExportTarget::Outlook && settings.Layout == TFileLayout::Split)
+    return "The outlook target writes Outlook's CSV import as one file, which is not split: "
+           "leave out the split, or choose a file per contact for 2.1 cards.";
+  return {};
+}
+
 void ShapeContactForTarget(TExportTarget target, TvContact& contact) {
   switch (target) {
     case TExportTarget::Basic: KeepNamesAndPhones(contact); break;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/ExportSettings.h"
 #include "vcard/Dialect.h"
@@ -38,6 +39,9 @@ TvDialect TargetDialect(TExportTarget target);
 // Whether the export is Outlook's CSV import file rather than vCards:
 // the outlook target in any layout but a file per contact.
 bool WritesOutlookCsv(const TExportSettings& settings);
+// Why the settings' layout does not suit their target, for the user; empty
+// when it does. Outlook's CSV file is one file: it is not split.
+std::string ExportTargetLayoutProblem(const TExportSettings& settings);
 
 // Makes a contact filled from a row what the target takes: basic keeps
 // names and phones (a contact of a company alone is named by it), each on

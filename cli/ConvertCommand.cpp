@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <iostream>
 #include <system_error>
 #include <map>
@@ -21,6 +22,7 @@
 #include "app/ImportCause.h"
 #include "app/SavedPairs.h"
 #include "app/WindowXlsIO.h"
+#include "app/ExportSettings.h"
 #include "cli/Commands.h"
 #include "cli/PairingOptions.h"
 #include "cli/SheetOption.h"
@@ -35,7 +37,35 @@ struct ConvertOptions : TPairingOptions {
   std::string output;
   std::string savePairsFile;
   std::string target = "generic";
+  std::string layout;     // "single" or "per-contact"; empty: not given
+  int64_t split = 0;      // --split N; 0: not given
+  std::string uidColumn;  // empty: none
 };
+
+// The layout, files per contact and UID column of the options; the UID
+// column is named once the sheet is open (UidColumnOf).
+TExportSettings LayoutSettings(const ConvertOptions& options) {
+  TExportSettings settings;
+  if (options.split > 0) {
+    if (!options.layout.empty()) {
+      throw CLI::ValidationError("--split", "--split N writes files of N contacts each: it takes no --layout");
+    }
+    settings.Layout = TFileLayout::Split;
+    settings.ContactsPerFile = options.split;
+  } else if (!options.layout.empty()) {
+    settings.Layout = *FileLayoutFromName(options.layout);
+  }
+  return settings;
+}
+
+// The grid column --uid-column names, as --pair names one; a column the
+// sheet does not have stops the conversion before anything is written.
+int32_t UidColumnOf(TConverter& converter, const std::string& given) {
+  std::u16string why;
+  const int32_t column = GridColumnOf(converter.XlsGrid(), FromUtf8(given), why, converter.Pairs().HeaderRow());
+  if (column < 0) throw std::runtime_error("--uid-column: " + ToUtf8(why));
+  return column;
+}
 
 void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) {
   TPairedSheet sheet(options, settings);
@@ -47,9 +77,20 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
       made = PairingOf(converter.Pairs(), converter.XlsGrid(), request.VersionItem);
     };
   }
+  const TExportSettings layout = LayoutSettings(options);
+  if (!options.uidColumn.empty()) {
+    request.OnPaired = [then = std::move(request.OnPaired), &options](TConverter& converter) {
+      if (then) then(converter);
+      TExportSettings keyed = converter.ExportSettings();
+      keyed.UidColumn = UidColumnOf(converter, options.uidColumn);
+      converter.SetExportSettings(keyed);
+    };
+  }
   TConverter& converter = sheet.Converter();
   TExportSettings exportSettings = converter.ExportSettings();
   exportSettings.Target = *ExportTargetFromName(options.target);
+  exportSettings.Layout = layout.Layout;
+  exportSettings.ContactsPerFile = layout.ContactsPerFile;
   converter.SetExportSettings(exportSettings);
   std::u16string cause;
   const std::u16string message = sheet.Convert(cause);
@@ -61,10 +102,11 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   // earlier one as it was.
   if (made) SaveSavedPairing(options.savePairsFile, *made);
   // What the file leaves out of the sheet (dates that could not be read),
-  // a line each.
-  if (!converter.ExportReports().empty()) {
+  // a line each; then what became of the files of the folder.
+  if (!converter.ExportReports().empty() || !converter.ExportNotes().empty()) {
     std::cout.flush();
     for (const std::u16string& report : converter.ExportReports()) std::cerr << ToUtf8(report) << '\n';
+    for (const std::u16string& note : converter.ExportNotes()) std::cerr << ToUtf8(note) << '\n';
   }
   // Saved, but with something left out: said after the message, as the
   // window says it below its own.
@@ -85,7 +127,33 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
       ->add_option("BOOK", options->book,
                    "workbook (.xls, .xlsx, .xlsm) or delimited text (.csv, .tsv, .txt)")
       ->required();
-  convert->add_option("-o,--output", options->output, "vCard file to write")->required();
+  convert
+      ->add_option("-o,--output", options->output,
+                   "vCard file to write; with --layout per-contact, the folder of the files (made when "
+                   "missing); with --split, the files are named after it (out.vcf gives out-001.vcf, "
+                   "out-002.vcf...)")
+      ->required();
+  convert
+      ->add_option("--layout", options->layout,
+                   "single: every contact in the one file -o names (the default); per-contact: a file "
+                   "per contact in the folder -o names, named after the contact's formatted name, made "
+                   "safe on Windows, macOS and Linux and unique ignoring case. A list of the files "
+                   "written (written-by-tabulon.json) lets the next export into the folder replace "
+                   "and delete its own files; any other file is left alone")
+      ->check(CLI::IsMember({"single", "per-contact"}));
+  convert
+      ->add_option("--split", options->split,
+                   "Files of at most N contacts (N from 1) named after -o, with a list of the files "
+                   "written as per-contact has; not with --layout")
+      ->check(CLI::Range(int64_t{1}, std::numeric_limits<int64_t>::max()));
+  convert->add_option(
+      "--uid-column", options->uidColumn,
+      "COLUMN (named as --pair names one) holding each contact's key in your own records (a CRM's "
+      "id, a customer number: any text): a row whose key cell is not blank gets the UID made from "
+      "its key alone, so an address book updates that contact when its name, e-mail or phone "
+      "change; editing the key makes it a new contact. A row with a blank key gets the UID of its "
+      "name, company, e-mail and first phone, as without this option, and editing those makes it "
+      "a new contact. Rows with the same key get distinct UIDs");
   convert->add_option("--vcard", options->version, "vCard version (default 3.0)")
       ->check(CLI::IsMember({"2.1", "3.0", "4.0"}));
   AddPairingOptions(*convert, *options);
@@ -113,6 +181,9 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                                                 " sets the version itself; leave out --vcard");
     if (options->versionGiven && target == TExportTarget::CardDav && options->version == "2.1")
       throw CLI::ValidationError("--vcard", "--target carddav writes 3.0 or 4.0, not 2.1");
+    if (target == TExportTarget::Outlook && options->split > 0)
+      throw CLI::ValidationError("--split", "--target outlook writes Outlook's CSV import as one file: leave out "
+                                            "--split, or use --layout per-contact for 2.1 cards");
     RunConvert(*options, settings);
   });
 }

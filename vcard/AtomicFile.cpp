@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
   throw EvFileError(Printf("Error writing file \"%s\". %s", fileName.c_str(), std::strerror(error)));
 }
 
+[[noreturn]] void ThrowReadBackError(const std::string& fileName, int error) {
+  throw EvFileError(Printf("Cannot read back file \"%s\". %s", fileName.c_str(), std::strerror(error)));
+}
+
 // The path that `fileName` ends at once every symbolic link along its last
 // component is followed (the final target need not exist yet).
 fs::path FollowLinks(const std::string& fileName) {
@@ -193,6 +197,7 @@ struct TAtomicFile::TState {
   fs::path Target;
   std::unique_ptr<TempFile> Temp;
   std::unique_ptr<TFileBlocks> Blocks;
+  std::string ReadBuffer;  // ReadBack's
   bool Committed = false;
 };
 
@@ -235,6 +240,37 @@ void TAtomicFile::Append(std::string_view bytes) {
     FState->Whole.Append(bytes);
   } else {
     FState->Blocks->Append(bytes);
+  }
+}
+
+void TAtomicFile::ReadBack(int64_t& offset, const TPieceReader& piece) {
+  TState& s = *FState;
+  if (s.InPlace) {
+    const std::string& whole = s.Whole.Bytes();
+    if (offset < 0 || static_cast<uint64_t>(offset) > whole.size()) offset = static_cast<int64_t>(whole.size());
+    piece(std::string_view(whole).substr(static_cast<size_t>(offset)));
+    offset = static_cast<int64_t>(whole.size());
+    return;
+  }
+  Flush();
+  // Bounded by what the file holds now: a file that grows under us can't
+  // keep the loop going.
+  struct stat st{};
+  if (fstat(s.Temp->Fd(), &st) != 0) ThrowReadBackError(s.FileName, errno);
+  // Kept from call to call: a file read back chunk after chunk costs one
+  // buffer, not one allocation (and page faults) per chunk.
+  constexpr int64_t kPiece = int64_t{256} << 10;
+  std::string& buffer = s.ReadBuffer;
+  const auto size = static_cast<size_t>(std::clamp<int64_t>(st.st_size - offset, 0, kPiece));
+  if (buffer.size() < size) buffer.resize(size);
+  while (offset < st.st_size) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(st.st_size - offset, static_cast<int64_t>(buffer.size())));
+    const ssize_t got = pread(s.Temp->Fd(), buffer.data(), want, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowReadBackError(s.FileName, errno);
+    if (got == 0) break;  // cut short under us: what is there is checked
+    offset += got;
+    piece(std::string_view(buffer.data(), static_cast<size_t>(got)));
   }
 }
 
@@ -284,11 +320,12 @@ std::string TAtomicFile::Folder() const {
 TAtomicFileBatch::TAtomicFileBatch() = default;
 TAtomicFileBatch::~TAtomicFileBatch() = default;
 
-void TAtomicFileBatch::Add(const std::string& fileName, std::string_view bytes) {
+TAtomicFile& TAtomicFileBatch::Add(const std::string& fileName, std::string_view bytes) {
   auto file = std::make_unique<TAtomicFile>(fileName);
   file->Append(bytes);
   file->Flush();
   FFiles.push_back(std::move(file));
+  return *FFiles.back();
 }
 
 void TAtomicFileBatch::Commit() {

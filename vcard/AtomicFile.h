@@ -3,6 +3,7 @@
 // everything is on disk.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class TByteSink {
 // Produces a file's content into the sink it is given.
 using TFileContent = std::function<void(TByteSink&)>;
 
+// Given what a file holds, piece by piece, in order.
+using TPieceReader = std::function<void(std::string_view piece)>;
+
 // A file being replaced: the bytes appended go to a new file beside the
 // target, which takes the target's place at Commit. Destroyed without a
 // Commit (a failure on the way), it leaves the old file as it was and no
@@ -39,6 +43,12 @@ class TAtomicFile final : public TByteSink {
   TAtomicFile& operator=(const TAtomicFile&) = delete;
 
   void Append(std::string_view bytes) override;
+  // Reads back from the new file what was appended, from byte `offset` of
+  // the content to its end, and moves `offset` there: a writer can check
+  // what the disk holds before Commit puts it in the target's place. For
+  // a device, pipe or socket, the bytes that will be written to it.
+  // EvFileError when the file can't be written or read.
+  void ReadBack(int64_t& offset, const TPieceReader& piece);
   // Puts every byte on disk and the file in the target's place; EvFileError
   // when writing failed, the old file kept. Once only.
   void Commit();
@@ -74,8 +84,9 @@ class TAtomicFileBatch {
   TAtomicFileBatch& operator=(const TAtomicFileBatch&) = delete;
 
   // The new content of `fileName`, written to its temporary file now;
-  // EvFileError as TAtomicFile raises it.
-  void Add(const std::string& fileName, std::string_view bytes);
+  // EvFileError as TAtomicFile raises it. The file is the batch's; it may
+  // be read back until Commit.
+  TAtomicFile& Add(const std::string& fileName, std::string_view bytes);
   size_t Count() const { return FFiles.size(); }
   // Places every file added; EvFileError when one could not be written:
   // that one and those after it keep their old content. Then the batch is

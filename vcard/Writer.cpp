@@ -159,6 +159,24 @@ constexpr size_t kMaxLineOctets = 75;
 
 constexpr std::string_view kQuotedPrintableParams = ";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE";
 
+// Whether the bytes from `pos` to `end` begin, blanks (and control
+// characters before the first letter) aside and in any case, with
+// "BEGIN:VCARD" or "END:VCARD", as a reader sees an indented line.
+bool BeginsCardMarker(const std::string& bytes, size_t pos, size_t end) {
+  for (const std::string_view marker : {std::string_view("BEGIN:VCARD"), std::string_view("END:VCARD")}) {
+    size_t m = 0;
+    for (size_t i = pos; i < end && m < marker.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c == ' ' || (m == 0 && c < ' ')) continue;
+      const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+      if (upper != static_cast<unsigned char>(marker[m])) break;
+      ++m;
+    }
+    if (m == marker.size()) return true;
+  }
+  return false;
+}
+
 // How many bytes the UTF-8 character at `pos` of `bytes` (before `end`)
 // takes: its lead byte and the continuation bytes after it.
 size_t CharacterBytes(const std::string& bytes, size_t pos, size_t end) {
@@ -436,10 +454,19 @@ class ContactWriter {
     for (size_t i = FLineStart, n = 0; i < end; i += n) {
       n = CharacterBytes(FOut, i, end);
       if (column + n > kMaxLineOctets) {
-        FOut.append(FOut, piece, i - piece);
+        // A piece that would begin "END:VCARD" or "BEGIN:VCARD" (blanks
+        // and case aside) begins a character earlier: readers lenient
+        // with broken files, ours among them, take such an indented line
+        // for the card's end or start, and lose the rest of the card.
+        size_t at = i;
+        while (at > piece + 1 && BeginsCardMarker(FOut, at, end)) {
+          do --at;
+          while (at > piece + 1 && (static_cast<uint8_t>(FOut[at]) & 0xC0) == 0x80);
+        }
+        FOut.append(FOut, piece, at - piece);
         FOut += "\r\n ";
-        piece = i;
-        column = 1;
+        piece = at;
+        column = 1 + (i - at);
       }
       column += n;
     }
@@ -483,40 +510,7 @@ class ContactWriter {
     End();
   }
 
-  // The full name as given; when it is blank, the name's parts (prefix,
-  // given, middle, family, suffix), each trimmed, joined by one blank;
-  // with no name at all, the company, else the first e-mail, else the
-  // first phone: address books list a contact by it.
-  void AppendFormattedName() {
-    const TvContact& c = FContact;
-    const std::u16string_view specials = TextSpecials();
-    if (!IsBlank(c.FullName())) {
-      Append(c.FullName(), specials);
-      return;
-    }
-    bool any = false;
-    for (std::u16string_view part :
-         {std::u16string_view(c.NamePrefix()), std::u16string_view(c.FirstName()),
-          std::u16string_view(c.MiddleName()), std::u16string_view(c.LastName()),
-          std::u16string_view(c.NameSuffix())}) {
-      part = Trimmed(part);
-      if (part.empty()) continue;
-      if (any) Put(' ');
-      Append(part, specials);
-      any = true;
-    }
-    if (any) return;
-    std::u16string_view stand = Trimmed(c.Company());
-    for (const TvEmail& email : c.Emails()) {
-      if (!stand.empty()) break;
-      stand = Trimmed(email.EmailAddress());
-    }
-    for (const TvPhone& phone : c.PhoneNumbers()) {
-      if (!stand.empty()) break;
-      stand = Trimmed(phone.PhoneNumber());
-    }
-    Append(stand, specials);
-  }
+  void AppendFormattedName() { Append(FormattedName(FContact), TextSpecials()); }
 
   void WriteTexts() {
     const TvContact& c = FContact;
@@ -980,7 +974,40 @@ class ContactWriter {
   size_t FValueStart = 0;  // where its value begins, after the ":"
 };
 
+// The formatted name with the line breaks of the texts it is made of.
+std::u16string FormattedNameLines(const TvContact& c) {
+  if (!IsBlank(c.FullName())) return c.FullName();
+  std::u16string name;
+  for (std::u16string_view part :
+       {std::u16string_view(c.NamePrefix()), std::u16string_view(c.FirstName()),
+        std::u16string_view(c.MiddleName()), std::u16string_view(c.LastName()),
+        std::u16string_view(c.NameSuffix())}) {
+    part = Trimmed(part);
+    if (part.empty()) continue;
+    if (!name.empty()) name += u' ';
+    name += part;
+  }
+  if (!name.empty()) return name;
+  std::u16string_view stand = Trimmed(c.Company());
+  for (const TvEmail& email : c.Emails()) {
+    if (!stand.empty()) break;
+    stand = Trimmed(email.EmailAddress());
+  }
+  for (const TvPhone& phone : c.PhoneNumbers()) {
+    if (!stand.empty()) break;
+    stand = Trimmed(phone.PhoneNumber());
+  }
+  return std::u16string(stand);
+}
+
 }  // namespace
+
+// The full name as given; when it is blank, the name's parts (prefix,
+// given, middle, family, suffix), each trimmed, joined by one blank; with
+// no name at all, the company, else the first e-mail, else the first
+// phone: address books list a contact by it. FN is one line: each line
+// break is a blank, as the writer writes it.
+std::u16string FormattedName(const TvContact& c) { return OneLine(FormattedNameLines(c)); }
 
 std::u16string ContactToString(const TvCard& card, TvContact& contact, TvDialect dialect) {
   std::u16string out;

@@ -32,6 +32,10 @@ void ContactToString(const TvCard& card, TvContact& contact, std::u16string& out
 // buffer and never holds the text twice.
 void AppendContactUtf8(const TvCard& card, TvContact& contact, std::string& out);
 
+// The text FN gives the contact (before escaping): its full name, else
+// its name's parts, else its company, first e-mail or first phone.
+std::u16string FormattedName(const TvContact& contact);
+
 // What a writer of contact after contact keeps between them: the text of
 // the last revision time written, which the contacts of one export share
 // (worked out once, not once per contact).

@@ -103,7 +103,10 @@ struct TContactFiles::TState {
   TAtomicFileBatch Batch;
   std::vector<std::pair<std::string, std::u16string>> Pending;  // name, UID
   std::unique_ptr<TAtomicFile> Current;  // Single, Split: the file being written
-  int64_t InCurrent = 0;                 // Split: contacts in it
+  std::string CurrentPath;
+  int64_t InCurrent = 0;                 // contacts in it
+  TContactFilesCheck* Check = nullptr;
+  int64_t ReadBackAt = 0;                // what the check was given of Current
   int64_t FileCount = 0;                 // Split: files begun
   bool Finished = false;
 
@@ -112,6 +115,8 @@ struct TContactFiles::TState {
   std::string NextName(std::string_view stem);
   void Record(const std::string& name, std::u16string_view uid, int64_t contacts);
   void CommitSplitFile();
+  void ReadBackCurrent();
+  void CheckCurrent();
   void CommitBatch();
   std::vector<std::string> DeleteEarlier(std::vector<TWrittenFile>& kept);
   void SaveList(const std::vector<TWrittenFile>& files);
@@ -162,8 +167,20 @@ void TContactFiles::TState::Record(const std::string& name, std::u16string_view 
   Written.push_back(std::move(file));
 }
 
+void TContactFiles::TState::ReadBackCurrent() {
+  if (Check == nullptr || !Current) return;
+  Current->ReadBack(ReadBackAt, [this](std::string_view bytes) { Check->Read(CurrentPath, bytes); });
+}
+
+void TContactFiles::TState::CheckCurrent() {
+  if (Check == nullptr || !Current) return;
+  ReadBackCurrent();
+  Check->FileEnd(CurrentPath, InCurrent);
+}
+
 void TContactFiles::TState::CommitSplitFile() {
   if (!Current) return;
+  CheckCurrent();
   Current->Commit();
   Current.reset();
   Written.back().Contacts = InCurrent;
@@ -236,6 +253,7 @@ TContactFiles::TContactFiles(const std::string& path, TFileLayout layout, int64_
   switch (layout) {
     case TFileLayout::Single:
       s.Path = path;
+      s.CurrentPath = path;
       s.Current = std::make_unique<TAtomicFile>(path);
       return;
     case TFileLayout::PerContact:
@@ -288,6 +306,7 @@ void TContactFiles::Add(std::string_view bytes, std::u16string_view formattedNam
   switch (s.Layout) {
     case TFileLayout::Single:
       s.Current->Append(bytes);
+      ++s.InCurrent;
       return;
     case TFileLayout::PerContact: {
       const std::string name = s.NextName(SafeFileStem(formattedName, uid));
@@ -297,7 +316,12 @@ void TContactFiles::Add(std::string_view bytes, std::u16string_view formattedNam
       if (EntryKind(path) == TEntryKind::Other) {
         throw EvFileError(Printf("Cannot create file \"%s\". It is not a plain file.", path.c_str()));
       }
-      s.Batch.Add(path, bytes);
+      TAtomicFile& file = s.Batch.Add(path, bytes);
+      if (s.Check != nullptr) {
+        int64_t at = 0;
+        file.ReadBack(at, [&](std::string_view piece) { s.Check->Read(path, piece); });
+        s.Check->FileEnd(path, 1);
+      }
       s.Pending.emplace_back(name, uid);
       if (s.Batch.Count() == kBatchFiles) s.CommitBatch();
       return;
@@ -310,7 +334,9 @@ void TContactFiles::Add(std::string_view bytes, std::u16string_view formattedNam
           throw EvFileError(Printf("Cannot create file \"%s\". It is not a plain file.", path.c_str()));
         }
         s.Current = std::make_unique<TAtomicFile>(path);
+        s.CurrentPath = path;
         s.InCurrent = 0;
+        s.ReadBackAt = 0;
         s.Record(name, {}, 0);
       }
       s.Current->Append(bytes);
@@ -319,11 +345,18 @@ void TContactFiles::Add(std::string_view bytes, std::u16string_view formattedNam
   }
 }
 
+void TContactFiles::SetCheck(TContactFilesCheck* check) { FState->Check = check; }
+
+void TContactFiles::ReadBack() {
+  if (!FState->Finished) FState->ReadBackCurrent();
+}
+
 TContactFilesResult TContactFiles::Finish() {
   TState& s = *FState;
   if (s.Finished) throw std::logic_error("TContactFiles::Finish twice");
   TContactFilesResult result;
   if (s.Layout == TFileLayout::Single) {
+    s.CheckCurrent();
     s.Current->Commit();
     s.Finished = true;
     result.Files.push_back({s.Path, {}, 0});

@@ -57,6 +57,21 @@ struct TContactFilesResult {
   std::vector<TContactFilesNote> Notes;
 };
 
+// Looks at what each file of an export holds, as read back from the disk,
+// before it takes the place of the file of its name: an exception from it
+// keeps the old file and stops the export as a write error does.
+class TContactFilesCheck {
+ public:
+  // The next bytes of the file being written to `path`, in order.
+  virtual void Read(const std::string& path, std::string_view bytes) = 0;
+  // Every byte of the file for `path` was given to Read; the export put
+  // `contacts` contacts in it.
+  virtual void FileEnd(const std::string& path, int64_t contacts) = 0;
+
+ protected:
+  ~TContactFilesCheck() = default;
+};
+
 class TContactFiles {
  public:
   // Begins an export to `path`:
@@ -84,6 +99,16 @@ class TContactFiles {
   // file can't be written: the old file of that name stays as it was, and
   // so do those of the batch not yet in place.
   void Add(std::string_view bytes, std::u16string_view formattedName, std::u16string_view uid);
+
+  // Has every file checked with `check` (which outlives the writer)
+  // before it takes its place; none: no file is checked.
+  void SetCheck(TContactFilesCheck* check);
+  // Gives the check the bytes of the file being written (one file, or
+  // files of N contacts) added since it was last given any, so that a long
+  // file is read back while it is written, from the disk's cache, rather
+  // than all at the end. A file of one contact is read back as it is
+  // added.
+  void ReadBack();
 
   // Completes the last file, deletes the earlier export's files this one
   // did not write, and saves the list last. Once only.

@@ -327,5 +327,93 @@ TEST_F(ConvertCommandTest, ReadsDatesInBothSystemsAndReportsTheOthers) {
   }
 }
 
+// --layout per-contact writes a file per contact into the folder -o
+// names, with the list of the files written; what became of the folder's
+// other files is said on stderr, the message on stdout as ever.
+TEST_F(ConvertCommandTest, WritesAFilePerContactIntoTheFolderNamed) {
+  const std::filesystem::path cards = FDir / "cards";
+  const std::vector<std::string> args = {"convert", Contacts(), "-o", cards.string(), "--layout", "per-contact",
+                                         "--pair", "LastName=Name", "--pair", "Email=Mail"};
+  TCliOutcome run = RunXls2vcf(args);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Err, "");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(cards)) names.insert(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names.count("written-by-tabulon.json"), 1u);
+  const std::string first = *names.begin();
+  // A file of the user's in a contact's place is left alone, and said so.
+  std::filesystem::remove_all(cards);
+  std::filesystem::create_directories(cards);
+  File("cards/" + first, "mine");
+  run = RunXls2vcf(args);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find("is a file this program did not write, so it is left alone"), std::string::npos) << run.Err;
+  EXPECT_EQ(test::Slurp(cards / first), "mine");
+}
+
+TEST_F(ConvertCommandTest, SplitsIntoFilesOfNContacts) {
+  const TCliOutcome run = Convert({"--split", "2", "--pair", "LastName=Name"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  size_t contacts = 0;
+  for (const char* name : {"out-001.vcf", "out-002.vcf"}) {
+    const std::string card = test::Slurp(FDir / name);
+    for (size_t at = 0; (at = card.find("BEGIN:VCARD", at)) != std::string::npos; ++at) ++contacts;
+  }
+  EXPECT_EQ(contacts, 3u);
+  EXPECT_TRUE(std::filesystem::exists(FDir / "out-written-by-tabulon.json"));
+  EXPECT_FALSE(std::filesystem::exists(Out()));
+}
+
+// Options that can't be met are refused before anything is written: those
+// CLI reads as a usage error (2), a column the sheet does not have once it
+// is open (1).
+TEST_F(ConvertCommandTest, RefusesLayoutAndUidColumnOptionsItCannotMeet) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Said;
+  };
+  const std::vector<TCase> cases = {
+      {{"--split", "0"}, 2, "--split"},
+      {{"--split", "two"}, 2, "--split"},
+      {{"--split", "2", "--layout", "per-contact"}, 2, "it takes no --layout"},
+      {{"--split", "2", "--layout", "single"}, 2, "it takes no --layout"},
+      {{"--layout", "folder"}, 2, "--layout"},
+      {{"--uid-column", "Nope"}, 1, "--uid-column: "},
+      {{"--uid-column", "99"}, 1, "--uid-column: The sheet has no column 99"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"--pair", "LastName=Name"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TCliOutcome run = Convert(args);
+    EXPECT_EQ(run.Exit, c.Exit) << c.Said << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(Out())) << c.Said;
+    EXPECT_FALSE(std::filesystem::exists(FDir / "out-001.vcf")) << c.Said;
+  }
+}
+
+// --uid-column names a column as --pair does; its keys give the UIDs.
+TEST_F(ConvertCommandTest, TakesTheUidsFromTheColumnNamed) {
+  const auto uids = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), {"--pair", "LastName=Name"});
+    const TCliOutcome run = Convert(more);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    std::vector<std::string> found;
+    const std::string card = test::Slurp(Out());
+    for (size_t at = 0; (at = card.find("\nUID:", at)) != std::string::npos; ++at)
+      found.push_back(card.substr(at + 5, 36));
+    return found;
+  };
+  const std::vector<std::string> plain = uids({});
+  const std::vector<std::string> byMail = uids({"--uid-column", "Mail"});
+  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_EQ(byMail.size(), 3u);
+  EXPECT_NE(byMail, plain);
+  EXPECT_EQ(uids({"--uid-column", "4"}), byMail);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -252,6 +252,46 @@ TEST_F(SaveToFile, OneContactInWindows1252) {
   EXPECT_EQ(bytes.substr(bytes.size() - 11), "END:VCARD\r\n");
 }
 
+// What was appended reads back from the new file before it is in place,
+// from where the last reading stopped, over pieces larger than the
+// writer's blocks; a pipe gets only what will be written to it.
+TEST_F(SaveToFile, WhatWasAppendedReadsBackBeforeCommit) {
+  const std::string target = (FDir / "out.vcf").string();
+  std::ofstream(target) << "old";
+  TAtomicFile file(target);
+  const std::string big(600 << 10, 'x');  // several pieces
+  const auto readBack = [&file](int64_t& offset) {
+    std::string read;
+    file.ReadBack(offset, [&read](std::string_view piece) { read.append(piece); });
+    return read;
+  };
+  int64_t offset = 0;
+  file.Append("abc");
+  EXPECT_EQ(readBack(offset), "abc");
+  EXPECT_EQ(offset, 3);
+  file.Append("de");
+  file.Append(big);
+  EXPECT_EQ(readBack(offset), "de" + big);
+  EXPECT_EQ(readBack(offset), "");
+  int64_t whole = 0;
+  EXPECT_EQ(readBack(whole), "abcde" + big);
+  EXPECT_EQ(Slurp(target), "old");
+  file.Commit();
+  EXPECT_EQ(Slurp(target), "abcde" + big);
+
+  const fs::path fifo = FDir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so the writer may open it
+  ASSERT_GE(reader, 0);
+  TAtomicFile piped(fifo.string());
+  piped.Append("to the pipe");
+  int64_t at = 0;
+  std::string read;
+  piped.ReadBack(at, [&read](std::string_view piece) { read.append(piece); });
+  EXPECT_EQ(read, "to the pipe");
+  close(reader);
+}
+
 // Many files placed together: all new once committed, all old when the
 // batch fails or is dropped, never a temporary file left.
 TEST_F(SaveToFile, BatchPlacesEveryFileOrKeepsTheOldOnes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -751,6 +752,34 @@ TEST_P(WriterLineShape, EveryLineEndsCrLfAndFits) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, WriterLineShape, testing::Values(vv21, vv30, vv40),
                          [](const auto& instance) { return "V" + std::to_string(int(instance.param)); });
+
+// A fold never puts "END:VCARD" or "BEGIN:VCARD" (blanks and case aside)
+// at the start of a line: the reader takes such an indented line for the
+// card's end or start. Values of every length put the text at every place
+// near a fold; each card reads back whole, its lines within 75 octets.
+TEST(Writer, AFoldNeverBeginsALineWithACardsEndOrStart) {
+  for (const TvCardVersion version : {vv30, vv40}) {
+    for (const std::u16string marker : {u"END:VCARD", u"end : vcard", u"BEGIN:VCARD", u"  END:VCARD"}) {
+      for (size_t k = 55; k < 80; ++k) {
+        const std::u16string name = std::u16string(k, u'x') + marker + u" Jr";
+        const std::u16string text = Write(version, [&](TvContact& c) {
+          c.SetFullName(name);
+          c.SetID(u"uid-1");
+        });
+        TvCard back;
+        test::ReadText(back, ToUtf8(text));
+        ASSERT_EQ(back.vContacts().Count(), 1) << k;
+        EXPECT_EQ(test::Utf8(back.vContacts().GetvContact(0).FullName()), test::Utf8(name)) << k;
+        EXPECT_EQ(back.vContacts().GetvContact(0).ID(), u"uid-1") << k;
+        for (size_t start = 0; start < text.size();) {
+          const size_t end = std::min(text.find(u"\r\n", start), text.size());
+          EXPECT_LE(ToUtf8(text.substr(start, end - start)).size(), 75u);
+          start = end + 2;
+        }
+      }
+    }
+  }
+}
 
 // A date-time the writer can't spell is named in its message with "." as the
 // decimal point, whatever numeric locale the process is in.
