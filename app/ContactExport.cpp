@@ -32,6 +32,7 @@ constexpr int32_t kChunksAtOnce = 8;
 struct TEncodedBlock {
   struct TRowBytes {
     int32_t Row;
+    size_t Start;  // where its bytes begin in Bytes
     size_t UidAt;  // where the text of its UUID begins in Bytes
     TUuid Plain;
   };
@@ -68,7 +69,7 @@ class TBlockEncoder {
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
-      block.Rows.push_back({row, UidAt(block.Bytes, start, contact.ID()), plain});
+      block.Rows.push_back({row, start, UidAt(block.Bytes, start, contact.ID()), plain});
     }
   }
 
@@ -100,8 +101,9 @@ class TBlockEncoder {
 // On the calling thread, in row order: each row of the block selected, the
 // UIDs of repeated rows made and written over the plain ones, progress told;
 // then the block's bytes written and its reports added to `reports`.
+template <typename TWrite>
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
-                TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow,
+                TWrite&& out, const TExportProgress& progress, int total, int32_t firstRow,
                 std::vector<std::u16string>* reports) {
   auto next = block.Rows.begin();
   for (int32_t r = first; r < end; ++r) {
@@ -116,7 +118,7 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
     }
     if (progress) progress(r - firstRow + 1, total);
   }
-  out.WriteBytes(block.Bytes);
+  out(block);
   if (reports) {
     for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
   }
@@ -243,9 +245,11 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
   return false;
 }
 
-void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports) {
+namespace {
+
+template <typename TWrite>
+void ExportRows(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version, const TvCard& card,
+                TWrite&& write, const TExportProgress& progress, std::vector<std::u16string>* reports) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
@@ -253,12 +257,37 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr);
+  TBlockEncoder ours(card, pairs, version, revision, reports != nullptr);
+  TBlockEncoder helpers(card, pairs, version, revision, reports != nullptr);
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);
+    WriteBlock(grid, first, end, block, uids, write, progress, total, firstRow, reports);
   });
+}
+
+}  // namespace
+
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports) {
+  ExportRows(
+      grid, pairs, version, out.Card(), [&out](const TEncodedBlock& block) { out.WriteBytes(block.Bytes); },
+      progress, reports);
+}
+
+void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version, const TvCard& card,
+                     const TContactBytesSink& sink, const TExportProgress& progress,
+                     std::vector<std::u16string>* reports) {
+  ExportRows(
+      grid, pairs, version, card,
+      [&sink](const TEncodedBlock& block) {
+        const std::string_view bytes(block.Bytes);
+        for (size_t i = 0; i < block.Rows.size(); ++i) {
+          const size_t end = i + 1 < block.Rows.size() ? block.Rows[i + 1].Start : bytes.size();
+          sink(bytes.substr(block.Rows[i].Start, end - block.Rows[i].Start));
+        }
+      },
+      progress, reports);
 }
 
 }  // namespace tabulon

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/FieldPairs.h"
@@ -36,5 +37,16 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress,
                       std::vector<std::u16string>* reports = nullptr);
+
+// Where an export's contacts go when they go to no file (an upload): each
+// contact's bytes, as WriteRowContacts would write them (its text and CR
+// LF, UTF-8), one call per contact.
+using TContactBytesSink = std::function<void(std::string_view bytes)>;
+
+// WriteRowContacts with each contact handed to `sink`, in row order, on
+// the calling thread; `card` gives the PRODID.
+void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version, const TvCard& card,
+                     const TContactBytesSink& sink, const TExportProgress& progress,
+                     std::vector<std::u16string>* reports = nullptr);
 
 }  // namespace tabulon

@@ -542,12 +542,12 @@ void TConverter::RememberPairing() {
 }
 
 void TConverter::SaveContacts() {
-  const std::string fileName = FView.SauverFileName();
-  if (fileName.empty()) {
+  const std::string fileName = FContactSink ? std::string() : FView.SauverFileName();
+  if (!FContactSink && fileName.empty()) {
     FView.ShowMessage(kMsgNoSaveFile);
     return;
   }
-  if (!MayWrite(fileName)) return;
+  if (!FContactSink && !MayWrite(fileName)) return;
   FView.Champs().SetItemIndex(-1);
   FView.Carte().SetItemIndex(-1);
   TvCardVersion version = vv30;
@@ -555,12 +555,17 @@ void TConverter::SaveContacts() {
   FExportReports.clear();
   if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
   std::vector<std::u16string> reports;
-  TvCardFileWriter out(FvCard1, fileName);
-  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
-                   FCatalogueFields ? &reports : nullptr);
-  out.Commit();
+  if (FContactSink) {
+    HandRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, FvCard1, FContactSink, FOnExportProgress,
+                    FCatalogueFields ? &reports : nullptr);
+  } else {
+    TvCardFileWriter out(FvCard1, fileName);
+    WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
+                     FCatalogueFields ? &reports : nullptr);
+    out.Commit();
+    FOwnFiles.insert(FileKey(fileName));
+  }
   FExportReports = std::move(reports);
-  FOwnFiles.insert(FileKey(fileName));
   RememberPairing();
   // What the file leaves out (dates and photos that could not be read)
   // goes with the message that it was saved.
