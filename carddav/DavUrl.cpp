@@ -26,7 +26,7 @@ std::string Decoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
       i += 2;
     } else {
@@ -89,11 +89,13 @@ std::string NormalAuthority(const std::string& scheme, std::string_view authorit
 
 TUrl ParseUrl(std::string_view text) {
   std::string scheme, authority, path;
-  if (!SplitAbsolute(text, scheme, authority, path) || (scheme != "https" && scheme != "http"))
-    throw ECardDavError("\"" + std::string(text) + "\" is not an http or https URL");
-  if (authority.find('@') != std::string::npos)
+  const bool split = SplitAbsolute(text, scheme, authority, path);
+  // Checked first, so that no message repeats a password.
+  if (split && authority.find('@') != std::string::npos)
     throw ECardDavError("The URL holds a user name or password: give the user with --user and the password as "
                         "the program asks for it");
+  if (!split || (scheme != "https" && scheme != "http"))
+    throw ECardDavError("\"" + std::string(text) + "\" is not an http or https URL");
   if (authority.empty() || authority.find_first_of(" \t\r\n") != std::string::npos)
     throw ECardDavError("\"" + std::string(text) + "\" names no server");
   for (const char c : path) {
