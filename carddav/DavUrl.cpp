@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "carddav/CardDavError.h"
+#include "platform/Sha1.h"
 
 namespace tabulon::carddav {
 namespace {
@@ -147,6 +148,21 @@ std::string EscapeSegment(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string CardSegment(std::string_view uid) {
+  bool plain = !uid.empty() && uid.size() <= 128 && uid[0] != '.';
+  for (const char c : uid) {
+    if (c == '/' || c == '\\' || c == '%' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) plain = false;
+  }
+  if (plain) return EscapeSegment(uid);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = "uid-";
+  for (const uint8_t byte : Sha1(uid)) {
+    name += kHex[byte >> 4];
+    name += kHex[byte & 15];
+  }
+  return name;
 }
 
 std::string LastSegment(std::string_view path) {

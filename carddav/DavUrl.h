@@ -41,6 +41,14 @@ std::string PathKey(std::string_view path);
 // is escaped too.
 std::string EscapeSegment(std::string_view text);
 
+// The name a new card of this UID gets in its address book, without
+// ".vcf": the UID escaped as EscapeSegment escapes it, unless it holds
+// "/", "\\", "%" or a control character, begins with ".", or is longer
+// than 128 bytes: then "uid-" and the SHA-1 of the UID in hex. Servers
+// decode "%2F" into a folder or refuse it, refuse "..", keep names that
+// begin with "." for themselves, and limit a path's length.
+std::string CardSegment(std::string_view uid);
+
 // The last segment of a path, %XX decoded ("/books/work/" -> "work").
 std::string LastSegment(std::string_view path);
 

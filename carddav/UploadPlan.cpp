@@ -10,10 +10,10 @@
 namespace tabulon::carddav {
 namespace {
 
-// An address for a new card: the UID, escaped, and ".vcf"; "-2", "-3"...
+// An address for a new card: the UID's name (CardSegment) and ".vcf"; "-2", "-3"...
 // before it when a card of another UID already has that address.
 std::string FreePath(const TUrl& book, const std::string& uid, const std::unordered_set<std::string>& taken) {
-  const std::string stem = book.Path + EscapeSegment(uid);
+  const std::string stem = book.Path + CardSegment(uid);
   std::string path = stem + ".vcf";
   for (int n = 2; taken.count(PathKey(path)) != 0; ++n) path = stem + "-" + std::to_string(n) + ".vcf";
   return path;

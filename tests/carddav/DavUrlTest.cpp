@@ -24,6 +24,23 @@ TEST(DavUrl, UidsAreEscapedIntoOneSegment) {
   for (const auto& c : cases) EXPECT_EQ(EscapeSegment(c.Uid), c.Segment) << c.Uid;
 }
 
+// What servers take as a card's name: not an escaped "/" (a folder to
+// some, refused by others), not a dot segment nor a hidden name, not a
+// name past the path limits.
+TEST(DavUrl, CardNamesAreTheEscapedUidUnlessServersWouldMisreadIt) {
+  EXPECT_EQ(CardSegment("6f0c1e1a-0b7e"), "6f0c1e1a-0b7e");
+  EXPECT_EQ(CardSegment("x@y.example"), "x%40y.example");
+  EXPECT_EQ(CardSegment("J\xC3\xBCrgen M"), "J%C3%BCrgen%20M");
+  const char* hashed[] = {"a/b", "a\\b", "100%", "..", ".", ".hidden", "tab\there", ""};
+  for (const char* uid : hashed) {
+    const std::string name = CardSegment(uid);
+    EXPECT_TRUE(name.starts_with("uid-") && name.size() == 44) << uid << " -> " << name;
+  }
+  EXPECT_TRUE(CardSegment(std::string(129, 'a')).starts_with("uid-"));
+  EXPECT_EQ(CardSegment(std::string(128, 'a')), std::string(128, 'a'));
+  EXPECT_NE(CardSegment("a/b"), CardSegment("a/c"));
+}
+
 TEST(DavUrl, HrefsResolveOnTheSameServerOnly) {
   const TUrl base = ParseUrl("https://Dav.Example:443/dav/alice/contacts/");
   EXPECT_EQ(base.Authority, "dav.example");

@@ -103,11 +103,11 @@ TEST(UploadPlan, ACardOfGoneRowEditedOnTheServerIsNotDeleted) {
 // another UID is not reused.
 TEST(UploadPlan, NewAddressesAreEscapedAndFree) {
   const TUrl book = ParseUrl("https://dav.example/book/");
-  const std::vector<TOurCard> ours = {MakeOurCard(test::Card("a/b c", "X"), kSource),
+  const std::vector<TOurCard> ours = {MakeOurCard(test::Card("a b", "X"), kSource),
                                       MakeOurCard(test::Card("taken", "Y"), kSource)};
   const std::vector<TServerCard> server = {ServerCard("/book/taken.vcf", test::Card("other", "Z"))};
   const TUploadPlan plan = MakeUploadPlan(ours, server, book, kSource, false);
-  EXPECT_EQ(plan.Steps[0].Path, "/book/a%2Fb%20c.vcf");
+  EXPECT_EQ(plan.Steps[0].Path, "/book/a%20b.vcf");
   EXPECT_EQ(plan.Steps[1].Path, "/book/taken-2.vcf");
 }
 
