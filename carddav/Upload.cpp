@@ -87,7 +87,9 @@ TStepOutcome Settle(net::THttpTransport& transport, const TUrl& book, const TPla
 
 TUploadResult OutcomesWithoutSending(const TUploadPlan& plan) {
   TUploadResult result;
-  for (const TPlanStep& step : plan.Steps) result.Outcomes.push_back(Unsent(step));
+  // What each write would give, were it sent and taken.
+  for (const TPlanStep& step : plan.Steps)
+    result.Outcomes.push_back(Sends(step.Kind) ? TStepOutcome{DoneKind(step.Kind), {}} : Unsent(step));
   Count(result);
   return result;
 }

@@ -29,8 +29,9 @@ struct TUploadResult {
   int Created = 0, Updated = 0, Unchanged = 0, Deleted = 0, Failed = 0, LeftAlone = 0;
 };
 
-// The outcome of the steps that need no request (unchanged, left alone,
-// repeated UIDs), the rest marked not sent: what a dry run reports.
+// What a dry run reports: the outcome of the steps that need no request
+// (unchanged, left alone, repeated UIDs), and of each write the outcome it
+// would have, were it sent and taken.
 TUploadResult OutcomesWithoutSending(const TUploadPlan& plan);
 
 // Sends the plan's writes; `cancelled` is asked between requests (what

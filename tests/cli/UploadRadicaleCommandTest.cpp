@@ -19,11 +19,14 @@ namespace {
 using testing::RunXls2vcf;
 using testing::TCliOutcome;
 
-constexpr const char* kHeader = "First Name,Last Name,Mobile Phone\r\n";
-constexpr const char* kAnn = "Ann,Lee,+1 555 0100\r\n";
+// The UID is made from the names and the first phone: the job title can
+// change without the contact becoming another.
+constexpr const char* kHeader = "First Name,Last Name,Mobile Phone,Job Title\r\n";
+constexpr const char* kAnn = "Ann,Lee,+1 555 0100,Clerk\r\n";
+constexpr const char* kAnnPromoted = "Ann,Lee,+1 555 0100,Head clerk\r\n";
 constexpr const char* kDmitri = "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9,\xD0\x98\xD0\xB2\xD0\xB0"
-                                "\xD0\xBD\xD0\xBE\xD0\xB2,+7 495 000 0000\r\n";
-constexpr const char* kLi = "\xE5\xB0\x8F\xE9\xBE\x99,\xE6\x9D\x8E,+86 10 0000 0000\r\n";
+                                "\xD0\xBD\xD0\xBE\xD0\xB2,+7 495 000 0000,\r\n";
+constexpr const char* kLi = "\xE5\xB0\x8F\xE9\xBE\x99,\xE6\x9D\x8E,+86 10 0000 0000,\r\n";
 
 class UploadRadicaleCommandTest : public test::TempFolder {
  protected:
@@ -77,17 +80,19 @@ TEST_F(UploadRadicaleCommandTest, UploadAgainChangeAndShorten) {
   EXPECT_EQ(o.Exit, 0) << o.Err;
   EXPECT_NE(o.Out.find("Created: 0, updated: 0, unchanged: 3, deleted: 0, failed: 0"), std::string::npos) << o.Out;
 
-  // Ann's phone changes; a dry run says so and sends nothing.
-  Sheet(std::string(kHeader) + "Ann,Lee,+1 555 0199\r\n" + kDmitri + kLi);
+  // Ann's title changes; a dry run says so and sends nothing.
+  Sheet(std::string(kHeader) + kAnnPromoted + kDmitri + kLi);
   o = Upload({"--dry-run"});
   EXPECT_EQ(o.Exit, 0) << o.Err;
-  EXPECT_NE(o.Out.find("would create 0, update 1, delete 0"), std::string::npos) << o.Out;
+  EXPECT_NE(o.Out.find("would create 0, update 1, delete 0; unchanged: 2, left alone: 0, would fail: 0"),
+            std::string::npos)
+      << o.Out;
   o = Upload();
   EXPECT_EQ(o.Exit, 0) << o.Err;
   EXPECT_NE(o.Out.find("Created: 0, updated: 1, unchanged: 2, deleted: 0, failed: 0"), std::string::npos) << o.Out;
 
   // Li's row is gone: kept without --delete-missing, deleted with it.
-  Sheet(std::string(kHeader) + "Ann,Lee,+1 555 0199\r\n" + kDmitri);
+  Sheet(std::string(kHeader) + kAnnPromoted + kDmitri);
   o = Upload();
   EXPECT_NE(o.Out.find("deleted: 0"), std::string::npos) << o.Out;
   o = Upload({"--delete-missing"});
