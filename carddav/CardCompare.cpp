@@ -29,7 +29,7 @@ std::optional<std::string> ComparableForm(std::string_view card) {
 
 std::string SentDigest(std::string_view comparable) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
+  std::string text(kSentDigestForm);
   for (const uint8_t byte : Sha1(comparable)) {
     text += kHex[byte >> 4];
     text += kHex[byte & 15];

@@ -15,8 +15,11 @@ namespace tabulon::carddav {
 // contact or cannot be read.
 std::optional<std::string> ComparableForm(std::string_view card);
 
-// The digest a card carries as X-TABULON-SENT: 40 hex digits of the SHA-1
-// of its comparable form.
+// The digest a card carries as X-TABULON-SENT: "v1-" and 40 hex digits of
+// the SHA-1 of its comparable form. The prefix names the comparable form:
+// should the form ever change, digests of the old one are told apart
+// rather than taken for cards changed on the server.
+inline constexpr std::string_view kSentDigestForm = "v1-";
 std::string SentDigest(std::string_view comparable);
 
 }  // namespace tabulon::carddav

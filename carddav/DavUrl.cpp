@@ -106,7 +106,33 @@ TUrl ParseUrl(std::string_view text) {
   return TUrl{scheme, NormalAuthority(scheme, authority), WithoutDotSegments(path)};
 }
 
-std::string ResolveHref(const TUrl& base, std::string_view href) {
+namespace {
+
+// An href's bytes as they may go in a request line: a control character
+// (a line break would end the request there) refuses it; a space or a
+// byte outside ASCII, which some servers write raw, is escaped.
+std::string RequestSafe(std::string_view href) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : href) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) throw ECardDavError("The server named an address holding a control character");
+    if (c == ' ' || c >= 0x80) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ResolveHref(const TUrl& base, std::string_view given) {
+  const std::string safe = RequestSafe(given);
+  const std::string_view href = safe;
   std::string scheme, authority, path;
   if (SplitAbsolute(href, scheme, authority, path)) {
     if (scheme != base.Scheme || NormalAuthority(scheme, authority) != base.Authority)

@@ -12,6 +12,16 @@
 namespace tabulon::carddav {
 namespace {
 
+// An ETag goes back in an If-Match header: one holding anything but
+// visible ASCII (a line break would add headers of the server's choosing)
+// is taken as none, so the card is never changed.
+std::string SafeETag(std::string text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return {};
+  }
+  return text;
+}
+
 bool IsCollection(const TDavResponse& response) {
   const TDavElement* type = response.Property(kDavNs, "resourcetype");
   return type != nullptr && type->Child(kDavNs, "collection") != nullptr;
@@ -29,7 +39,7 @@ std::vector<TServerCard> Members(net::THttpTransport& transport, const TUrl& boo
     if (PathKey(path) == own || IsCollection(member) || (member.Status != 0 && member.Status != 200)) continue;
     TServerCard card;
     card.Path = path;
-    if (const TDavElement* etag = member.Property(kDavNs, "getetag")) card.ETag = etag->TrimmedText();
+    if (const TDavElement* etag = member.Property(kDavNs, "getetag")) card.ETag = SafeETag(etag->TrimmedText());
     members.push_back(std::move(card));
   }
   return members;
@@ -48,7 +58,7 @@ void TakeCards(const net::THttpRequest& request, const net::THttpResponse& respo
     if (data == nullptr) continue;
     TServerCard& card = members[found->second];
     card.Bytes = data->Text;
-    if (const TDavElement* etag = answer.Property(kDavNs, "getetag")) card.ETag = etag->TrimmedText();
+    if (const TDavElement* etag = answer.Property(kDavNs, "getetag")) card.ETag = SafeETag(etag->TrimmedText());
     got[found->second] = true;
   }
 }
@@ -118,7 +128,7 @@ std::optional<TServerCard> FetchCard(net::THttpTransport& transport, const TUrl&
   if (response.Status != 200) throw ECardDavError(StatusReason(request, response));
   TServerCard card;
   card.Path = path;
-  card.ETag = HeaderOf(response.Headers, "ETag");
+  card.ETag = SafeETag(HeaderOf(response.Headers, "ETag"));
   card.Bytes = response.Body;
   ReadCardFacts(card);
   return card;

@@ -35,7 +35,11 @@ TOurCard MakeOurCard(std::string_view exported, std::string_view source) {
 }
 
 bool UntouchedSinceSent(const TServerCard& card) {
-  return card.Sent && card.Comparable && SentDigest(*card.Comparable) == *card.Sent;
+  if (!card.Sent || !card.Comparable) return false;
+  // A digest of another comparable form cannot say: the sheet wins, as
+  // it would have before cards carried digests.
+  if (!card.Sent->starts_with(kSentDigestForm)) return true;
+  return SentDigest(*card.Comparable) == *card.Sent;
 }
 
 TUploadPlan MakeUploadPlan(const std::vector<TOurCard>& ours, const std::vector<TServerCard>& server,

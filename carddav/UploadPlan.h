@@ -63,7 +63,8 @@ TUploadPlan MakeUploadPlan(const std::vector<TOurCard>& ours, const std::vector<
                            const TUrl& book, std::string_view source, bool deleteMissing);
 
 // Whether the server's card is as we sent it: it carries the digest of
-// its own comparable form.
+// its own comparable form (or a digest of a form this version does not
+// make, which cannot tell).
 bool UntouchedSinceSent(const TServerCard& card);
 
 // "create", "update", "unchanged", "delete", "left alone"...

@@ -47,7 +47,8 @@ TEST(CardCompare, RewrittenCardsCompareEqualAndChangedOnesDo) {
   EXPECT_EQ(ComparableForm(sent), ComparableForm(rewritten));
   EXPECT_NE(ComparableForm(sent), ComparableForm(test::Card("u1", "Ann Lee", "+33 1 23 45 67 80")));
   EXPECT_EQ(ComparableForm("not a card"), std::nullopt);
-  EXPECT_EQ(SentDigest("x").size(), 40u);
+  EXPECT_TRUE(SentDigest("x").starts_with(kSentDigestForm));
+  EXPECT_EQ(SentDigest("x").size(), kSentDigestForm.size() + 40);
 }
 
 }  // namespace

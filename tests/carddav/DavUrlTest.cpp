@@ -52,6 +52,9 @@ TEST(DavUrl, HrefsResolveOnTheSameServerOnly) {
   EXPECT_THROW(ResolveHref(base, "https://evil.example/dav/"), ECardDavError);
   EXPECT_THROW(ResolveHref(base, "http://dav.example/dav/"), ECardDavError);
   EXPECT_THROW(ResolveHref(base, "//evil.example/dav/"), ECardDavError);
+  // What goes back into a request line: no line break, no raw space.
+  EXPECT_THROW(ResolveHref(base, "/a.vcf HTTP/1.1\r\nX-Evil: 1"), ECardDavError);
+  EXPECT_EQ(ResolveHref(base, "/a b/J\xC3\xBC.vcf"), "/a%20b/J%C3%BC.vcf");
 }
 
 TEST(DavUrl, OneResourceEscapedTwoWaysHasOneKey) {

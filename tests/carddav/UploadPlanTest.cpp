@@ -101,6 +101,21 @@ TEST(UploadPlan, ACardOfGoneRowEditedOnTheServerIsNotDeleted) {
 
 // A new card's address is made from its UID; one taken by a card of
 // another UID is not reused.
+// A digest of a comparable form this version does not make cannot tell an
+// edit on the server: the sheet wins, as it did before cards had digests.
+// One of this form that does not fit is an edit.
+TEST(UploadPlan, ADigestOfAnotherFormLetsTheSheetWin) {
+  const TUrl book = ParseUrl("https://dav.example/book/");
+  const std::vector<TOurCard> ours = {MakeOurCard(test::Card("u1", "P", "2"), kSource)};
+  const std::string old = WithProperties(test::Card("u1", "P", "1"), {{kSourceProperty, kSource}, {kSentProperty, "v0-abc"}});
+  EXPECT_EQ(MakeUploadPlan(ours, {ServerCard("/book/u1.vcf", old)}, book, kSource, false).Steps[0].Kind,
+            TStepKind::Update);
+  const std::string forged =
+      WithProperties(test::Card("u1", "P", "1"), {{kSourceProperty, kSource}, {kSentProperty, "v1-abc"}});
+  EXPECT_EQ(MakeUploadPlan(ours, {ServerCard("/book/u1.vcf", forged)}, book, kSource, false).Steps[0].Kind,
+            TStepKind::ChangedThere);
+}
+
 TEST(UploadPlan, NewAddressesAreEscapedAndFree) {
   const TUrl book = ParseUrl("https://dav.example/book/");
   const std::vector<TOurCard> ours = {MakeOurCard(test::Card("a b", "X"), kSource),

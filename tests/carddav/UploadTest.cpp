@@ -144,6 +144,19 @@ TEST(Upload, WritesThatGetNoAnswerFailAndAreKept) {
   EXPECT_EQ(PropertyValue(FailedCards(run), "UID"), "u2");
 }
 
+// An ETag goes back in a header: one holding a line break would let the
+// server add headers of its choosing. It is taken as none, and the card
+// is not changed.
+TEST(Upload, AnETagThatCouldInjectHeadersIsNotSentBack) {
+  TFakeDavServer server;
+  Upload(server, {Card("u1", "Ann", "1")});
+  server.Cards["/dav/alice/contacts/u1.vcf"].ETag = "\"e\"\r\nX-Injected: 1";
+  const TUploadRun run = Upload(server, {Card("u1", "Ann", "2")});
+  EXPECT_EQ(run.Result.Failed, 1);
+  EXPECT_TRUE(server.Sent("PUT").empty());
+  EXPECT_NE(UploadReport(run).find("no ETag"), std::string::npos) << UploadReport(run);
+}
+
 TEST(Upload, ARefusedWriteSaysWhy) {
   TFakeDavServer server;
   server.Fixed["PUT /dav/alice/contacts/u1.vcf"] = {403, {}, {}, {}};
