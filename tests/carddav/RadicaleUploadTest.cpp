@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "carddav/CardCompare.h"
 #include "carddav/CardDavError.h"
@@ -153,6 +155,39 @@ TEST_F(RadicaleUpload, ACardEditedOnTheServerIsReportedNotOverwritten) {
       EXPECT_NE(there.Bytes.find("TEL;TYPE=CELL:7"), std::string::npos) << there.Bytes;
     }
   }
+}
+
+// Between our reading and our writing, another client changes the card:
+// Radicale refuses our If-Match with 412, the card is fetched, differs,
+// and stays as the other client left it.
+TEST_F(RadicaleUpload, ACardChangedMeanwhileIsNotOverwritten) {
+  Upload({Card("u1", "Ann", "1")});
+  const TServerCard before = OnServer().at(0);
+  std::string edited = before.Bytes;
+  edited.replace(edited.find("TEL;TYPE=CELL:1"), 15, "TEL;TYPE=CELL:8");
+
+  // The transport of the upload, with the other client's write slipped in
+  // just before our first PUT.
+  class TInterfering : public test::TPlainHttpTransport {
+   public:
+    TInterfering(std::function<void()> before) : TPlainHttpTransport("alice", test::kAlicePassword), FBefore(before) {}
+    net::THttpResponse Send(const net::THttpRequest& request) override {
+      if (request.Method == "PUT" && FBefore) std::exchange(FBefore, nullptr)();
+      return TPlainHttpTransport::Send(request);
+    }
+
+   private:
+    std::function<void()> FBefore;
+  };
+  TInterfering transport([&] { PutAsAnotherClient(before.Path, edited); });
+  const TAddressBook book = FindAddressBook(transport, ParseUrl(FServer->Origin() + "/alice/contacts/"), "");
+  TUploadOptions options;
+  options.Source = std::string(kSource);
+  const TUploadRun run = RunUpload(transport, book, {Card("u1", "Ann", "2")}, options);
+  EXPECT_EQ(run.Result.Failed, 1);
+  EXPECT_NE(UploadReport(run).find("changed on the server meanwhile: not overwritten"), std::string::npos)
+      << UploadReport(run);
+  EXPECT_NE(OnServer().at(0).Bytes.find("TEL;TYPE=CELL:8"), std::string::npos);
 }
 
 TEST_F(RadicaleUpload, AForeignCardWithTheSameUidIsLeftAlone) {
