@@ -216,14 +216,21 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 void RunUpload(const UploadOptions& options, const TLocaleSettings& settings) {
   const carddav::TUrl url = carddav::ParseUrl(options.to);
+  // In 3.0 the contacts are made first, so that a pairing that fails says
+  // so before any password is asked for or any server reached; 4.0 waits
+  // for the address book to say it takes it.
+  const bool ask4 = options.version == "4.0";
+  std::string source;
+  std::vector<std::string> cards;
+  if (!ask4) cards = ExportedCards(options, settings, false, source);
   const TUploadConnection connection = Connection(options, url);
   const std::unique_ptr<net::THttpTransport> transport = MakeUploadTransport(connection);
   const carddav::TAddressBook book = carddav::FindAddressBook(*transport, url, options.addressBook);
-  const bool version4 = options.version == "4.0" && book.TakesVersion4;
-  if (options.version == "4.0" && !version4)
-    std::cerr << "The address book does not say it takes vCard 4.0: the contacts are sent in 3.0\n";
-  std::string source;
-  const std::vector<std::string> cards = ExportedCards(options, settings, version4, source);
+  if (ask4) {
+    if (!book.TakesVersion4)
+      std::cerr << "The address book does not say it takes vCard 4.0: the contacts are sent in 3.0\n";
+    cards = ExportedCards(options, settings, book.TakesVersion4, source);
+  }
   carddav::TUploadOptions upload;
   upload.Source = source;
   upload.DeleteMissing = options.deleteMissing;

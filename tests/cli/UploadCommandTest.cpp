@@ -55,6 +55,17 @@ TEST_F(UploadCommandTest, APasswordIsNeverPrintedNorWritten) {
   }
 }
 
+// A pairing that fails stops the upload before any server is reached or
+// password asked for.
+TEST_F(UploadCommandTest, APairingThatFailsStopsBeforeTheServer) {
+  const auto o = RunXls2vcf({"upload", FBook, "--pair", "Cell Phone=Nowhere", "--user", "alice", "--to",
+                             "http://127.0.0.1:1/"});
+  EXPECT_EQ(o.Exit, 1);
+  EXPECT_NE(o.Err.find("Nowhere"), std::string::npos) << o.Err;
+  EXPECT_EQ(o.Err.find("Password"), std::string::npos) << o.Err;
+  EXPECT_EQ(o.Err.find("network"), std::string::npos) << o.Err;
+}
+
 TEST_F(UploadCommandTest, UsageErrors) {
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto"}).Exit, 2);  // no --to
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto", "--to", "http://127.0.0.1:1/", "--target", "nokia"}).Exit, 2);
