@@ -73,8 +73,17 @@ void ReadCardFacts(TServerCard& card) {
 }
 
 std::vector<TServerCard> ReadServerCards(net::THttpTransport& transport, const TUrl& book, size_t batch,
-                                         const std::function<bool()>& cancelled) {
+                                         const std::function<bool()>& cancelled, const TServerLimits& limits) {
   std::vector<TServerCard> members = Members(transport, book);
+  if (members.size() > limits.MaxCards)
+    throw ECardDavError("The address book holds more than " + std::to_string(limits.MaxCards) +
+                        " entries: it is not read, and nothing was written");
+  size_t bytes = 0;
+  const auto tooLarge = [&] { return bytes > limits.MaxBytes; };
+  const auto tooLargeError = [&] {
+    return ECardDavError("The address book's cards take more than " + std::to_string(limits.MaxBytes >> 20) +
+                         " MB: they are not read, and nothing was written");
+  };
   std::unordered_map<std::string, size_t> byKey;
   for (size_t i = 0; i < members.size(); ++i) byKey.emplace(PathKey(members[i].Path), i);
   batch = std::max<size_t>(batch, 1);
@@ -94,12 +103,14 @@ std::vector<TServerCard> ReadServerCards(net::THttpTransport& transport, const T
       [&](size_t index, const net::THttpResponse& response, const std::string& error) {
         try {
           if (!error.empty()) throw ECardDavError(error);
+          bytes += response.Body.size();
           TakeCards(requests[index], response, book, byKey, members, got);
         } catch (const std::exception&) {
           for (size_t i = ranges[index].first; i < ranges[index].second; ++i) retry.push_back(i);
         }
       },
-      cancelled ? cancelled : [] { return false; });
+      [&] { return tooLarge() || (cancelled && cancelled()); });
+  if (tooLarge()) throw tooLargeError();
   if (cancelled && cancelled()) throw ECardDavError("Stopped before anything was written");
   // A batch too large for the transport, or one the server choked on:
   // its cards one at a time.
@@ -107,6 +118,8 @@ std::vector<TServerCard> ReadServerCards(net::THttpTransport& transport, const T
     if (got[i]) continue;
     const net::THttpRequest request = MultigetRequest(book, {members[i].Path});
     const net::THttpResponse response = transport.Send(request);
+    bytes += response.Body.size();
+    if (tooLarge()) throw tooLargeError();
     TakeCards(request, response, book, byKey, members, got);
   }
   std::vector<TServerCard> cards;

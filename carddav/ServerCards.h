@@ -29,12 +29,20 @@ struct TServerCard {
 // Fills the card's Uid, Source, Sent and Comparable from its Bytes.
 void ReadCardFacts(TServerCard& card);
 
+// How much of an address book is read at most: a server's answers are
+// hostile, and every card read is held until the upload ends.
+struct TServerLimits {
+  size_t MaxCards = 500'000;
+  size_t MaxBytes = size_t{2} << 30;  // the cards' texts, together
+};
+
 // The cards of the address book at `book`, `batch` to a REPORT. A batch
 // whose REPORT fails is asked again a card at a time. ECardDavError (or
-// net::ENetError) when the members or a card cannot be read: without them
-// no write would be safe.
+// net::ENetError) when the members or a card cannot be read, or the book
+// passes a limit: without them no write would be safe.
 std::vector<TServerCard> ReadServerCards(net::THttpTransport& transport, const TUrl& book, size_t batch = 50,
-                                         const std::function<bool()>& cancelled = {});
+                                         const std::function<bool()>& cancelled = {},
+                                         const TServerLimits& limits = {});
 
 // The card at `path` as the server holds it now (GET); none when there is
 // nothing there (404). ECardDavError for another status.

@@ -180,6 +180,28 @@ TEST(Upload, ServerCardsAreReadInBatchesWithAFailedBatchAskedAgainSingly) {
   EXPECT_EQ(server.Sent("REPORT").size(), 3u + 2u);
 }
 
+// A server that answers with more than the upload would hold: it stops
+// asking, says so, and writes nothing.
+TEST(Upload, AnAddressBookPastTheLimitsIsNotRead) {
+  TFakeDavServer server;
+  for (int i = 0; i < 10; ++i) server.Put("/dav/alice/contacts/c" + std::to_string(i) + ".vcf",
+                                          Card("c" + std::to_string(i), std::string(1000, 'x'), "1"));
+  const TUrl book = ParseUrl(server.Origin + server.BookPath);
+  TServerLimits few;
+  few.MaxCards = 9;
+  EXPECT_THROW(ReadServerCards(server, book, 2, {}, few), ECardDavError);
+  EXPECT_TRUE(server.Sent("REPORT").empty());
+  TServerLimits small;
+  small.MaxBytes = 4000;
+  try {
+    ReadServerCards(server, book, 2, {}, small);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const ECardDavError& e) {
+    EXPECT_NE(std::string(e.what()).find("nothing was written"), std::string::npos) << e.what();
+  }
+  EXPECT_LT(server.Sent("REPORT").size(), 5u);
+}
+
 TEST(Upload, ACardThatCannotBeReadBackIsNoContactToSend) {
   TFakeDavServer server;
   EXPECT_THROW(Upload(server, {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\nEND:VCARD\r\n"}), ECardDavError);
