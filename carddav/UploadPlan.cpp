@@ -31,6 +31,9 @@ TOurCard MakeOurCard(std::string_view exported, std::string_view source) {
   card.Name = PropertyValue(exported, "FN").value_or(std::string());
   const std::string digest = SentDigest(card.Comparable);
   card.Bytes = WithProperties(exported, {{kSourceProperty, source}, {kSentProperty, digest}});
+  // A card not marked would be taken for someone else's on the next run.
+  if (PropertyValue(card.Bytes, kSourceProperty) != source)
+    throw ECardDavError("A contact of the export could not be marked as written by this sheet");
   return card;
 }
 

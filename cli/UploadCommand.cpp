@@ -124,7 +124,8 @@ TUploadConnection Connection(const UploadOptions& options, const carddav::TUrl& 
 // What marks this sheet's cards: the workbook's file name, the sheet's
 // name and where the UIDs come from.
 std::string SourceOf(const UploadOptions& options, const TImportedFile& imported, int32_t uidColumn) {
-  std::string source = std::filesystem::path(options.book).filename().string();
+  // In UTF-8 whatever the file system's names are: it goes in every card.
+  std::string source = ToUtf8(FromUtf8(std::filesystem::path(options.book).filename().string()));
   if (imported.Sheet >= 1 && static_cast<size_t>(imported.Sheet) <= imported.SheetNames.size())
     source += ", sheet " + ToUtf8(imported.SheetNames[static_cast<size_t>(imported.Sheet - 1)]);
   source += uidColumn > 0 ? ", UIDs from column " + std::to_string(uidColumn) : ", UIDs from names";

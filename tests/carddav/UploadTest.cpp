@@ -205,6 +205,8 @@ TEST(Upload, AnAddressBookPastTheLimitsIsNotRead) {
 TEST(Upload, ACardThatCannotBeReadBackIsNoContactToSend) {
   TFakeDavServer server;
   EXPECT_THROW(Upload(server, {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\nEND:VCARD\r\n"}), ECardDavError);
+  // Without its end line it could not be marked as ours.
+  EXPECT_THROW(Upload(server, {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\nUID:u\r\n"}), ECardDavError);
   EXPECT_TRUE(server.Sent("PUT").empty());
 }
 
