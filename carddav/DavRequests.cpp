@@ -57,7 +57,8 @@ net::THttpRequest MultigetRequest(const TUrl& book, const std::vector<std::strin
   net::THttpRequest request;
   request.Method = "REPORT";
   request.Url = book.Text();
-  request.Headers = {{"Depth", "1"}, {"Content-Type", std::string(kXmlType)}};
+  // RFC 6352 8.7: the server ignores Depth here; the client leaves it out.
+  request.Headers = {{"Content-Type", std::string(kXmlType)}};
   request.Body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                  "<C:addressbook-multiget xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:carddav\">"
                  "<D:prop><D:getetag/><C:address-data/></D:prop>";
