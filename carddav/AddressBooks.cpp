@@ -122,6 +122,10 @@ std::vector<TAddressBook> FindAddressBooks(net::THttpTransport& transport, const
     std::vector<TAddressBook> books = BooksIn(transport, first.Base);
     if (!books.empty()) return books;
   }
+  // An address that names nothing is a mistake to say, not a reason to
+  // pick another address book of the user's.
+  if (first.Status == 404 && start.Path != "/")
+    throw ECardDavError("There is no address book at " + start.Text() + " (404 Not Found)");
   // The server's own pointer to its CardDAV service.
   if (start.Path != "/.well-known/carddav") {
     const TUrl known = WithPath(start, "/.well-known/carddav");

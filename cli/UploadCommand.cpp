@@ -25,7 +25,6 @@
 #include "cli/Commands.h"
 #include "cli/SheetOption.h"
 #include "cli/TextOption.h"
-#include "cli/UploadSecret.h"
 #include "cli/UploadTransport.h"
 #include "platform/TextEncoding.h"
 
@@ -68,13 +67,6 @@ TTypeColumn ParsePairType(const std::string& text) {
   return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The host of a URL's authority, without its port.
 std::string HostOf(const carddav::TUrl& url) {
   const std::string& authority = url.Authority;
@@ -82,42 +74,13 @@ std::string HostOf(const carddav::TUrl& url) {
   return authority.substr(0, authority.rfind(':'));
 }
 
-// The user's credentials, from the places a secret may come from: read
-// here, at the entry point, and handed to the transport.
 TUploadConnection Connection(const UploadOptions& options, const carddav::TUrl& url) {
   TUploadConnection connection;
+  connection.NamedUrl = options.to;
   connection.Host = HostOf(url);
   connection.User = options.user;
   connection.CaFile = options.caFile;
   connection.AllowHttp = options.allowHttp;
-  if (const char* token = std::getenv("TABULON_TOKEN"); token != nullptr && *token != '\0') {
-    connection.Token = token;
-    return connection;
-  }
-  if (const char* password = std::getenv("TABULON_PASSWORD"); password != nullptr && *password != '\0') {
-    connection.Password = password;
-    return connection;
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    const std::filesystem::path netrc = std::filesystem::path(home) / ".netrc";
-    std::error_code error;
-    if (std::filesystem::is_regular_file(netrc, error)) {
-      if (const auto entry = NetrcEntry(ReadFile(netrc), connection.Host);
-          entry && (connection.User.empty() || connection.User == entry->Login)) {
-        connection.User = entry->Login;
-        connection.Password = entry->Password;
-        return connection;
-      }
-    }
-  }
-  if (connection.User.empty()) return connection;  // a server that asks for no one
-  std::optional<std::string> password =
-      PromptPassword("Password for " + connection.User + " at " + connection.Host + ": ");
-  if (!password)
-    throw std::runtime_error("No password for " + connection.User + " at " + connection.Host +
-                             ": set TABULON_PASSWORD (or TABULON_TOKEN), add the host to ~/.netrc, or run "
-                             "the upload from a terminal to be asked");
-  connection.Password = std::move(*password);
   return connection;
 }
 

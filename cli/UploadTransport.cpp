@@ -1,13 +1,19 @@
 #include "cli/UploadTransport.h"
 
-#include <stdexcept>
+#include <utility>
+
+#include "cli/UserCredentials.h"
+#include "net/CurlTransport.h"
 
 namespace tabulon::cli {
 
-// The libcurl transport of net/ is built beside this command; until it is
-// linked here, an upload stops before it sends anything.
-std::unique_ptr<net::THttpTransport> MakeUploadTransport(const TUploadConnection&) {
-  throw std::runtime_error("This xls2vcf was built without its network transport: nothing was sent");
+std::unique_ptr<net::THttpTransport> MakeUploadTransport(const TUploadConnection& connection) {
+  net::TTransportOptions options;
+  options.NamedUrl = connection.NamedUrl;
+  options.Credentials = UserCredentials(connection.Host, connection.User);
+  options.CaFile = connection.CaFile;
+  options.AllowHttp = connection.AllowHttp;
+  return std::make_unique<net::TCurlTransport>(std::move(options));
 }
 
 }  // namespace tabulon::cli

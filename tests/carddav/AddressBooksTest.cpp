@@ -98,9 +98,11 @@ TEST(AddressBooks, RefusalsAndNothingFoundAreSaid) {
     }
   }
   {
+    // The user's address books are found from the server's root, but an
+    // address that names nothing is not replaced by one of them.
     TFakeDavServer server;
+    SetUpServer(server);
     server.Fixed["PROPFIND /nope/"] = Xml("", 404);
-    server.Fixed["PROPFIND /.well-known/carddav"] = Xml("", 404);
     try {
       FindAddressBooks(server, ParseUrl(server.Origin + "/nope/"));
       ADD_FAILURE();
