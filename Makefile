@@ -124,6 +124,7 @@ bench: build
 	bench/compare-text-route $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-ods-route $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-xlsx-route $(BUILD)
+	bench/compare-upload $(BUILD)
 
 # Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
 # sample of the same check (ctest: dump_corpus_sample).

@@ -169,6 +169,16 @@ class TFileWriterSink final : public TContactSink {
   TvCardFileWriter& FOut;
 };
 
+// A function of the contacts' bytes as a sink.
+class TBytesSink final : public TContactSink {
+ public:
+  explicit TBytesSink(const TContactBytesSink& sink) : FSink(sink) {}
+  void Add(int32_t, std::string_view bytes, std::u16string_view, std::u16string_view) override { FSink(bytes); }
+
+ private:
+  const TContactBytesSink& FSink;
+};
+
 // The export's files as a sink: each contact is told to the check, then
 // written; each chunk's bytes are read back once written.
 class TCheckedFilesSink final : public TContactSink {
@@ -365,6 +375,15 @@ TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs
   TCheckedFilesSink sink(files, check);
   WriteRowContacts(grid, pairs, card, options, sink);
   return files.Finish();
+}
+
+void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                     const TExportSettings& settings, TRowExportOptions options, const TContactBytesSink& sink) {
+  options.UidColumn = settings.UidColumn;
+  options.Target = settings.Target;
+  options.OutlookCsv = false;
+  TBytesSink bytes(sink);
+  WriteRowContacts(grid, pairs, card, options, bytes);
 }
 
 }  // namespace tabulon

@@ -95,4 +95,15 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
                       std::vector<std::u16string>* reports = nullptr,
                       const TExportSettings& settings = TExportSettings());
 
+// Where an export's contacts go when they go to no file (an upload): each
+// contact's bytes, as WriteRowContacts would write them (its text and CR
+// LF, UTF-8), one call per contact.
+using TContactBytesSink = std::function<void(std::string_view bytes)>;
+
+// WriteRowContacts with each contact's bytes handed to `sink`, in row
+// order, on the calling thread, made for `settings`' target with its UID
+// column; `card` gives the PRODID. Always vCards: Outlook's CSV is a file.
+void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
+                     const TExportSettings& settings, TRowExportOptions options, const TContactBytesSink& sink);
+
 }  // namespace tabulon

@@ -563,8 +563,8 @@ void TConverter::RememberPairing() {
 }
 
 void TConverter::SaveContacts() {
-  const std::string fileName = FView.SauverFileName();
-  if (fileName.empty()) {
+  const std::string fileName = FContactSink ? std::string() : FView.SauverFileName();
+  if (!FContactSink && fileName.empty()) {
     FView.ShowMessage(kMsgNoSaveFile);
     return;
   }
@@ -572,7 +572,7 @@ void TConverter::SaveContacts() {
   // of ours wrote there (its list of files says which): there is no one
   // file of the user's to ask about.
   const bool single = FExportSettings.Layout == TFileLayout::Single;
-  if (single && !MayWrite(fileName)) return;
+  if (!FContactSink && single && !MayWrite(fileName)) return;
   if (const std::string problem = ExportTargetLayoutProblem(FExportSettings); !problem.empty())
     throw std::runtime_error(problem);
   const int32_t uidColumn = FExportSettings.UidColumn;
@@ -598,11 +598,16 @@ void TConverter::SaveContacts() {
   options.Version = version ? &*version : nullptr;
   options.Progress = FOnExportProgress;
   options.Reports = FCatalogueFields ? &reports : nullptr;
-  const TContactFilesResult written =
-      ExportContactFiles(FXlsGrid, FPairs, FvCard1, fileName, FExportSettings, options);
-  FExportReports = std::move(reports);
-  FExportNotes = FilesNotes(written);
-  if (single) FOwnFiles.insert(FileKey(fileName));
+  if (FContactSink) {
+    HandRowContacts(FXlsGrid, FPairs, FvCard1, FExportSettings, options, FContactSink);
+    FExportReports = std::move(reports);
+  } else {
+    const TContactFilesResult written =
+        ExportContactFiles(FXlsGrid, FPairs, FvCard1, fileName, FExportSettings, options);
+    FExportReports = std::move(reports);
+    FExportNotes = FilesNotes(written);
+    if (single) FOwnFiles.insert(FileKey(fileName));
+  }
   RememberPairing();
   // What the file leaves out (dates and photos that could not be read),
   // and what became of the files of a folder, go with the message that it

@@ -167,6 +167,10 @@ class TConverter {
   const TExportSettings& ExportSettings() const { return FExportSettings; }
 
   void SetOnExportProgress(TExportProgress handler) { FOnExportProgress = std::move(handler); }
+  // Set: Export hands each contact's bytes to `sink` (an upload) instead
+  // of writing the file chosen; all else, the message at the end
+  // included, is as for a file.
+  void SetContactSink(TContactBytesSink sink) { FContactSink = std::move(sink); }
 
   // The user agreed, in the save dialog, to replace this file: Export
   // replaces it without asking again, until another workbook is opened.
@@ -246,6 +250,7 @@ class TConverter {
   std::vector<std::u16string> FExportReports;
   std::vector<std::u16string> FExportNotes;
   TExportSettings FExportSettings;
+  TContactBytesSink FContactSink;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;
 };

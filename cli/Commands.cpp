@@ -9,6 +9,7 @@ void AddCommands(CLI::App& app, const TLocaleSettings& settings) {
   AddColumnsCommand(app, settings);
   AddDumpCommand(app, settings);
   AddPicturesCommand(app, settings);
+  AddUploadCommand(app, settings);
   AddReadCommand(app);
   AddWriteCommand(app);
   AddFormatCommand(app, settings);

@@ -43,4 +43,8 @@ void AddDumpCommand(CLI::App& app, const TLocaleSettings& settings);
 // sheet, and their files.
 void AddPicturesCommand(CLI::App& app, const TLocaleSettings& settings);
 
+// xls2vcf upload BOOK --to URL [--user NAME] --pair ...: the contacts sent
+// to a CardDAV address book.
+void AddUploadCommand(CLI::App& app, const TLocaleSettings& settings);
+
 }  // namespace tabulon::cli
