@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,9 +39,10 @@ struct TEncodedBlock {
   };
   std::string Bytes;
   std::vector<TRowBytes> Rows;
-  // What the chunk's rows leave out (dates that could not be read), in
-  // row order, when the export is asked for it.
-  std::vector<std::u16string> Reports;
+  // The problems of the chunk's rows and their e-mails and phones, in row
+  // order, when the export is asked for them.
+  std::vector<TRowProblem> Problems;
+  std::vector<TDuplicateKey> Keys;
 };
 
 // Encodes blocks of rows; one per thread. It only reads the grid.
@@ -47,15 +50,17 @@ class TBlockEncoder {
  public:
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
-  // `reports`: whether the rows' reports are gathered.
+  // `problems`: whether the rows' problems are gathered.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision, bool reports)
-      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FReports(reports), FUids(pairs) {}
+                TDateTime revision, const TExportSettings& settings, bool problems)
+      : FCard(card), FPairs(pairs), FVersion(version), FRevision(revision), FProblems(problems), FUids(pairs),
+        FChecker(pairs, settings) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
     block.Rows.clear();
-    block.Reports.clear();
+    block.Problems.clear();
+    block.Keys.clear();
     for (int32_t row = first; row < end; ++row) {
       if (!RowHasContactData(grid, row, FPairs)) continue;
       // A contact of its own for each row: nothing of one row can reach
@@ -64,7 +69,11 @@ class TBlockEncoder {
       if (FVersion != nullptr) contact.SetvCardVersion(*FVersion);
       contact.SetUpdated(FRevision);
       const TUuid plain = FUids.Plain(grid, row);
-      FillContactFromRow(grid, row, FPairs, contact, FReports ? &block.Reports : nullptr);
+      // The UID is made of the cells as the sheet shows them, before any
+      // phone is rewritten.
+      FillContactFromRow(grid, row, FPairs, contact,
+                         TRowFill{&FChecker.Phones(), FProblems ? &block.Problems : nullptr});
+      if (FProblems) FChecker.Check(grid, row, contact, block.Problems, block.Keys);
       contact.SetID(TContactUids::IdText(plain, contact.vCardVersion()));
       const size_t start = block.Bytes.size();
       FEncoder.Append(FCard, contact, block.Bytes);
@@ -92,18 +101,46 @@ class TBlockEncoder {
   const TFieldPairs& FPairs;
   const TvCardVersion* FVersion;
   const TDateTime FRevision;
-  const bool FReports;
+  const bool FProblems;
   TContactUids FUids;
+  TRowChecker FChecker;  // its phone checker serves this thread alone
   TvContactEncoder FEncoder;
 };
 
+// What the writing thread adds to the rows' problems: the rows that repeat
+// earlier ones, found in row order.
+struct TFindingsInOrder {
+  TExportFindings& Findings;
+  TDuplicateFinder Duplicates;
+
+  // The problems of the block's row `row` (given the plain UID), then its
+  // duplicates, put in column order; `problem` and `key` move past them.
+  void AddRow(const TCellGrid& grid, int32_t row, const TUuid& plain, TEncodedBlock& block, size_t& problem,
+              size_t& key) {
+    std::vector<TRowProblem>& all = Findings.Problems;
+    const size_t start = all.size();
+    for (; problem < block.Problems.size() && block.Problems[problem].Row == row; ++problem)
+      all.push_back(std::move(block.Problems[problem]));
+    const size_t firstKey = key;
+    while (key < block.Keys.size() && block.Keys[key].Row == row) ++key;
+    const size_t found = all.size();
+    Duplicates.Add(grid, row, plain, std::span(block.Keys).subspan(firstKey, key - firstKey), all);
+    if (all.size() != found)
+      std::stable_sort(all.begin() + static_cast<ptrdiff_t>(start), all.end(),
+                       [](const TRowProblem& a, const TRowProblem& b) { return a.Column < b.Column; });
+  }
+};
+
 // On the calling thread, in row order: each row of the block selected, the
-// UIDs of repeated rows made and written over the plain ones, progress told;
-// then the block's bytes written and its reports added to `reports`.
+// UIDs of repeated rows made and written over the plain ones, the rows'
+// problems added to `findings`, progress told; then the block's bytes
+// written.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
                 TvCardFileWriter& out, const TExportProgress& progress, int total, int32_t firstRow,
-                std::vector<std::u16string>* reports) {
+                TFindingsInOrder* findings) {
   auto next = block.Rows.begin();
+  size_t problem = 0;
+  size_t key = 0;
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
     if (next != block.Rows.end() && next->Row == r) {
@@ -112,14 +149,13 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
         const std::string text = UuidText(uuid);
         block.Bytes.replace(next->UidAt, text.size(), text);
       }
+      if (findings) findings->AddRow(grid, r, next->Plain, block, problem, key);
       ++next;
     }
     if (progress) progress(r - firstRow + 1, total);
   }
   out.WriteBytes(block.Bytes);
-  if (reports) {
-    for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
-  }
+  if (findings) findings->Findings.Contacts += static_cast<int32_t>(block.Rows.size());
 }
 
 // The chunks of an export, from their encoding on two threads to their
@@ -246,6 +282,21 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs) {
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress,
                       std::vector<std::u16string>* reports) {
+  if (reports == nullptr) {
+    WriteRowContacts(grid, pairs, version, out, progress, TExportSettings{}, nullptr);
+    return;
+  }
+  TExportFindings findings;
+  WriteRowContacts(grid, pairs, version, out, progress, TExportSettings{}, &findings);
+  for (const TRowProblem& problem : findings.Problems) {
+    if (problem.Kind == TRowProblemKind::Date || problem.Kind == TRowProblemKind::Photo)
+      reports->push_back(LeftOutLine(problem));
+  }
+}
+
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress, const TExportSettings& settings,
+                      TExportFindings* findings) {
   const int32_t rowCount = grid.RowCount();
   const int32_t firstRow = pairs.FirstDataRow();
   const int total = rowCount > firstRow ? rowCount - firstRow : 0;
@@ -253,12 +304,16 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  TBlockEncoder ours(out.Card(), pairs, version, revision, reports != nullptr);
-  TBlockEncoder helpers(out.Card(), pairs, version, revision, reports != nullptr);
+  TBlockEncoder ours(out.Card(), pairs, version, revision, settings, findings != nullptr);
+  TBlockEncoder helpers(out.Card(), pairs, version, revision, settings, findings != nullptr);
+  std::optional<TFindingsInOrder> inOrder;
+  if (findings) inOrder.emplace(TFindingsInOrder{*findings, {}});
+  const int32_t contactsBefore = findings ? findings->Contacts : 0;
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, reports);
+    WriteBlock(grid, first, end, block, uids, out, progress, total, firstRow, inOrder ? &*inOrder : nullptr);
   });
+  if (findings) findings->Skipped += total - (findings->Contacts - contactsBefore);
 }
 
 }  // namespace tabulon

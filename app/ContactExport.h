@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ExportProblems.h"
+#include "app/ExportSettings.h"
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
 #include "vcard/CardFileWriter.h"
@@ -36,5 +38,16 @@ bool AnyRowHasContactData(const TCellGrid& grid, const TFieldPairs& pairs);
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
                       TvCardFileWriter& out, const TExportProgress& progress,
                       std::vector<std::u16string>* reports = nullptr);
+
+// The same, each phone written as a TPhoneChecker of the settings' region
+// writes it; `findings`, when given, receives the rows' problems in row
+// order (found in the same pass: app/ExportProblems.h), how many contacts
+// the rows gave and how many data rows were skipped as empty; its Written
+// is the caller's to set once the file is committed. Nothing is committed
+// here, so a caller may still drop the file when a problem was found.
+// EPhoneRegionError, before anything is read, for a region that is none.
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress, const TExportSettings& settings,
+                      TExportFindings* findings);
 
 }  // namespace tabulon

@@ -553,12 +553,33 @@ void TConverter::SaveContacts() {
   TvCardVersion version = vv30;
   const bool hasVersion = VersionOfItem(FView.VT().ItemIndex(), version);
   FExportReports.clear();
+  FExportFindings = {};
   if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
-  std::vector<std::u16string> reports;
+  TExportFindings findings;
   TvCardFileWriter out(FvCard1, fileName);
-  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress,
-                   FCatalogueFields ? &reports : nullptr);
+  WriteRowContacts(FXlsGrid, FPairs, hasVersion ? &version : nullptr, out, FOnExportProgress, FExportSettings,
+                   &findings);
+  // The file takes the old one's place only now: a problem found in the
+  // pass can still stop the export with nothing written.
+  if (!findings.Problems.empty()) {
+    if (FExportSettings.Strict) {
+      FExportFindings = std::move(findings);
+      FView.ShowMessage(kMsgProblemsFound, ProblemLines(FExportFindings.Problems));
+      return;
+    }
+    if (!FView.ConfirmProblems(findings.Problems)) {
+      FExportFindings = std::move(findings);
+      return;
+    }
+  }
   out.Commit();
+  findings.Written = findings.Contacts;
+  std::vector<std::u16string> reports;
+  for (const TRowProblem& problem : findings.Problems) {
+    if (problem.Kind == TRowProblemKind::Date || problem.Kind == TRowProblemKind::Photo)
+      reports.push_back(LeftOutLine(problem));
+  }
+  FExportFindings = std::move(findings);
   FExportReports = std::move(reports);
   FOwnFiles.insert(FileKey(fileName));
   RememberPairing();

@@ -144,6 +144,10 @@ class TConverter {
   // What the last successful export left out, one line each (the cells
   // that gave no date); filled only while the catalogue is offered.
   const std::vector<std::u16string>& ExportReports() const { return FExportReports; }
+  // What the last export that ran its pass found: every row's problems,
+  // the contacts written (none when a problem stopped it, Strict, or the
+  // user cancelled) and the rows skipped as empty.
+  const TExportFindings& ExportFindings() const { return FExportFindings; }
 
   TCellGrid& XlsGrid() { return FXlsGrid; }
   TWorkbookImport& XlsIO() { return FXlsIO; }
@@ -234,6 +238,7 @@ class TConverter {
   bool FCatalogueFields = false;
   bool FReadPhotoFiles = false;
   std::vector<std::u16string> FExportReports;
+  TExportFindings FExportFindings;
   TExportSettings FExportSettings;
   // The files written or agreed to be replaced for the workbook now open.
   std::set<std::string> FOwnFiles;

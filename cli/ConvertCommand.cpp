@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/BatchConversion.h"
+#include "app/ExportProblems.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
@@ -24,6 +25,7 @@
 #include "cli/SheetOption.h"
 #include "cli/TextOption.h"
 #include "platform/LocaleSettings.h"
+#include "phones/PhoneChecker.h"
 #include "platform/TextEncoding.h"
 
 namespace tabulon::cli {
@@ -44,6 +46,9 @@ struct ConvertOptions {
   bool versionGiven = false;
   TSheetOption sheet;
   TTextOption text;
+  std::string phoneRegion;
+  std::string reportFile;
+  bool strict = false;
 };
 
 // The fields --pair takes: the window's eleven, then the rest of the
@@ -131,6 +136,10 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   TPlainView view;
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);
+  TExportSettings exportSettings = converter.ExportSettings();
+  exportSettings.PhoneRegion = options.phoneRegion;
+  exportSettings.Strict = options.strict;
+  converter.SetExportSettings(exportSettings);
   if (!options.dateOrder.empty()) converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
   if (options.photoFiles) converter.SetPhotoFolder(BookFolder(options.book));
   std::u16string cause;
@@ -144,10 +153,15 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   }
   // What the reading of a text file changed or left out, before the outcome.
   PrintWarnings(import->Imported().Warnings);
+  // The report of an export that ran its pass, written or stopped by
+  // --strict: the user needs it most when nothing was written.
+  if (!options.reportFile.empty() && (message == kMsgSaved || message == kMsgProblemsFound))
+    WriteProblemReport(options.reportFile, converter.ExportFindings());
   if (message != kMsgSaved) {
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   }
   std::cout << ToUtf8(message) << '\n';
+  std::cout << ToUtf8(FindingsSummary(converter.ExportFindings())) << '\n';
   // The pairing is kept once it gave a file: a run that failed leaves an
   // earlier one as it was.
   if (made) SaveSavedPairing(options.savePairsFile, *made);
@@ -240,6 +254,33 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   convert->add_option("--save-pairs", options->savePairsFile,
                       "Save the pairs made (by --pair, --pairs and --auto) to this JSON file, with the "
                       "version and header row, once the vCard file is written");
+  convert
+      ->add_option("--phone-region", options->phoneRegion,
+                   "CC: the country (ISO 3166 code: FR, DE, GB...) the sheet's national phone numbers belong "
+                   "to. Each phone is checked and written in international form (\"06 12 34 56 78\" with FR: "
+                   "\"+33 6 12 34 56 78\"); one that is not a valid number is written as the sheet shows it "
+                   "and reported. Without it only numbers starting with + or 00 are put in international "
+                   "form: nothing is guessed from the locale")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            try {
+              TPhoneChecker checker(FromUtf8(text), 0);
+            } catch (const EPhoneRegionError& e) {
+              return e.what();
+            }
+            return {};
+          },
+          "CC", "phone region"));
+  convert->add_option("--report", options->reportFile,
+                      "Write the problems found in the rows to this JSON file: {\"problems\": [{\"row\": 12, "
+                      "\"column\": 4, \"field\": \"Work Email\", \"text\": ..., \"problem\": ...}, ...], "
+                      "\"written\": N, \"skipped\": N}, rows and columns as the grid numbers them (also "
+                      "with --strict when nothing is written)");
+  convert->add_flag("--strict", options->strict,
+                    "Write no vCard file when a problem is found in the rows (no name and no organisation, an "
+                    "e-mail that is not an address, an invalid phone, a phone the sheet spoilt, a date or photo "
+                    "that cannot be read, characters the target cannot carry, a contact, e-mail or phone twice); "
+                    "exit with 1");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, convert, &settings] {
