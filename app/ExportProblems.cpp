@@ -127,6 +127,8 @@ std::u16string BeyondLatin1(std::u16string_view text) {
 
 // A phone as a key: "+" when it has one, and its digits.
 std::u16string PhoneKey(std::u16string_view number) {
+  // Longer than any phone: not one (and not copied).
+  if (number.size() > kMaxPhoneTextLength) return {};
   std::u16string key;
   size_t digits = 0;
   for (char16_t c : number) {
@@ -237,7 +239,7 @@ void TRowChecker::CheckPhones(const TCellGrid& grid, int32_t row, const TFieldPa
   // parse, as the wrong number. It is still written, and a key.
   bool reported = false;
   if (auto lost = FPhones.FindLostDigits(grid.CellKind(col, row), cell)) {
-    problems.push_back({row, col, std::u16string(field), std::u16string(cell), std::move(lost->Reason),
+    problems.push_back({row, col, std::u16string(field), ProblemText(cell), std::move(lost->Reason),
                         TRowProblemKind::LostDigits});
     reported = true;
   }
@@ -245,8 +247,8 @@ void TRowChecker::CheckPhones(const TCellGrid& grid, int32_t row, const TFieldPa
     const TPhoneCheck check = FPhones.Check(value);
     if ((check.Status == TPhoneStatus::Invalid || check.Status == TPhoneStatus::NotParsed) && !reported) {
       reported = true;  // one problem a cell, for its first bad number
-      problems.push_back({row, col, std::u16string(field), std::u16string(cell),
-                          (value.size() == cell.size() ? u"" : u"\"" + value + u"\": ") + check.Reason +
+      problems.push_back({row, col, std::u16string(field), ProblemText(cell),
+                          (value.size() == cell.size() ? u"" : u"\"" + ProblemText(value) + u"\": ") + check.Reason +
                               u"; written as the sheet shows it",
                           TRowProblemKind::Phone});
     }
@@ -264,9 +266,9 @@ void TRowChecker::CheckEmails(const TCellGrid& grid, int32_t row, const TFieldPa
   for (const std::u16string& value : CellListValues(cell)) {
     if (!IsEmailAddress(value)) {
       if (!reported)
-        problems.push_back({row, col, std::u16string(field), std::u16string(cell),
+        problems.push_back({row, col, std::u16string(field), ProblemText(cell),
                             value.size() == cell.size() ? u"not an e-mail address"
-                                                        : u"\"" + value + u"\" is not an e-mail address",
+                                                        : u"\"" + ProblemText(value) + u"\" is not an e-mail address",
                             TRowProblemKind::Email});
       reported = true;
       continue;
@@ -290,7 +292,7 @@ void TRowChecker::CheckCharacters(const TCellGrid& grid, int32_t row, const TFie
       problem = u"characters old phones and car kits cannot show (beyond Latin-1): " + beyond;
   }
   if (problem.empty()) return;
-  problems.push_back({row, col, std::u16string(entry.Catalogued->Label), std::u16string(cell), std::move(problem),
+  problems.push_back({row, col, std::u16string(entry.Catalogued->Label), ProblemText(cell), std::move(problem),
                       TRowProblemKind::Characters});
 }
 
@@ -356,7 +358,7 @@ void TDuplicateFinder::Add(const TCellGrid& grid, int32_t row, const TUuid& uid,
     // A row may list a number twice; one problem a cell.
     if (first || earlier->second == row || key.Column == lastColumn) continue;
     lastColumn = key.Column;
-    problems.push_back({row, key.Column, std::u16string(key.Field), std::u16string(grid.Cells(key.Column, row)),
+    problems.push_back({row, key.Column, std::u16string(key.Field), ProblemText(grid.Cells(key.Column, row)),
                         FromUtf8(Printf(key.Email ? "the same e-mail address as row %d" : "the same phone number as row %d",
                                         earlier->second)),
                         TRowProblemKind::Duplicate});

@@ -160,7 +160,7 @@ TRowProblem LeftOut(const TCellGrid& grid, int32_t row, const TFieldPair& entry,
   return {row,
           ColumnNumber(entry.Column),
           std::u16string(entry.Catalogued->Label),
-          std::u16string(CellOf(grid, row, entry)),
+          ProblemText(CellOf(grid, row, entry)),
           std::move(problem),
           photo ? TRowProblemKind::Photo : TRowProblemKind::Date};
 }

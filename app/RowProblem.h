@@ -2,8 +2,10 @@
 // `convert --report` writes and the window lists before writing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabulon {
 
@@ -31,5 +33,18 @@ struct TRowProblem {
 
   bool operator==(const TRowProblem&) const = default;
 };
+
+// A problem quotes at most this much of a cell (UTF-16 units): a sheet
+// of long cells, each with a problem, must not make the report huge.
+inline constexpr size_t kMaxProblemTextLength = 256;
+
+// The cell's text as a problem quotes it: whole, or its beginning and
+// "…" (never half of a surrogate pair).
+inline std::u16string ProblemText(std::u16string_view text) {
+  if (text.size() <= kMaxProblemTextLength) return std::u16string(text);
+  size_t end = kMaxProblemTextLength;
+  if (text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;
+  return std::u16string(text.substr(0, end)) + u"\u2026";
+}
 
 }  // namespace tabulon

@@ -262,6 +262,22 @@ TEST_F(ExportProblemsTest, PhonesAreWrittenInInternationalFormAndUidsDoNotChange
   }
 }
 
+// A sheet of long cells, each with a problem: the problems quote the
+// beginning of each, so the report does not grow with the cells.
+TEST_F(ExportProblemsTest, ProblemsQuoteTheBeginningOfALongCell) {
+  const std::u16string huge(200000, u'x');
+  const std::u16string pair = std::u16string(255, u'y') + u"\U0001F600";  // a pair across the cut
+  MakeSheet({u"Given Name", u"Work Email", u"Work Phone"}, {{u"Ann", huge + u" ::: " + huge, huge}, {u"Bob", pair}});
+  const TExportFindings findings = Export(Region("FR"));
+  ASSERT_EQ(findings.Problems.size(), 3u) << Utf8(ProblemLines(findings.Problems));
+  for (const TRowProblem& problem : findings.Problems) {
+    EXPECT_LE(problem.Text.size(), kMaxProblemTextLength + 1);
+    EXPECT_LE(problem.Problem.size(), kMaxProblemTextLength + 100);
+    EXPECT_EQ(problem.Text.back(), u'\u2026');
+  }
+  EXPECT_EQ(findings.Problems[2].Text, std::u16string(255, u'y') + u"\u2026");
+}
+
 TEST_F(ExportProblemsTest, AnUnknownRegionIsRefusedBeforeAnythingIsRead) {
   MakeSheet({u"Given Name"}, {{u"Ann"}});
   for (const char* region : {"XX", "France", "ZZ", "1"}) {
