@@ -125,21 +125,39 @@ std::u16string BeyondLatin1(std::u16string_view text) {
   return found;
 }
 
-// A phone as a key: "+" when it has one, and its digits.
-std::u16string PhoneKey(std::u16string_view number) {
-  // Longer than any phone: not one (and not copied).
-  if (number.size() > kMaxPhoneTextLength) return {};
-  std::u16string key;
+// FNV-1a over UTF-16 units, then mixed (the finaliser of SplitMix64) so
+// that keys differing in their last characters spread over the table.
+constexpr uint64_t kHashStart = 0xcbf29ce484222325ULL;
+inline uint64_t HashUnit(uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001b3ULL; }
+inline uint64_t Mixed(uint64_t hash) {
+  hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  hash = (hash ^ (hash >> 27)) * 0x94d049bb133111ebULL;
+  return hash ^ (hash >> 31);
+}
+
+// A phone as a key: "+" when it has one, and its digits; 0 for none.
+uint64_t PhoneKey(std::u16string_view number) {
+  // Longer than any phone: not one.
+  if (number.size() > kMaxPhoneTextLength) return 0;
+  uint64_t hash = kHashStart;
   size_t digits = 0;
   for (char16_t c : number) {
     if (c >= u'0' && c <= u'9') {
-      key += c;
+      hash = HashUnit(hash, c);
       ++digits;
-    } else if (c == u'+' && key.empty()) {
-      key += c;
+    } else if (c == u'+' && digits == 0) {
+      hash = HashUnit(hash, c);
     }
   }
-  return digits >= kMinPhoneKeyDigits ? key : std::u16string();
+  return digits >= kMinPhoneKeyDigits ? Mixed(hash) : 0;
+}
+
+// An e-mail address as a key: in lower case (ASCII letters; a domain is
+// read in any case, and no mail system tells local parts by case either).
+uint64_t EmailKey(std::u16string_view address) {
+  uint64_t hash = kHashStart;
+  for (char16_t c : address) hash = HashUnit(hash, c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+  return Mixed(hash);
 }
 
 void AppendJson(std::string& out, std::u16string_view text) {
@@ -252,8 +270,7 @@ void TRowChecker::CheckPhones(const TCellGrid& grid, int32_t row, const TFieldPa
                               u"; written as the sheet shows it",
                           TRowProblemKind::Phone});
     }
-    std::u16string key = PhoneKey(check.Text);
-    if (!key.empty()) keys.push_back({row, col, field, false, std::move(key)});
+    if (const uint64_t key = PhoneKey(check.Text)) keys.push_back({row, col, field, false, key});
   }
 }
 
@@ -273,7 +290,7 @@ void TRowChecker::CheckEmails(const TCellGrid& grid, int32_t row, const TFieldPa
       reported = true;
       continue;
     }
-    keys.push_back({row, col, field, true, AsciiLower(value)});
+    keys.push_back({row, col, field, true, EmailKey(value)});
   }
 }
 
@@ -315,8 +332,8 @@ void TRowChecker::Check(const TCellGrid& grid, int32_t row, const TvContact& con
       if (spoilt) {
         // Still a key: the number is written all the same.
         for (const std::u16string& value : CellListValues(grid.Cells(ColumnNumber(entry->Column), row))) {
-          std::u16string key = PhoneKey(FPhones.Check(value).Text);
-          if (!key.empty()) keys.push_back({row, ColumnNumber(entry->Column), field.Label, false, std::move(key)});
+          if (const uint64_t key = PhoneKey(FPhones.Check(value).Text))
+            keys.push_back({row, ColumnNumber(entry->Column), field.Label, false, key});
         }
       } else {
         CheckPhones(grid, row, *entry, problems, keys);
@@ -333,34 +350,60 @@ void TRowChecker::Check(const TCellGrid& grid, int32_t row, const TvContact& con
 
 // ---- TDuplicateFinder ----
 
-size_t TDuplicateFinder::TUuidHash::operator()(const TUuid& uuid) const {
-  uint64_t bits = 0;
-  std::memcpy(&bits, uuid.data(), sizeof bits);
-  return static_cast<size_t>(bits);
+int32_t TDuplicateFinder::TFirstRows::FirstOf(uint64_t key, int32_t row) {
+  if (key == 0) key = 1;  // 0 marks a free slot
+  if ((FUsed + 1) * 2 > FKeys.size()) Grow();
+  const size_t mask = FKeys.size() - 1;
+  for (size_t i = static_cast<size_t>(key) & mask;; i = (i + 1) & mask) {
+    if (FKeys[i] == key) return FRows[i];
+    if (FKeys[i] == 0) {
+      FKeys[i] = key;
+      FRows[i] = row;
+      ++FUsed;
+      return row;
+    }
+  }
+}
+
+void TDuplicateFinder::TFirstRows::Grow() {
+  std::vector<uint64_t> keys(std::max<size_t>(FKeys.size() * 2, 1024), 0);
+  std::vector<int32_t> rows(keys.size(), 0);
+  const size_t mask = keys.size() - 1;
+  for (size_t j = 0; j < FKeys.size(); ++j) {
+    if (FKeys[j] == 0) continue;
+    size_t i = static_cast<size_t>(FKeys[j]) & mask;
+    while (keys[i] != 0) i = (i + 1) & mask;
+    keys[i] = FKeys[j];
+    rows[i] = FRows[j];
+  }
+  FKeys = std::move(keys);
+  FRows = std::move(rows);
 }
 
 void TDuplicateFinder::Add(const TCellGrid& grid, int32_t row, const TUuid& uid, std::span<const TDuplicateKey> keys,
                            std::vector<TRowProblem>& problems) {
-  const auto [same, fresh] = FUids.try_emplace(uid, row);
-  if (!fresh) {
+  // The UUID's bits are as good as any hash: its first 64.
+  uint64_t uidBits = 0;
+  std::memcpy(&uidBits, uid.data(), sizeof uidBits);
+  const int32_t same = FUids.FirstOf(uidBits, row);
+  if (same != row) {
     // The same person again: that is the problem, not each of its cells.
     problems.push_back({row, 0, {}, {},
                         FromUtf8(Printf("the same contact as row %d (the same name, organisation, e-mail and "
                                         "first phone): written twice, each with a UID of its own",
-                                        same->second)),
+                                        same)),
                         TRowProblemKind::Duplicate});
     return;
   }
   int32_t lastColumn = -1;
   for (const TDuplicateKey& key : keys) {
-    auto& seen = key.Email ? FEmails : FPhones;
-    const auto [earlier, first] = seen.try_emplace(key.Key, row);
+    const int32_t earlier = (key.Email ? FEmails : FPhones).FirstOf(key.Hash, row);
     // A row may list a number twice; one problem a cell.
-    if (first || earlier->second == row || key.Column == lastColumn) continue;
+    if (earlier == row || key.Column == lastColumn) continue;
     lastColumn = key.Column;
     problems.push_back({row, key.Column, std::u16string(key.Field), ProblemText(grid.Cells(key.Column, row)),
                         FromUtf8(Printf(key.Email ? "the same e-mail address as row %d" : "the same phone number as row %d",
-                                        earlier->second)),
+                                        earlier)),
                         TRowProblemKind::Duplicate});
   }
 }

@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/ExportSettings.h"
@@ -66,13 +65,16 @@ void WriteProblemReport(const std::string& fileName, const TExportFindings& find
 bool IsEmailAddress(std::u16string_view text);
 
 // A value in a row that another row may hold too: a normalised e-mail
-// address or phone number, with where it came from.
+// address or phone number, by a 64-bit hash of it (a key per value of a
+// sheet of contacts costs no allocation; two values sharing 64 bits, about
+// one sheet in 10^10, would be said to be the same), with where it came
+// from.
 struct TDuplicateKey {
   int32_t Row = 0;
   int32_t Column = 0;
   std::u16string_view Field;  // the catalogue's label
   bool Email = false;         // else a phone
-  std::u16string Key;         // e-mail in lower case; phone: "+" and digits
+  uint64_t Hash = 0;          // of the e-mail in lower case; of a phone's "+" and digits
 };
 
 // Checks the rows of one export, on one thread (its phone checker is not
@@ -118,12 +120,22 @@ class TDuplicateFinder {
            std::vector<TRowProblem>& problems);
 
  private:
-  struct TUuidHash {
-    size_t operator()(const TUuid& uuid) const;
+  // The first row of each key met, in a table of open addressing: one
+  // probe for most rows, no node per key as a map would take.
+  class TFirstRows {
+   public:
+    // The row that had `key` first; `row`, now recorded, when none did.
+    int32_t FirstOf(uint64_t key, int32_t row);
+
+   private:
+    void Grow();
+    std::vector<uint64_t> FKeys;  // 0: free
+    std::vector<int32_t> FRows;
+    size_t FUsed = 0;
   };
-  std::unordered_map<TUuid, int32_t, TUuidHash> FUids;
-  std::unordered_map<std::u16string, int32_t> FEmails;
-  std::unordered_map<std::u16string, int32_t> FPhones;
+  TFirstRows FUids;
+  TFirstRows FEmails;
+  TFirstRows FPhones;
 };
 
 // The problems an export of these rows would find, found in a pass of
