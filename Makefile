@@ -10,6 +10,10 @@
 #               perf and heaptrack)
 #   make install  build and install both programs, the desktop entry and
 #               the icon under PREFIX (/usr/local by default)
+#   make package  build the Debian package build/package/tabulon_VERSION_ARCH.deb
+#   make package-check  build it, install it with apt-get, run the installed
+#               programs, remove it and check nothing is left (needs root
+#               or sudo; `make test` ends with it)
 #   make corpus-dump     every workbook of the shared corpus through
 #                        xls2vcf dump under the sanitizers: printed, or
 #                        refused with one of the system's messages
@@ -32,12 +36,13 @@ FUZZBUILD := build/fuzz
 BENCHBOOKS := build/bench-workbooks
 FUZZ_SECONDS ?= 5
 PREFIX    ?= /usr/local
+PACKAGEBUILD := build/package
 CPU_SECONDS  ?= 1800
 FUZZLONG  := build/fuzz-long
 CORPUS    ?= ../shared/corpus
 CORPUS_XLSX ?= ../shared/corpus-xlsx
 
-.PHONY: all bootstrap build run install test tsan fuzz fuzz-long bench corpus-dump corpus-compare corpus-xlsx corpus-ods clean
+.PHONY: all bootstrap build run install package package-check test tsan fuzz fuzz-long bench corpus-dump corpus-compare corpus-xlsx corpus-ods clean
 
 all: build
 
@@ -61,12 +66,25 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The programs alone, optimised and installed under /usr; the tests and
+# benchmarks are not built.
+package: bootstrap
+	cmake -S . -B $(PACKAGEBUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTING=OFF \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(PACKAGEBUILD) -j $(JOBS)
+	rm -f $(PACKAGEBUILD)/tabulon_*.deb
+	cd $(PACKAGEBUILD) && cpack -G DEB
+
+package-check: package
+	scripts/package-check $(PACKAGEBUILD)
+
 test: bootstrap
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) tsan
 	$(MAKE) fuzz
+	$(MAKE) package-check
 
 # Readers sharing a loaded workbook, under ThreadSanitizer: only the tests
 # labelled tsan (and the libraries they need) are built.

@@ -519,6 +519,12 @@ void TConverter::ApplySavedPairing(const TSavedPairing& pairing) {
   FPairs.SetHeaderRow(pairing.HeaderRow);
   ResetForPairing();
   FView.VT().SetItemIndex(pairing.VersionItem);
+  // A pairing that knows how its sheet writes dates brings that along; one
+  // that does not leaves the user's choice.
+  if (pairing.DateOrder != TDateOrder::None) {
+    FPairs.SetDateOrder(pairing.DateOrder);
+    FView.ShowDateOrder(pairing.DateOrder);
+  }
   const std::vector<std::u16string> lines = PairSaved(pairing);
   FView.ShowMessage(kMsgPairsLoaded, JoinedLines(lines));
 }

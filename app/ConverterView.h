@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CellDate.h"
 #include "app/RowProblem.h"
 
 #include "app/WorkbookImport.h"
@@ -120,6 +121,9 @@ class TConverterView {
   // A modal question with Yes and No buttons: true for Yes.
   virtual bool AskYesNo(std::u16string_view question) = 0;
 
+  // The date order a loaded pairing chose, to show in the window's choice
+  // of it.
+  virtual void ShowDateOrder(TDateOrder order) { (void)order; }
   // The header row chosen, among the grid rows 1 to `lastRow` (0: no
   // sheet open, nothing to choose).
   virtual void ShowHeaderRow(int32_t row, int32_t lastRow) = 0;

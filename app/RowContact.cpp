@@ -81,15 +81,27 @@ struct TRowPhoto {
   std::u16string Problem;  // why the row has no photo, when it names one
 };
 
-// The row's photo: the JPEG or PNG picture anchored in the Photo column's
-// cell of the row; else, when the pairs allow photo files, the image file
-// the cell names below the workbook's folder. `headOnly`: only enough of
-// a file is read to tell its kind (the reports' pass).
+// The picture that is the row's photo: the one anchored in the Photo
+// column's cell; else, when that cell is blank, the leftmost one anchored
+// anywhere in the row (a sheet often has its photos in a column of their
+// own, beside an empty or differently placed Photo column). nullptr when
+// there is none.
+const TCellPicture* RowPicture(const TCellGrid& grid, int32_t row, int32_t photoColumn) {
+  if (const TCellPicture* picture = grid.CellPicture(photoColumn, row)) return picture;
+  if (!IsBlankText(grid.Cells(photoColumn, row))) return nullptr;
+  int32_t anchor = 0;
+  return grid.FirstRowPicture(row, anchor);
+}
+
+// The row's photo: the JPEG or PNG picture RowPicture finds; else, when
+// the pairs allow photo files, the image file the Photo cell names below
+// the workbook's folder. `headOnly`: only enough of a file is read to tell
+// its kind (the reports' pass).
 TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs,
                        bool headOnly) {
   TRowPhoto out;
   const int32_t col = ColumnNumber(entry.Column);
-  if (const TCellPicture* picture = grid.CellPicture(col, row)) {
+  if (const TCellPicture* picture = RowPicture(grid, row, col)) {
     const std::string_view bytes(reinterpret_cast<const char*>(picture->Bytes.data()), picture->Bytes.size());
     const TImageKind kind = EmbeddableKind(bytes);
     if (bytes.size() > kMaxPhotoBytes) {
@@ -122,11 +134,11 @@ TRowPhoto ReadRowPhoto(const TCellGrid& grid, int32_t row, const TFieldPair& ent
   return out;
 }
 
-// Whether the Photo pair gives the row something: a picture in its cell,
+// Whether the Photo pair gives the row something: a picture of the row,
 // or, photo files allowed, a name.
 bool PhotoHasData(const TCellGrid& grid, int32_t row, const TFieldPair& entry, const TFieldPairs& pairs) {
   const int32_t col = ColumnNumber(entry.Column);
-  if (grid.CellPicture(col, row) != nullptr) return true;
+  if (RowPicture(grid, row, col) != nullptr) return true;
   return !pairs.PhotoFolder().empty() && !IsBlankText(grid.Cells(col, row));
 }
 

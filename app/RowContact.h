@@ -19,8 +19,9 @@ class TPhoneChecker;
 // Whether the row would give a contact anything: some paired cell that
 // changes the contact holds more than blanks. A "City" or "Zip Code" cell
 // counts only when an "Address" pair exists, since only an address takes
-// them. A Photo cell counts when a picture is anchored in it, or when it
-// names something and photo files are allowed. Rows failing this (spacing
+// them. A Photo cell counts when a picture is anchored in it (or, the cell
+// blank, anywhere in the row), or when it names something and photo files
+// are allowed. Rows failing this (spacing
 // rows, the formatted but empty rows at a sheet's end) become no contact.
 bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs);
 
@@ -39,8 +40,9 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 // them, in the pairs' date order. A phone, e-mail or address pair with a
 // type column takes each item's type from the words of its cell there
 // (app/TypeWords.h). The photo is the JPEG or PNG picture anchored in the
-// Photo cell, else, when the pairs name a photo folder, the image file the
-// cell names below it. A cell that gives no date, or no photo, is named in
+// Photo cell (or, that cell blank, the leftmost picture anchored in the
+// row), else, when the pairs name a photo folder, the image file the cell
+// names below it. A cell that gives no date, or no photo, is named in
 // `reports`, when given, one line each (LeftOutLine).
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact, std::vector<std::u16string>* reports = nullptr);

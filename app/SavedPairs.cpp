@@ -241,6 +241,11 @@ TSavedPairing ParseSavedPairing(std::string_view text) {
   }
   if (const auto it = root.find("headerRow"); it != root.end())
     pairing.HeaderRow = Whole(*it, "its \"headerRow\"", 1, kMaxSheetRows);
+  if (const auto it = root.find("dateOrder"); it != root.end()) {
+    const std::optional<TDateOrder> order = it->is_string() ? DateOrderOfName(it->get<std::string>()) : std::nullopt;
+    if (!order) Refuse("its \"dateOrder\" " + it->dump() + " is not \"DMY\", \"MDY\" or \"YMD\"");
+    pairing.DateOrder = *order;
+  }
   const auto pairs = root.find("pairs");
   if (pairs == root.end() || !pairs->is_array()) Refuse("it is not a pairing: it has no list of \"pairs\"");
   if (pairs->size() > static_cast<size_t>(kMaxSheetColumns)) {
@@ -252,11 +257,26 @@ TSavedPairing ParseSavedPairing(std::string_view text) {
   return pairing;
 }
 
+namespace {
+
+// The "dateOrder" member, after a comma; nothing when the order is not known.
+std::string DateOrderText(TDateOrder order) {
+  switch (order) {
+    case TDateOrder::DMY: return ", \"dateOrder\": \"DMY\"";
+    case TDateOrder::MDY: return ", \"dateOrder\": \"MDY\"";
+    case TDateOrder::YMD: return ", \"dateOrder\": \"YMD\"";
+    case TDateOrder::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string SavedPairingText(const TSavedPairing& pairing) {
   const int item = pairing.VersionItem >= 0 && pairing.VersionItem < 3 ? pairing.VersionItem : 1;
   std::string out = "{\"format\": " + std::to_string(kSavedPairingFormat) + ", \"version\": \"" +
                     kVersions[item] + "\", \"headerRow\": " + std::to_string(pairing.HeaderRow) +
-                    ", \"pairs\": [";
+                    DateOrderText(pairing.DateOrder) + ", \"pairs\": [";
   for (size_t i = 0; i < pairing.Pairs.size(); ++i) {
     const TSavedPair& pair = pairing.Pairs[i];
     json line = json::object();
@@ -304,6 +324,7 @@ TSavedPairing PairingOf(const TFieldPairs& pairs, const TCellGrid& grid, int ver
   TSavedPairing pairing;
   pairing.VersionItem = versionItem;
   pairing.HeaderRow = pairs.HeaderRow();
+  pairing.DateOrder = pairs.DateOrder();
   for (int32_t i = 0; i < pairs.Count(); ++i) {
     const TFieldPair& entry = pairs[i];
     const TCatalogueField* field = entry.Free() ? nullptr : FindFieldByLabel(entry.Field);

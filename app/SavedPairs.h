@@ -4,7 +4,7 @@
 // header text. The window's "Save pairs..." and "Load pairs..." and
 // `xls2vcf convert --save-pairs/--pairs` read and write the same JSON:
 //
-//   {"format": 1, "version": "3.0", "headerRow": 1,
+//   {"format": 1, "version": "3.0", "headerRow": 1, "dateOrder": "DMY",
 //    "pairs": [{"id": "work_phone", "field": "Work Phone",
 //               "column": 3, "header": "Business Phone"}, ...]}
 //
@@ -13,7 +13,8 @@
 // "column", or both. A pair may also carry "typeColumn" (a number) and
 // "typeHeader" (a text): the column holding each row's kind of phone,
 // e-mail or address ("Mobile", "Work"), found in the sheet as the pair's
-// own column is. Other keys are ignored, so that a later format may add
+// own column is. "dateOrder" (DMY, MDY or YMD; absent: not known) is how
+// the sheet's dates in numbers only are read. Other keys are ignored, so that a later format may add
 // some.
 //
 // The file is someone else's until proven otherwise: it is read up to
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CellDate.h"
 #include "app/FieldCatalogue.h"
 #include "gridio/CellGrid.h"
 
@@ -53,6 +55,7 @@ struct TSavedPair {
 struct TSavedPairing {
   int VersionItem = 1;  // VT's item: 0 "2.1", 1 "3.0", 2 "4.0"
   int32_t HeaderRow = 1;
+  TDateOrder DateOrder = TDateOrder::None;
   std::vector<TSavedPair> Pairs;
 };
 

@@ -140,7 +140,11 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   exportSettings.PhoneRegion = options.phoneRegion;
   exportSettings.Strict = options.strict;
   converter.SetExportSettings(exportSettings);
-  if (!options.dateOrder.empty()) converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
+  if (!options.dateOrder.empty()) {
+    converter.SetDateOrder(*DateOrderOfName(options.dateOrder));
+  } else if (saved) {
+    converter.SetDateOrder(saved->DateOrder);
+  }
   if (options.photoFiles) converter.SetPhotoFolder(BookFolder(options.book));
   std::u16string cause;
   std::u16string message;
@@ -215,7 +219,8 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   convert
       ->add_option("--date-order", options->dateOrder,
                    "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
-                   "DMY, MDY or YMD. Without it such a date is reported, not guessed")
+                   "DMY, MDY or YMD. Without it (and without a --pairs file that names one) such a date is "
+                   "reported, not guessed")
       ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
   convert->add_flag(
       "--auto", options->autoPair,
@@ -248,12 +253,13 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
   convert->add_option("--pairs", options->pairsFile,
                       "A pairing saved with --save-pairs (or the window's \"Save pairs...\"): each pair "
                       "is made where its header is found in the sheet, else it is left and said so. The "
-                      "file's version and header row are used unless --vcard or --header-row is given; "
+                      "file's version, header row and date order are used unless --vcard, --header-row or "
+                      "--date-order is given; "
                       "--pair wins over a saved pair of the same column or value, and --auto pairs what "
                       "is left");
   convert->add_option("--save-pairs", options->savePairsFile,
                       "Save the pairs made (by --pair, --pairs and --auto) to this JSON file, with the "
-                      "version and header row, once the vCard file is written");
+                      "version, header row and date order, once the vCard file is written");
   convert
       ->add_option("--phone-region", options->phoneRegion,
                    "CC: the country (ISO 3166 code: FR, DE, GB...) the sheet's national phone numbers belong "

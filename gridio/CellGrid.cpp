@@ -428,6 +428,14 @@ const TCellPicture* TCellGrid::CellPicture(int32_t col, int32_t row) const {
   return it == FPictures.end() ? nullptr : &it->second;
 }
 
+const TCellPicture* TCellGrid::FirstRowPicture(int32_t row, int32_t& col) const {
+  if (FPictures.empty() || row < 0) return nullptr;
+  const auto it = FPictures.lower_bound(CellKey(0, row));
+  if (it == FPictures.end() || RowOfKey(it->first) != row) return nullptr;
+  col = ColOfKey(it->first);
+  return &it->second;
+}
+
 // --- Row selection ---------------------------------------------------------------
 
 void TCellGrid::SelectRows(int32_t row, int32_t count) {

@@ -327,6 +327,9 @@ class TCellGrid : public TFreeNotifier {
   void RemoveCellPicture(int32_t col, int32_t row);
   // The cell's picture, nullptr when it has none.
   const TCellPicture* CellPicture(int32_t col, int32_t row) const;
+  // The picture anchored leftmost in the row, with its column in `col`;
+  // nullptr when no cell of the row has one.
+  const TCellPicture* FirstRowPicture(int32_t row, int32_t& col) const;
 
   // --- Row selection ---------------------------------------------------------
   // Selects rows row..row + count - 1, cut back to the table, in place of
@@ -400,7 +403,8 @@ class TCellGrid : public TFreeNotifier {
   std::unordered_map<TCellKey, TCellStyle> FCellStyles;
   std::unordered_map<int32_t, TRowStyle> FRowStyles;
   std::unordered_map<TCellKey, std::u16string> FComments;
-  std::unordered_map<TCellKey, TCellPicture> FPictures;
+  // Ordered by row, then column: a row's pictures are found together.
+  std::map<TCellKey, TCellPicture> FPictures;
   std::vector<TOutlineNode> FOutlineNodes;
 
   int32_t FSelectedRow = 0;

@@ -490,6 +490,12 @@ void TForm1::ShowTextReading(const std::optional<TTextReading>& reading) {
                              : QStringLiteral("Delimiter between the fields, as chosen"));
 }
 
+void TForm1::ShowDateOrder(TDateOrder order) {
+  // The items are in the enumeration's order: Unknown, DMY, MDY, YMD.
+  const QSignalBlocker quiet(FDateOrder);
+  FDateOrder->setCurrentIndex(static_cast<int>(order));
+}
+
 void TForm1::ShowHeaderRow(int32_t row, int32_t lastRow) {
   const QSignalBlocker quiet(FHeaderRow);
   FHeaderRow->setRange(1, std::max(1, lastRow));

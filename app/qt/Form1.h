@@ -99,6 +99,7 @@ class TForm1 : public QWidget, private TConverterView {
   // Kept for the next message, the one saying the file was saved.
   void ShowExportReports(const std::vector<std::u16string>& reports) override { FReports = reports; }
   void ShowHeaderRow(int32_t row, int32_t lastRow) override;
+  void ShowDateOrder(TDateOrder order) override;
   std::string PairsFileToSave() override;
   std::string PairsFileToLoad() override;
   // Kept with Qt's settings store, under the application's name.

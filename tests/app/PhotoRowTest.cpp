@@ -1,4 +1,5 @@
-// A row's photo: the JPEG or PNG picture anchored in its Photo cell, or,
+// A row's photo: the JPEG or PNG picture anchored in its Photo cell (or,
+// that cell blank, elsewhere in the row), or,
 // when the user allows it, the image file that cell names below the
 // workbook's folder. Whatever else the cell holds is reported and the
 // contact written without a photo.
@@ -39,7 +40,8 @@ class PhotoRowTest : public test::TempFolder {
     std::ofstream(FDir / "book/photos/bob.jpg", std::ios::binary) << kJpeg;
     std::ofstream(FDir / "book/photos/gif.gif", std::ios::binary) << "GIF89a" + std::string(60, 'g');
     std::ofstream(FDir / "secret.jpg", std::ios::binary) << kJpeg;
-    FGrid.SetColCount(3);
+    // A name, the Photo column, and one more for pictures beside it.
+    FGrid.SetColCount(4);
     FGrid.SetRowCount(8);
     FPairs.Add(u"Given Name", u"1");
     FPairs.Add(u"Photo", u"2");
@@ -72,6 +74,41 @@ TEST_F(PhotoRowTest, AJpegOrPngPictureInThePhotoCellIsThePhoto) {
   FGrid.SetCells(1, 3, u"");
   EXPECT_TRUE(RowHasContactData(FGrid, 3, FPairs));
   EXPECT_TRUE(RowReports(FGrid, FPairs).empty());
+}
+
+// Sheets often keep their photos in a column of their own: with the Photo
+// cell blank, the leftmost picture anchored in the row is the photo; a
+// picture in the Photo cell wins, a Photo cell naming a file is read as a
+// name, and no row lends its picture to another.
+TEST_F(PhotoRowTest, APictureElsewhereInTheRowIsThePhotoWhenThePhotoCellIsBlank) {
+  Row(2, u"");
+  FGrid.SetCellPicture(3, 2, Picture(kJpeg, pkJpeg));
+  Row(3, u"");
+  FGrid.SetCellPicture(1, 3, Picture(kJpeg, pkJpeg));
+  FGrid.SetCellPicture(2, 3, Picture(kPng, pkPng));
+  Row(4, u"photos/ann.png");
+  FGrid.SetCellPicture(3, 4, Picture(kJpeg, pkJpeg));
+  Row(5, u"");
+  Row(6, u"");
+  FGrid.SetCellPicture(1, 6, Picture("BM" + std::string(60, 'b'), pkBitmap));
+  FGrid.SetCellPicture(3, 6, Picture(kJpeg, pkJpeg));
+
+  EXPECT_EQ(Fill(2)->Photo().Kind(), ikJPEG);
+  EXPECT_EQ(Fill(3)->Photo().Kind(), ikPNG);
+  EXPECT_TRUE(Fill(4)->Photo().Empty());
+  EXPECT_TRUE(Fill(5)->Photo().Empty());
+  // The leftmost one is taken even when it cannot be carried: which
+  // picture is the photo does not depend on its kind.
+  EXPECT_TRUE(Fill(6)->Photo().Empty());
+  // A picture alone makes the row a contact, wherever in the row it is.
+  FGrid.SetCells(1, 2, u"");
+  EXPECT_TRUE(RowHasContactData(FGrid, 2, FPairs));
+  FGrid.SetCells(1, 5, u"");
+  EXPECT_FALSE(RowHasContactData(FGrid, 5, FPairs));
+  const std::vector<std::u16string> reports = RowReports(FGrid, FPairs);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].find(u"Row 4, column 2 (Photo)"), std::u16string::npos);
+  EXPECT_NE(reports[1].find(u"Row 6, column 2 (Photo): a bitmap picture"), std::u16string::npos);
 }
 
 TEST_F(PhotoRowTest, OtherPicturesAreReportedNotCarried) {

@@ -65,6 +65,14 @@ TEST(SavedPairingTest, ReadsTheShapeItWrites) {
     EXPECT_EQ(again.Pairs[i].Header, read.Pairs[i].Header);
     EXPECT_EQ(again.Pairs[i].TypeColumn, read.Pairs[i].TypeColumn);
   }
+  // The date order is written only when known, and read back.
+  EXPECT_EQ(read.DateOrder, TDateOrder::None);
+  TSavedPairing dated = read;
+  dated.DateOrder = TDateOrder::MDY;
+  const std::string datedText = SavedPairingText(dated);
+  EXPECT_EQ(datedText.substr(0, datedText.find('\n')),
+            R"({"format": 1, "version": "4.0", "headerRow": 3, "dateOrder": "MDY", "pairs": [)");
+  EXPECT_EQ(ParseSavedPairing(datedText).DateOrder, TDateOrder::MDY);
   // Headers of any script, quotes and line breaks survive.
   TSavedPairing odd;
   odd.Pairs.push_back({FindFieldById("note"), 2, u"Bemerkung \"1\"\r\n\u00e9\u4e2d"});
@@ -90,6 +98,8 @@ TEST(SavedPairingTest, RefusesWhatIsNoPairingWithAMessageSayingWhere) {
       {R"({"format": 1, "headerRow": -4, "pairs": []})", "is -4, not between"},
       {R"({"format": 1, "headerRow": 2.5, "pairs": []})", "\"headerRow\" is not a whole number"},
       {R"({"format": 1, "headerRow": 18446744073709551615, "pairs": []})", "not between 1 and 1048576"},
+      {R"({"format": 1, "dateOrder": "DDMMYY", "pairs": []})", "\"dateOrder\" \"DDMMYY\" is not \"DMY\""},
+      {R"({"format": 1, "dateOrder": 1, "pairs": []})", "\"dateOrder\" 1 is not"},
       {Pairs("3"), "pair 1 is not an object"},
       {Pairs(R"({"column": 1})"), "pair 1 names no field"},
       {Pairs(R"({"id": "shoe_size", "column": 1})"), "pair 1: no field has the id \"shoe_size\""},
@@ -241,6 +251,7 @@ TEST(MatchSavedPairingTest, ASheetFitsWhenEverySavedHeaderIsThereAsSaved) {
 TEST(MatchSavedPairingTest, PairingOfPairsNamesEachColumnByNumberAndHeader) {
   TFieldPairs pairs(11);
   pairs.SetHeaderRow(2);
+  pairs.SetDateOrder(TDateOrder::DMY);
   pairs.Add(u"Work Phone", u"2");
   pairs.Add(u"LastName", u"1");
   const auto owned = Headed({u"Name", u"Tel"}, 2);
@@ -248,6 +259,7 @@ TEST(MatchSavedPairingTest, PairingOfPairsNamesEachColumnByNumberAndHeader) {
   const TSavedPairing pairing = PairingOf(pairs, grid, 2);
   EXPECT_EQ(pairing.HeaderRow, 2);
   EXPECT_EQ(pairing.VersionItem, 2);
+  EXPECT_EQ(pairing.DateOrder, TDateOrder::DMY);
   ASSERT_EQ(pairing.Pairs.size(), 2u);
   EXPECT_EQ(pairing.Pairs[0].Field->Id, "work_phone");
   EXPECT_EQ(pairing.Pairs[0].Header, u"Tel");

@@ -144,6 +144,31 @@ TEST_F(SavedPairsCommandTest, SavedPairsPairASheetWhoseColumnsMoved) {
   EXPECT_NE(card.find("NOTE:tea\r\n"), std::string::npos) << card;
 }
 
+// The date order chosen for a sheet goes with its pairing: next month's
+// sheet reads "03/05/1975" as it was read then, unless told otherwise.
+TEST_F(SavedPairsCommandTest, TheDateOrderIsSavedAndUsedAgain) {
+  const std::string book = File("born.csv", "First Name,Birthday\nAnn,03/05/1975\n");
+  const std::string pairs = Path("pairs.json");
+  TCliOutcome run = Convert(book, {"--auto", "--date-order", "dmy", "--save-pairs", pairs});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(test::Slurp(pairs).find("\"headerRow\": 1, \"dateOrder\": \"DMY\", \"pairs\""), std::string::npos)
+      << test::Slurp(pairs);
+
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Birthday;
+  };
+  const TCase cases[] = {
+      {{"--pairs", pairs}, "BDAY:19750503\r\n"},
+      {{"--pairs", pairs, "--date-order", "MDY"}, "BDAY:19750305\r\n"},
+  };
+  for (const TCase& c : cases) {
+    run = Convert(book, c.Args);
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_NE(test::Slurp(Path("out.vcf")).find(c.Birthday), std::string::npos) << c.Args.size();
+  }
+}
+
 TEST_F(SavedPairsCommandTest, APairingThatCannotBeReadStopsTheRunAndSaysWhy) {
   const std::string book = File("titled.csv", kTitled);
   struct TCase {
