@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,9 +48,10 @@ struct TEncodedBlock {
   };
   std::string Bytes;
   std::vector<TRowBytes> Rows;
-  // What the chunk's rows leave out (dates that could not be read), in
-  // row order, when the export is asked for it.
-  std::vector<std::u16string> Reports;
+  // The problems of the chunk's rows and their e-mails and phones, in row
+  // order, when the export is asked for them.
+  std::vector<TRowProblem> Problems;
+  std::vector<TDuplicateKey> Keys;
 };
 
 // Encodes blocks of rows; one per thread. It only reads the grid.
@@ -56,26 +59,30 @@ class TBlockEncoder {
  public:
   // `revision`: the REV of every contact, the time the export began (the
   // clock is read once, not once per contact).
-  // `reports`: whether the rows' reports are gathered.
+  // `problems`: whether the rows' problems are gathered; `settings`: the
+  // phone region and the target the rows are checked for.
   // `uidColumn`: the column of the rows' keys, 0 for none. `target`: the
   // address book the contacts are made for; `csv`: written as records of
   // Outlook's CSV file.
   TBlockEncoder(const TvCard& card, const TFieldPairs& pairs, const TvCardVersion* version,
-                TDateTime revision, bool reports, int32_t uidColumn, TExportTarget target, bool csv)
+                TDateTime revision, bool problems, int32_t uidColumn, TExportTarget target, bool csv,
+                const TExportSettings& settings)
       : FCard(card),
         FPairs(pairs),
         FVersion(version),
         FRevision(revision),
-        FReports(reports),
+        FProblems(problems),
         FTarget(target),
         FCsv(csv),
         FUids(pairs, 0, uidColumn),
+        FChecker(pairs, settings),
         FEncoder(TargetDialect(target)) {}
 
   void Encode(const TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block) {
     block.Bytes.clear();
     block.Rows.clear();
-    block.Reports.clear();
+    block.Problems.clear();
+    block.Keys.clear();
     for (int32_t row = first; row < end; ++row) {
       if (!RowHasContactData(grid, row, FPairs)) continue;
       // A contact of its own for each row: nothing of one row can reach
@@ -84,7 +91,11 @@ class TBlockEncoder {
       if (FVersion != nullptr) contact.SetvCardVersion(*FVersion);
       contact.SetUpdated(FRevision);
       const TUuid plain = FUids.Plain(grid, row);
-      FillContactFromRow(grid, row, FPairs, contact, FReports ? &block.Reports : nullptr);
+      // The UID is made of the cells as the sheet shows them, before any
+      // phone is rewritten.
+      FillContactFromRow(grid, row, FPairs, contact,
+                         TRowFill{&FChecker.Phones(), FProblems ? &block.Problems : nullptr});
+      if (FProblems) FChecker.Check(grid, row, contact, block.Problems, block.Keys);
       ShapeContactForTarget(FTarget, contact);
       if (FCsv) {
         const size_t start = block.Bytes.size();
@@ -121,21 +132,47 @@ class TBlockEncoder {
   const TFieldPairs& FPairs;
   const TvCardVersion* FVersion;
   const TDateTime FRevision;
-  const bool FReports;
+  const bool FProblems;
   const TExportTarget FTarget;
   const bool FCsv;
   TContactUids FUids;
+  TRowChecker FChecker;  // its phone checker serves this thread alone
   TvContactEncoder FEncoder;
+};
+
+// What the writing thread adds to the rows' problems: the rows that repeat
+// earlier ones, found in row order.
+struct TFindingsInOrder {
+  TExportFindings& Findings;
+  TDuplicateFinder Duplicates;
+
+  // The problems of the block's row `row` (given the plain UID), then its
+  // duplicates, put in column order; `problem` and `key` move past them.
+  void AddRow(const TCellGrid& grid, int32_t row, const TUuid& plain, TEncodedBlock& block, size_t& problem,
+              size_t& key) {
+    std::vector<TRowProblem>& all = Findings.Problems;
+    const size_t start = all.size();
+    for (; problem < block.Problems.size() && block.Problems[problem].Row == row; ++problem)
+      all.push_back(std::move(block.Problems[problem]));
+    const size_t firstKey = key;
+    while (key < block.Keys.size() && block.Keys[key].Row == row) ++key;
+    const size_t found = all.size();
+    Duplicates.Add(grid, row, plain, std::span(block.Keys).subspan(firstKey, key - firstKey), all);
+    if (all.size() != found)
+      std::stable_sort(all.begin() + static_cast<ptrdiff_t>(start), all.end(),
+                       [](const TRowProblem& a, const TRowProblem& b) { return a.Column < b.Column; });
+  }
 };
 
 // On the calling thread, in row order: each row of the block selected, the
 // UIDs of repeated rows made and written over the plain ones, each contact
-// handed to `out`, progress told; then the block's reports added to
-// `reports`.
+// handed to `out`, the rows' problems added to `findings`, progress told.
 void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& block, TContactUids& uids,
                 TContactSink& out, const TExportProgress& progress, int total, int32_t firstRow,
-                std::vector<std::u16string>* reports) {
+                TFindingsInOrder* findings) {
   auto next = block.Rows.begin();
+  size_t problem = 0;
+  size_t key = 0;
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
     if (next != block.Rows.end() && next->Row == r) {
@@ -146,15 +183,14 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
         block.Bytes.replace(next->UidAt, text.size(), text);
       }
       const std::string_view bytes(block.Bytes.data() + next->Start, next->End - next->Start);
+      if (findings) findings->AddRow(grid, r, next->Plain, block, problem, key);
       out.Add(r, bytes, next->Name, card ? TContactUids::IdText(uuid, next->Version) : std::u16string());
       ++next;
     }
     if (progress) progress(r - firstRow + 1, total);
   }
   out.ChunkEnd();
-  if (reports) {
-    for (std::u16string& report : block.Reports) reports->push_back(std::move(report));
-  }
+  if (findings) findings->Findings.Contacts += static_cast<int32_t>(block.Rows.size());
 }
 
 // One file's writer as a sink: the bytes alone.
@@ -325,15 +361,37 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& c
   TCellGridUpdate update(grid);
   const TCellGrid& rows = grid;
   const TDateTime revision = NowUtc();
-  const bool reports = options.Reports != nullptr;
-  TBlockEncoder ours(card, pairs, options.Version, revision, reports, options.UidColumn, options.Target,
-                     options.OutlookCsv);
-  TBlockEncoder helpers(card, pairs, options.Version, revision, reports, options.UidColumn, options.Target,
-                        options.OutlookCsv);
+  // The rows' problems are gathered when the caller asks for them, or for
+  // the dates and photos the contacts leave out (Reports), which are some
+  // of them.
+  TExportFindings asked;
+  TExportFindings* findings = options.Findings ? options.Findings : options.Reports ? &asked : nullptr;
+  const size_t problemsBefore = findings ? findings->Problems.size() : 0;
+  const int32_t contactsBefore = findings ? findings->Contacts : 0;
+  TExportSettings checked;
+  checked.Target = options.Target;
+  checked.PhoneRegion = options.PhoneRegion;
+  checked.UidColumn = options.UidColumn;
+  const bool problems = findings != nullptr;
+  TBlockEncoder ours(card, pairs, options.Version, revision, problems, options.UidColumn, options.Target,
+                     options.OutlookCsv, checked);
+  TBlockEncoder helpers(card, pairs, options.Version, revision, problems, options.UidColumn, options.Target,
+                        options.OutlookCsv, checked);
+  std::optional<TFindingsInOrder> inOrder;
+  if (findings) inOrder.emplace(TFindingsInOrder{*findings, {}});
   TChunkPipeline chunks(rows, firstRow, rowCount, ours, helpers);
   chunks.Run([&](int32_t first, int32_t end, TEncodedBlock& block) {
-    WriteBlock(grid, first, end, block, uids, out, options.Progress, total, firstRow, options.Reports);
+    WriteBlock(grid, first, end, block, uids, out, options.Progress, total, firstRow, inOrder ? &*inOrder : nullptr);
   });
+  if (!findings) return;
+  findings->Skipped += total - (findings->Contacts - contactsBefore);
+  if (options.Reports) {
+    for (size_t i = problemsBefore; i < findings->Problems.size(); ++i) {
+      const TRowProblem& problem = findings->Problems[i];
+      if (problem.Kind == TRowProblemKind::Date || problem.Kind == TRowProblemKind::Photo)
+        options.Reports->push_back(LeftOutLine(problem));
+    }
+  }
 }
 
 void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
@@ -344,6 +402,7 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   options.Progress = progress;
   options.Reports = reports;
   options.Target = settings.Target;
+  options.PhoneRegion = settings.PhoneRegion;
   options.OutlookCsv = WritesOutlookCsv(settings);
   if (options.OutlookCsv) {
     std::string header;
@@ -356,14 +415,22 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
 
 TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
                                        const std::string& path, const TExportSettings& settings,
-                                       TRowExportOptions options) {
+                                       TRowExportOptions options, const std::function<bool()>& mayPlace) {
   options.UidColumn = settings.UidColumn;
   options.Target = settings.Target;
+  options.PhoneRegion = settings.PhoneRegion;
   if (WritesOutlookCsv(settings)) {
     if (const std::string problem = ExportTargetLayoutProblem(settings); !problem.empty())
       throw std::invalid_argument(problem);
     TvCardFileWriter out(card, path);
-    WriteRowContacts(grid, pairs, options.Version, out, options.Progress, options.Reports, settings);
+    TRowExportOptions csv = options;
+    csv.OutlookCsv = true;
+    std::string header;
+    AppendOutlookCsvHeader(header);
+    out.WriteBytes(header);
+    TFileWriterSink sink(out);
+    WriteRowContacts(grid, pairs, card, csv, sink);
+    if (mayPlace && !mayPlace()) return {};
     out.Commit();
     TContactFilesResult result;
     result.Files.push_back({path, {}});
@@ -374,6 +441,7 @@ TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs
   files.SetCheck(&check);
   TCheckedFilesSink sink(files, check);
   WriteRowContacts(grid, pairs, card, options, sink);
+  if (mayPlace && !mayPlace()) return {};
   return files.Finish();
 }
 
@@ -381,6 +449,7 @@ void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& ca
                      const TExportSettings& settings, TRowExportOptions options, const TContactBytesSink& sink) {
   options.UidColumn = settings.UidColumn;
   options.Target = settings.Target;
+  options.PhoneRegion = settings.PhoneRegion;
   options.OutlookCsv = false;
   TBytesSink bytes(sink);
   WriteRowContacts(grid, pairs, card, options, bytes);

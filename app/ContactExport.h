@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ExportProblems.h"
 #include "app/ExportSettings.h"
 #include "app/FieldPairs.h"
 #include "gridio/CellGrid.h"
@@ -57,6 +58,14 @@ struct TRowExportOptions {
   // Each contact as a record of Outlook's CSV file, not a card: it then
   // has no UID (the sink is given an empty one).
   bool OutlookCsv = false;
+  // The region of the sheet's national phone numbers (ExportSettings.h);
+  // every phone is written as a TPhoneChecker of it writes it.
+  std::string PhoneRegion = {};
+  // When given, receives the rows' problems in row order (found in the
+  // same pass: app/ExportProblems.h), how many contacts the rows gave and
+  // how many data rows were skipped as empty; its Written is the caller's
+  // to set once the files are in place.
+  TExportFindings* Findings = nullptr;
 };
 
 // Whether some data row (the grid rows after the pairs' header row, up to
@@ -83,9 +92,13 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& c
 // UidColumn and Target are the settings'. For Outlook's CSV file (one file
 // only: ExportTargetLayoutProblem refuses the others) the header comes
 // first, and the file is not read back: it holds no vCards.
+// `mayPlace`, when given, is asked once every contact is made and before
+// one file takes its place (with several, files go in place as the export
+// goes: ask before it); false leaves every old file as it was and returns
+// no file.
 TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
                                        const std::string& path, const TExportSettings& settings,
-                                       TRowExportOptions options);
+                                       TRowExportOptions options, const std::function<bool()>& mayPlace = {});
 
 // WriteRowContacts into one file's writer, in `version` (none: the
 // contact's default), without a key column, for `settings`' target (for
@@ -105,5 +118,6 @@ using TContactBytesSink = std::function<void(std::string_view bytes)>;
 // column; `card` gives the PRODID. Always vCards: Outlook's CSV is a file.
 void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
                      const TExportSettings& settings, TRowExportOptions options, const TContactBytesSink& sink);
+
 
 }  // namespace tabulon

@@ -592,22 +592,53 @@ void TConverter::SaveContacts() {
       VersionOfItem(FView.VT().ItemIndex(), chosen) ? std::optional(chosen) : std::nullopt);
   FExportReports.clear();
   FExportNotes.clear();
+  FExportFindings = {};
   if (FReadPhotoFiles) FPairs.SetPhotoFolder(WorkbookFolder(FBookName));
   std::vector<std::u16string> reports;
+  TExportFindings findings;
   TRowExportOptions options;
   options.Version = version ? &*version : nullptr;
   options.Progress = FOnExportProgress;
   options.Reports = FCatalogueFields ? &reports : nullptr;
+  options.Findings = &findings;
+  // Once the rows' problems are known, and before any file takes the
+  // place of an old one: Strict stops the export, else the user decides.
+  bool stopped = false;
+  const auto mayGoOn = [this, &stopped](const TExportFindings& found) {
+    if (found.Problems.empty()) return true;
+    if (FExportSettings.Strict) {
+      FView.ShowMessage(kMsgProblemsFound, ProblemLines(found.Problems));
+      stopped = true;
+    } else if (!FView.ConfirmProblems(found.Problems)) {
+      stopped = true;
+    }
+    return !stopped;
+  };
   if (FContactSink) {
     HandRowContacts(FXlsGrid, FPairs, FvCard1, FExportSettings, options, FContactSink);
-    FExportReports = std::move(reports);
   } else {
+    if (!single && (FExportSettings.Strict || FView.AsksAboutProblems())) {
+      // Files of a folder go in place as the export goes: their problems
+      // are found in a pass of their own before.
+      TExportFindings early = FindExportProblems(FXlsGrid, FPairs, FExportSettings);
+      if (!mayGoOn(early)) {
+        FExportFindings = std::move(early);
+        return;
+      }
+    }
     const TContactFilesResult written =
-        ExportContactFiles(FXlsGrid, FPairs, FvCard1, fileName, FExportSettings, options);
-    FExportReports = std::move(reports);
+        ExportContactFiles(FXlsGrid, FPairs, FvCard1, fileName, FExportSettings, options,
+                           single ? std::function<bool()>([&] { return mayGoOn(findings); }) : nullptr);
+    if (stopped) {
+      FExportFindings = std::move(findings);
+      return;
+    }
     FExportNotes = FilesNotes(written);
     if (single) FOwnFiles.insert(FileKey(fileName));
   }
+  findings.Written = findings.Contacts;
+  FExportFindings = std::move(findings);
+  FExportReports = std::move(reports);
   RememberPairing();
   // What the file leaves out (dates and photos that could not be read),
   // and what became of the files of a folder, go with the message that it

@@ -150,6 +150,10 @@ class TConverter {
   // that could not be read or saved. The view is given them after the
   // reports.
   const std::vector<std::u16string>& ExportNotes() const { return FExportNotes; }
+  // What the last export that ran its pass found: every row's problems,
+  // the contacts written (none when a problem stopped it, Strict, or the
+  // user cancelled) and the rows skipped as empty.
+  const TExportFindings& ExportFindings() const { return FExportFindings; }
 
   TCellGrid& XlsGrid() { return FXlsGrid; }
   TWorkbookImport& XlsIO() { return FXlsIO; }
@@ -249,6 +253,7 @@ class TConverter {
   bool FReadPhotoFiles = false;
   std::vector<std::u16string> FExportReports;
   std::vector<std::u16string> FExportNotes;
+  TExportFindings FExportFindings;
   TExportSettings FExportSettings;
   TContactBytesSink FContactSink;
   // The files written or agreed to be replaced for the workbook now open.

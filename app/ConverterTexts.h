@@ -14,6 +14,8 @@ inline constexpr std::u16string_view kMsgNoFieldsAdded = u"No fields added : Not
 inline constexpr std::u16string_view kMsgNoSaveFile = u"Invalide folder to save to.";
 inline constexpr std::u16string_view kMsgErrorWriting = u"Error writing file";
 inline constexpr std::u16string_view kMsgSaved = u"File successfully saved.";
+// A strict export that found problems in the rows: nothing is written.
+inline constexpr std::u16string_view kMsgProblemsFound = u"Problems found : nothing exported !";
 // The messages of the pairing helpers (header row, automatic and saved
 // pairings).
 inline constexpr std::u16string_view kMsgNoHeaderRow = u"The header row is not a row of the sheet.";

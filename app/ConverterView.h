@@ -118,6 +118,9 @@ class TConverterView {
     (void)problems;
     return true;
   }
+  // Whether ConfirmProblems asks anyone: an export into a folder then finds
+  // the rows' problems in a pass of its own before writing.
+  virtual bool AsksAboutProblems() const { return false; }
   // A modal question with Yes and No buttons: true for Yes.
   virtual bool AskYesNo(std::u16string_view question) = 0;
 

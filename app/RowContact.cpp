@@ -8,6 +8,7 @@
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/TypeWords.h"
+#include "phones/PhoneChecker.h"
 #include "platform/ContainedFile.h"
 #include "platform/LineBreaks.h"
 #include "platform/Printf.h"
@@ -165,13 +166,15 @@ TvAddress* AddAddress(const TCellGrid& grid, int32_t row, const TFieldPairs& pai
 
 // ---- the catalogue's fields beyond the eleven ----
 
-// "Row 3, column 10 (Birthday): ... ; no birthday written." (a photo's
-// likewise).
-std::u16string DateReport(int32_t row, const TFieldPair& entry, std::u16string_view problem) {
-  const std::u16string label(entry.Catalogued->Label);
-  return FromUtf8(Printf("Row %d, column %s (%s): ", row, ToUtf8(entry.Column).c_str(),
-                         ToUtf8(label).c_str())) +
-         std::u16string(problem) + u"; no " + AsciiLower(label) + u" written.";
+// A date or photo cell the contact goes without.
+TRowProblem LeftOut(const TCellGrid& grid, int32_t row, const TFieldPair& entry, std::u16string problem) {
+  const bool photo = entry.Catalogued->Fill == TFieldFill::Picture;
+  return {row,
+          ColumnNumber(entry.Column),
+          std::u16string(entry.Catalogued->Label),
+          ProblemText(CellOf(grid, row, entry)),
+          std::move(problem),
+          photo ? TRowProblemKind::Photo : TRowProblemKind::Date};
 }
 
 // The values of a list cell: Google's exports put several in one cell,
@@ -241,12 +244,19 @@ void ApplyPlace(TItem& item, const TTypeWords& type, void (TItem::*setPlace)(TvF
 
 // The window's phones and e-mail: an item per value of the cell, so that
 // a Google cell "a ::: b" gives two, as the catalogue's lists do.
-void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell, const TItemTypes& types) {
+// The number to write: as the checker writes it, when there is one.
+std::u16string CheckedNumber(std::u16string number, TPhoneChecker* phones) {
+  if (phones == nullptr) return number;
+  return phones->Check(number).Text;
+}
+
+void AddPhone(TvContact& contact, TvPhoneType type, std::u16string_view cell, const TItemTypes& types,
+              TPhoneChecker* phones) {
   size_t index = 0;
   for (std::u16string& number : ListValues(cell, false)) {
     TvPhone& phone = contact.PhoneNumbers().Add();
     phone.SetPhoneType(TvPhoneTypes{type});
-    phone.SetPhoneNumber(std::move(number));
+    phone.SetPhoneNumber(CheckedNumber(std::move(number), phones));
     ApplyType(phone, types.Of(index++));
   }
 }
@@ -286,14 +296,14 @@ void SetText(TvContact& contact, TFieldProperty property, std::u16string value) 
 }
 
 void AddListItems(TvContact& contact, const TCatalogueField& field, std::u16string_view cell,
-                  const TItemTypes& types) {
+                  const TItemTypes& types, TPhoneChecker* phones) {
   const bool categories = field.Property == TFieldProperty::Categories;
   size_t index = 0;
   for (std::u16string& value : ListValues(cell, categories)) {
     switch (field.Property) {
       case TFieldProperty::Phone: {
         TvPhone& phone = contact.PhoneNumbers().Add();
-        phone.SetPhoneNumber(std::move(value));
+        phone.SetPhoneNumber(CheckedNumber(std::move(value), phones));
         phone.SetPhoneType(field.PhoneKinds);
         phone.SetFieldType(field.Place);
         phone.SetFieldTypeWritten(field.PlaceWritten);
@@ -423,8 +433,27 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
   return false;
 }
 
+std::vector<std::u16string> CellListValues(std::u16string_view cell) { return ListValues(cell, false); }
+
+std::u16string LeftOutLine(const TRowProblem& problem) {
+  return FromUtf8(Printf("Row %d, column %d (%s): ", problem.Row, problem.Column, ToUtf8(problem.Field).c_str())) +
+         problem.Problem + u"; no " + AsciiLower(problem.Field) + u" written.";
+}
+
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact, std::vector<std::u16string>* reports) {
+  if (reports == nullptr) {
+    FillContactFromRow(grid, row, pairs, contact, TRowFill{});
+    return;
+  }
+  std::vector<TRowProblem> problems;
+  FillContactFromRow(grid, row, pairs, contact, TRowFill{nullptr, &problems});
+  for (const TRowProblem& problem : problems) reports->push_back(LeftOutLine(problem));
+}
+
+void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, TvContact& contact,
+                        const TRowFill& fill) {
+  std::vector<TRowProblem>* const problems = fill.Problems;
   TAddressGroups addresses;
   TvAddress* windowAddress = nullptr;
   for (int32_t j = 0; j < pairs.Count(); ++j) {
@@ -440,9 +469,9 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (field == kFieldFirstName) {
       contact.SetLastName(ContactValue(cell));
     } else if (field == kFieldCellPhone) {
-      AddPhone(contact, ptCell, cell, TItemTypes(grid, row, entry));
+      AddPhone(contact, ptCell, cell, TItemTypes(grid, row, entry), fill.Phones);
     } else if (field == kFieldOtherPhone) {
-      AddPhone(contact, ptVoice, cell, TItemTypes(grid, row, entry));
+      AddPhone(contact, ptVoice, cell, TItemTypes(grid, row, entry), fill.Phones);
     } else if (field == kFieldAddress) {
       TvAddress* added = AddAddress(grid, row, pairs, cell, contact);
       if (added) ApplyPlace(*added, TItemTypes(grid, row, entry).Of(0), &TvAddress::SetAddressType);
@@ -458,7 +487,7 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
     } else if (const TCatalogueField* known = entry.Catalogued) {
       switch (known->Fill) {
         case TFieldFill::Text: SetText(contact, known->Property, ContactValue(cell)); break;
-        case TFieldFill::ListItem: AddListItems(contact, *known, cell, TItemTypes(grid, row, entry)); break;
+        case TFieldFill::ListItem: AddListItems(contact, *known, cell, TItemTypes(grid, row, entry), fill.Phones); break;
         case TFieldFill::AddressPart:
           addresses.Set(*known, ContactValue(cell));
           if (!entry.TypeColumn.empty()) addresses.SetType(*known, TItemTypes(grid, row, entry).Of(0));
@@ -467,13 +496,13 @@ void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& p
           const TCellDate date = ReadCellDate(grid, ColumnNumber(entry.Column), row, pairs.DateOrder());
           if (date.Date && known->Property == TFieldProperty::Birthday) contact.SetBirthDate(*date.Date);
           if (date.Date && known->Property == TFieldProperty::Anniversary) contact.SetAnniversary(*date.Date);
-          if (!date.Problem.empty() && reports) reports->push_back(DateReport(row, entry, date.Problem));
+          if (!date.Problem.empty() && problems) problems->push_back(LeftOut(grid, row, entry, date.Problem));
           break;
         }
         case TFieldFill::Picture: {
           TRowPhoto photo = ReadRowPhoto(grid, row, entry, pairs, false);
           if (!photo.Picture.Empty()) contact.SetPhoto(&photo.Picture);
-          if (!photo.Problem.empty() && reports) reports->push_back(DateReport(row, entry, photo.Problem));
+          if (!photo.Problem.empty() && problems) problems->push_back(LeftOut(grid, row, entry, std::move(photo.Problem)));
           break;
         }
       }
@@ -492,8 +521,10 @@ std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs&
   if (checked.empty()) return reports;
   // Only the date and photo cells are read again (of a file, its first
   // bytes), of the rows that give a contact, in pair order.
+  std::vector<TRowProblem> problems;
   for (int32_t row = pairs.FirstDataRow(); row < grid.RowCount(); ++row) {
     if (!RowHasContactData(grid, row, pairs)) continue;
+    problems.clear();
     for (const TFieldPair* entry : checked) {
       std::u16string problem;
       if (entry->Catalogued->Fill == TFieldFill::Picture) {
@@ -501,8 +532,12 @@ std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs&
       } else {
         problem = ReadCellDate(grid, ColumnNumber(entry->Column), row, pairs.DateOrder()).Problem;
       }
-      if (!problem.empty()) reports.push_back(DateReport(row, *entry, problem));
+      if (!problem.empty()) problems.push_back(LeftOut(grid, row, *entry, std::move(problem)));
     }
+    // In column order, as the export's report gives a row's problems.
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TRowProblem& a, const TRowProblem& b) { return a.Column < b.Column; });
+    for (const TRowProblem& problem : problems) reports.push_back(LeftOutLine(problem));
   }
   return reports;
 }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "app/FieldPairs.h"
+#include "app/RowProblem.h"
 #include "gridio/CellGrid.h"
 #include "vcard/Contact.h"
 
 namespace tabulon {
+
+class TPhoneChecker;
 
 // Whether the row would give a contact anything: some paired cell that
 // changes the contact holds more than blanks. A "City" or "Zip Code" cell
@@ -40,14 +43,35 @@ bool RowHasContactData(const TCellGrid& grid, int32_t row, const TFieldPairs& pa
 // Photo cell (or, that cell blank, the leftmost picture anchored in the
 // row), else, when the pairs name a photo folder, the image file the cell
 // names below it. A cell that gives no date, or no photo, is named in
-// `reports`, when given, one line each.
+// `reports`, when given, one line each (LeftOutLine).
 void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs,
                         TvContact& contact, std::vector<std::u16string>* reports = nullptr);
 
+// What an export adds to the filling of a row, each when given.
+struct TRowFill {
+  // Writes each phone as it checks it (in international form when it
+  // can); the number as the sheet shows it otherwise.
+  TPhoneChecker* Phones = nullptr;
+  // Receives the dates and photos the contact goes without, as
+  // TRowProblems of kind Date and Photo, in pair order.
+  std::vector<TRowProblem>* Problems = nullptr;
+};
+void FillContactFromRow(const TCellGrid& grid, int32_t row, const TFieldPairs& pairs, TvContact& contact,
+                        const TRowFill& fill);
+
+// The line the report of what a file leaves out gives a date or a photo
+// problem: "Row 3, column 10 (Birthday): <problem>; no birthday written."
+std::u16string LeftOutLine(const TRowProblem& problem);
+
 // What the export of these pairs would leave out, one line per cell, in
-// row order: the dates it could not read and the photos it could not
-// carry (of a file, only its first bytes are read here).
+// row order and in a row by column: the dates it could not read and the
+// photos it could not carry (of a file, only its first bytes are read
+// here).
 std::vector<std::u16string> RowReports(const TCellGrid& grid, const TFieldPairs& pairs);
+
+// The values of a phone or e-mail cell: one, or several in Google's
+// "a ::: b" form, each as ContactValue gives it, blank ones left out.
+std::vector<std::u16string> CellListValues(std::u16string_view cell);
 
 // Whether the text holds nothing but white space.
 bool IsBlankText(std::u16string_view text);

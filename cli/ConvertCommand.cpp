@@ -16,6 +16,7 @@
 
 #include "app/BatchConversion.h"
 #include "app/ExportTarget.h"
+#include "app/ExportProblems.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
@@ -28,6 +29,7 @@
 #include "cli/SheetOption.h"
 #include "cli/TextOption.h"
 #include "platform/LocaleSettings.h"
+#include "phones/PhoneChecker.h"
 #include "platform/TextEncoding.h"
 
 namespace tabulon::cli {
@@ -40,6 +42,9 @@ struct ConvertOptions : TPairingOptions {
   std::string layout;     // "single" or "per-contact"; empty: not given
   int64_t split = 0;      // --split N; 0: not given
   std::string uidColumn;  // empty: none
+  std::string phoneRegion;
+  std::string reportFile;
+  bool strict = false;
 };
 
 // The layout, files per contact and UID column of the options; the UID
@@ -91,13 +96,20 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   exportSettings.Target = *ExportTargetFromName(options.target);
   exportSettings.Layout = layout.Layout;
   exportSettings.ContactsPerFile = layout.ContactsPerFile;
+  exportSettings.PhoneRegion = options.phoneRegion;
+  exportSettings.Strict = options.strict;
   converter.SetExportSettings(exportSettings);
   std::u16string cause;
   const std::u16string message = sheet.Convert(cause);
+  // The report of an export that ran its pass, written or stopped by
+  // --strict: the user needs it most when nothing was written.
+  if (!options.reportFile.empty() && (message == kMsgSaved || message == kMsgProblemsFound))
+    WriteProblemReport(options.reportFile, converter.ExportFindings());
   if (message != kMsgSaved) {
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   }
   std::cout << ToUtf8(message) << '\n';
+  std::cout << ToUtf8(FindingsSummary(converter.ExportFindings())) << '\n';
   // The pairing is kept once it gave a file: a run that failed leaves an
   // earlier one as it was.
   if (made) SaveSavedPairing(options.savePairsFile, *made);
@@ -170,6 +182,33 @@ void AddConvertCommand(CLI::App& app, const TLocaleSettings& settings) {
                    "outlook (classic desktop Outlook): Outlook's CSV import file, or 2.1 cards with "
                    "--layout per-contact; basic (old phones, car kits): 2.1, names and phones only")
       ->check(CLI::IsMember({"generic", "carddav", "icloud", "google", "outlook", "basic"}));
+  convert
+      ->add_option("--phone-region", options->phoneRegion,
+                   "CC: the country (ISO 3166 code: FR, DE, GB...) the sheet's national phone numbers belong "
+                   "to. Each phone is checked and written in international form (\"06 12 34 56 78\" with FR: "
+                   "\"+33 6 12 34 56 78\"); one that is not a valid number is written as the sheet shows it "
+                   "and reported. Without it only numbers starting with + or 00 are put in international "
+                   "form: nothing is guessed from the locale")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            try {
+              TPhoneChecker checker(FromUtf8(text), 0);
+            } catch (const EPhoneRegionError& e) {
+              return e.what();
+            }
+            return {};
+          },
+          "CC", "phone region"));
+  convert->add_option("--report", options->reportFile,
+                      "Write the problems found in the rows to this JSON file: {\"problems\": [{\"row\": 12, "
+                      "\"column\": 4, \"field\": \"Work Email\", \"text\": ..., \"problem\": ...}, ...], "
+                      "\"written\": N, \"skipped\": N}, rows and columns as the grid numbers them (also "
+                      "with --strict when nothing is written)");
+  convert->add_flag("--strict", options->strict,
+                    "Write no vCard file when a problem is found in the rows (no name and no organisation, an "
+                    "e-mail that is not an address, an invalid phone, a phone the sheet spoilt, a date or photo "
+                    "that cannot be read, characters the target cannot carry, a contact, e-mail or phone twice); "
+                    "exit with 1");
   AddSheetOption(*convert, options->sheet);
   AddTextOption(*convert, options->text);
   convert->callback([options, convert, &settings] {

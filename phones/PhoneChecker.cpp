@@ -145,6 +145,13 @@ struct TPhoneChecker::TImpl {
   std::unordered_map<std::u16string, TPhoneCheck> Cache;
 
   TPhoneCheck Compute(std::u16string_view text) const;
+  // Whether Compute parses the text: only such a check is worth keeping
+  // (one that is not costs less than its look-up).
+  bool Parses(std::u16string_view text) const {
+    const std::u16string_view trimmed = Trimmed(text);
+    if (trimmed.empty()) return false;
+    return !Region.empty() || trimmed.front() == u'+' || trimmed.starts_with(u"00");
+  }
   // The check of `text`, read by the library as `number` for `region`.
   TPhoneCheck Parsed(std::u16string_view text, const std::string& number, const std::string& region) const;
 };
@@ -214,7 +221,8 @@ const std::u16string& TPhoneChecker::Region() const { return FImpl->Region; }
 size_t TPhoneChecker::CachedCount() const { return FImpl->Cache.size(); }
 
 TPhoneCheck TPhoneChecker::Check(std::u16string_view text) {
-  if (FImpl->CacheSize == 0 || text.size() > kMaxPhoneTextLength) return FImpl->Compute(text);
+  if (FImpl->CacheSize == 0 || text.size() > kMaxPhoneTextLength || !FImpl->Parses(text))
+    return FImpl->Compute(text);
   std::u16string key(text);
   if (auto found = FImpl->Cache.find(key); found != FImpl->Cache.end()) return found->second;
   TPhoneCheck check = FImpl->Compute(text);

@@ -116,7 +116,8 @@ class TPhoneChecker {
   // `region`: the ISO 3166 alpha-2 code of the sheet's country, in either
   // case ("FR", "gb"), or empty for none. Throws EPhoneRegionError when it
   // names no region libphonenumber knows. `cacheSize`: how many distinct
-  // texts to remember the check of (0: none).
+  // texts to remember the check of (0: none); only texts that are parsed
+  // are kept, the others cost less than a look-up.
   explicit TPhoneChecker(std::u16string_view region = {}, size_t cacheSize = kDefaultPhoneCacheSize);
   ~TPhoneChecker();
   TPhoneChecker(TPhoneChecker&&) noexcept;

@@ -112,6 +112,7 @@ class TForm1 : public QWidget, private TConverterView {
   void ShowDateOrder(TDateOrder order) override;
   // The problems in a dialog listing them; choosing one shows its cell.
   bool ConfirmProblems(const std::vector<TRowProblem>& problems) override;
+  bool AsksAboutProblems() const override { return true; }
   std::string PairsFileToSave() override;
   std::string PairsFileToLoad() override;
   // Kept with Qt's settings store, under the application's name.

@@ -36,7 +36,7 @@ class AutoPairCommandTest : public test::TempFolder {
 TEST_F(AutoPairCommandTest, AGoogleExportGivesItsContacts) {
   const TCliOutcome run = Convert("google-contacts.csv", {});
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Out, "File successfully saved.\n4 contacts written, 0 rows skipped as empty, 0 rows with problems.\n");
   ExpectAll(run.Err, {
                          "Paired column 1 \"First Name\" with Given Name\n",
                          "Paired column 3 \"Last Name\" with Family Name\n",
@@ -74,7 +74,8 @@ TEST_F(AutoPairCommandTest, PairsByHandWinOverAnOutlookExport) {
   const TCliOutcome run = Convert("outlook-1252.csv", {"--date-order", "MDY", "--pair", "Home Street=Home Street",
                                                        "--pair", "Work Street=Business Street"});
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  // Outlook's "0/0/00" for no date is no date: three rows say so.
+  EXPECT_EQ(run.Out, "File successfully saved.\n3 contacts written, 0 rows skipped as empty, 3 rows with problems.\n");
   ExpectAll(run.Err, {
                          "Left column 4 \"Title\": matches both Name Prefix and Job Title\n",
                          "Left column 24 \"Home Address\": Home Address fills the same value as Home Street, "

@@ -44,7 +44,7 @@ TEST_F(ConvertCommandTest, WritesOneContactPerRowWithData) {
                                    "Other Phone=Tel\\nWork", "--pair", "Address=5", "--pair", "Zip Code=Zip",
                                    "--pair", "City=Town", "--pair", "Category=Title", "--pair", "Company=Firm"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Out, "File successfully saved.\n3 contacts written, 4 rows skipped as empty, 0 rows with problems.\n");
   EXPECT_EQ(run.Err, "");
   const std::string card = test::Slurp(Out());
   // Smith, Zoë and Doe: the spacing row and the formatted rows at the end
@@ -163,7 +163,7 @@ TEST_F(ConvertCommandTest, PairsTakeTheItemsColumnsPrints) {
   const TCliOutcome run =
       Convert({"--pair", "FirstName=1 - Name", "--pair", "Other Phone=11 - Tel\\nWork", "--pair", "Email=4 - Mail"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Out, "File successfully saved.\n3 contacts written, 4 rows skipped as empty, 0 rows with problems.\n");
   EXPECT_EQ(run.Err, "");
   const std::string card = test::Slurp(Out());
   EXPECT_NE(card.find("N:Smith;"), std::string::npos) << card;
@@ -175,7 +175,7 @@ TEST_F(ConvertCommandTest, PairsTakeTheItemsColumnsPrints) {
 TEST_F(ConvertCommandTest, ACityWithoutAnAddressIsSaidAfterSuccess) {
   const TCliOutcome run = Convert({"--pair", "LastName=1", "--pair", "City=Town"});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Out, "File successfully saved.\n3 contacts written, 4 rows skipped as empty, 0 rows with problems.\n");
   EXPECT_EQ(run.Err, "City was written nowhere: it goes into an address, and no column is paired with Address.\n");
   EXPECT_EQ(test::Slurp(Out()).find("Paris"), std::string::npos);
 }
@@ -265,7 +265,7 @@ TEST_F(ConvertCommandTest, ConvertsTheSheetChosenByNumberOrName) {
       EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err) << c.Sheet[1];
       continue;
     }
-    EXPECT_EQ(run.Out, "File successfully saved.\n");
+    EXPECT_EQ(run.Out, "File successfully saved.\n1 contact written, 0 rows skipped as empty, 0 rows with problems.\n");
     const std::string card = test::Slurp(Out());
     EXPECT_NE(card.find("\nFN:Lee\r\n"), std::string::npos) << card;
     EXPECT_EQ(card.find("no contact"), std::string::npos) << card;
@@ -313,7 +313,8 @@ TEST_F(ConvertCommandTest, ReadsDatesInBothSystemsAndReportsTheOthers) {
       if (ordered) args.insert(args.end(), {"--date-order", "DMY"});
       const TCliOutcome run = RunXls2vcf(args);
       ASSERT_EQ(run.Exit, 0) << run.Err;
-      EXPECT_EQ(run.Out, "File successfully saved.\n");
+      EXPECT_EQ(run.Out, std::string("File successfully saved.\n2 contacts written, 0 rows skipped as empty, ") +
+                             (ordered ? "1 row" : "2 rows") + " with problems.\n");
       const std::string card = test::Slurp(Out());
       EXPECT_NE(card.find("\nBDAY:19750305\r\n"), std::string::npos) << is1904 << card;
       EXPECT_NE(card.find("\nBDAY:--0305\r\n"), std::string::npos) << card;

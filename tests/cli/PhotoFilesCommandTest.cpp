@@ -68,7 +68,7 @@ TEST_F(PhotoFilesCommandTest, ImagesBelowTheFolderAreEmbeddedAsEachVersionSpells
     SCOPED_TRACE(c.Version);
     const TCliOutcome run = Convert(c.Version, true);
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Out, "File successfully saved.\n");
+    EXPECT_EQ(run.Out, "File successfully saved.\n5 contacts written, 0 rows skipped as empty, 3 rows with problems.\n");
     const std::string card = Card();
     for (const std::string& photo : c.Photos) EXPECT_NE(card.find(photo), std::string::npos) << card;
     // Only Ann's and Bob's: the link leading out, the URL and ".." give none.

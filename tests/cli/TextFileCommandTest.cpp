@@ -202,7 +202,9 @@ TEST_F(TextFileCommand, ConvertsACsvAsItConvertsTheWorkbook) {
     args.insert(args.end(), pairs.begin(), pairs.end());
     const TCliOutcome o = RunXls2vcf(args);
     ASSERT_EQ(o.Exit, 0) << o.Err;
-    EXPECT_EQ(o.Out, "File successfully saved.\n");
+    // The workbook's formatted rows at its end are no rows of the CSV.
+    EXPECT_EQ(o.Out, std::string("File successfully saved.\n3 contacts written, ") + (input == book ? "4 rows" : "1 row") +
+                         " skipped as empty, 0 rows with problems.\n");
     EXPECT_EQ(o.Err, "");
     // The time of writing aside.
     std::string card;
