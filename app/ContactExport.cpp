@@ -455,4 +455,24 @@ void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& ca
   WriteRowContacts(grid, pairs, card, options, bytes);
 }
 
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress, const TExportSettings& settings,
+                      TExportFindings* findings) {
+  TRowExportOptions options;
+  options.Version = version;
+  options.Progress = progress;
+  options.UidColumn = settings.UidColumn;
+  options.Target = settings.Target;
+  options.PhoneRegion = settings.PhoneRegion;
+  options.OutlookCsv = WritesOutlookCsv(settings);
+  options.Findings = findings;
+  if (options.OutlookCsv) {
+    std::string header;
+    AppendOutlookCsvHeader(header);
+    out.WriteBytes(header);
+  }
+  TFileWriterSink sink(out);
+  WriteRowContacts(grid, pairs, out.Card(), options, sink);
+}
+
 }  // namespace tabulon

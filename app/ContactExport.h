@@ -108,6 +108,17 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
                       std::vector<std::u16string>* reports = nullptr,
                       const TExportSettings& settings = TExportSettings());
 
+// The same, each phone written as a TPhoneChecker of the settings' region
+// writes it; `findings`, when given, receives the rows' problems in row
+// order (found in the same pass: app/ExportProblems.h), how many contacts
+// the rows gave and how many data rows were skipped as empty; its Written
+// is the caller's to set once the file is committed. Nothing is committed
+// here, so a caller may still drop the file when a problem was found.
+// EPhoneRegionError, before anything is read, for a region that is none.
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress, const TExportSettings& settings,
+                      TExportFindings* findings);
+
 // Where an export's contacts go when they go to no file (an upload): each
 // contact's bytes, as WriteRowContacts would write them (its text and CR
 // LF, UTF-8), one call per contact.
