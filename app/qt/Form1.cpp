@@ -1,6 +1,7 @@
 #include "app/qt/Form1.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,12 +31,14 @@
 #include <QVBoxLayout>
 
 #include "app/ComboItems.h"
+#include "app/ConverterTexts.h"
 #include "app/ImportCause.h"
 #include "app/PhoneRegionItems.h"
 #include "app/TextReadingItems.h"
 #include "app/qt/GridView.h"
 #include "app/qt/ProblemsDialog.h"
 #include "app/qt/SaveFileEdit.h"
+#include "app/qt/SendDialog.h"
 #include "app/qt/WindowLook.h"
 #include "gridio/WindowImport.h"
 
@@ -515,6 +518,12 @@ void TForm1::BuildExportControls() {
   FPreviewText->setPalette(cream);
   previewColumn->addWidget(FPreviewText, 1);
   column->addWidget(preview, 1);
+  FSendToBook = new QPushButton(QStringLiteral("Send to address book\u2026"), FExportPanel);
+  FSendToBook->setObjectName(QStringLiteral("SendToBook"));
+  FSendToBook->setToolTip(QStringLiteral("Send the contacts to a CardDAV address book (Nextcloud, iCloud, Fastmail, "
+                                         "Radicale...); sent again, only what changed is updated"));
+  column->addWidget(FSendToBook);
+  connect(FSendToBook, &QPushButton::clicked, this, [this] { SendToAddressBook(); });
   ListUidColumns();
 }
 
@@ -635,6 +644,11 @@ bool TForm1::ChoisirExecute() {
 std::string TForm1::SauverFileName() const { return FSauver->FileName().toStdString(); }
 
 void TForm1::ShowMessage(std::u16string_view text, std::u16string_view cause) {
+  if (FCollectingCards && text == kMsgSaved) {
+    FCardsCollected = true;
+    FReports.clear();
+    return;
+  }
   if (FProgress) FProgress->hide();
   WithInput([&] {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, ToQString(text), QMessageBox::Ok, this);
@@ -764,6 +778,31 @@ void TForm1::ShowWarnings(const std::vector<std::string>& warnings) {
 }
 
 // --- Running the handlers -------------------------------------------------------
+
+void TForm1::SendToAddressBook() {
+  if (FBusy) return;
+  std::vector<std::string> cards;
+  FConverter->SetContactSink([&cards](std::string_view bytes) { cards.emplace_back(bytes); });
+  FCollectingCards = true;
+  FCardsCollected = false;
+  Run(&TConverter::Button3Click);
+  FCollectingCards = false;
+  FConverter->SetContactSink({});
+  if (!FCardsCollected || cards.empty()) return;
+  // The same source and file names as `xls2vcf upload` gives, so that the
+  // window and the command update each other's cards.
+  const std::filesystem::path book(FChosenFile);
+  std::string source = book.filename().string();
+  if (FSheet && FSheet->count() > 0 && !FSheet->currentText().isEmpty())
+    source += ", sheet " + FSheet->currentText().toStdString();
+  const int32_t uidColumn = FConverter->ExportSettings().UidColumn;
+  source += uidColumn > 0 ? ", UIDs from column " + std::to_string(uidColumn) : ", UIDs from names";
+  std::filesystem::path notUploaded = book;
+  notUploaded.replace_extension();
+  notUploaded += "-not-uploaded.vcf";
+  TSendDialog dialog(std::move(cards), std::move(source), std::move(notUploaded), this);
+  WithInput([&] { dialog.exec(); });
+}
 
 void TForm1::Run(void (TConverter::*handler)()) {
   Run([this, handler] { ((*FConverter).*handler)(); }, handler == &TConverter::Button1Click);

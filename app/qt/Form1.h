@@ -143,6 +143,9 @@ class TForm1 : public QWidget, private TConverterView {
   // Runs one handler: never while another runs, with user input shut out,
   // and with the one top-level handler for what it raises.
   void Run(void (TConverter::*handler)());
+  // "Send to address book…": the export's contacts, made as for a file,
+  // to the dialog that uploads them.
+  void SendToAddressBook();
   // The same for other work of the workflow; `opening` when it is Open,
   // whose errors get a cause from the file.
   void Run(const std::function<void()>& work, bool opening);
@@ -207,6 +210,11 @@ class TForm1 : public QWidget, private TConverterView {
   std::vector<std::u16string> FReports;
   QString FDroppedFile;
   bool FBusy = false;
+  // While the contacts are made for an upload, the export's "saved"
+  // message is not for the user: the dialog's summary is.
+  bool FCollectingCards = false;
+  bool FCardsCollected = false;
+  QPushButton* FSendToBook = nullptr;
   bool FInputShut = false;
   qint64 FLastProgressPaint = 0;
 };
