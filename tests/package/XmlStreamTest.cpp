@@ -81,6 +81,79 @@ TEST(XmlStreamTest, AttributesKeepTheirNamespaceAndEntitiesAreDecoded) {
   EXPECT_EQ(Parse(xml), "<{}a {urn:r}id=rId1 name=Tom & Jerry \xE2\x98\xBA>[x < y]</a>");
 }
 
+TEST(XmlStreamTest, PrefixesResolveInTheScopeOfTheirDeclarations) {
+  struct TCase {
+    const char* Xml;
+    const char* Trace;
+  };
+  for (const TCase& c : {
+           // A prefix rebound inside an element, and back outside it.
+           TCase{"<a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"><p:c/></p:b><p:d/></a>",
+                 "<{}a><{urn:2}b><{urn:2}c></c></b><{urn:1}d></d></a>"},
+           // The default namespace, undeclared and back; attributes
+           // without a prefix are in no namespace.
+           TCase{"<a xmlns=\"urn:1\" x=\"1\"><b xmlns=\"\"><c/></b><d/></a>",
+                 "<{urn:1}a x=1><{}b><{}c></c></b><{urn:1}d></d></a>"},
+           // xml is bound without a declaration, and may be declared to
+           // its own URI; declarations are not attributes.
+           TCase{"<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xml:space=\"preserve\" xmlnsx=\"2\"/>",
+                 "<{}a {http://www.w3.org/XML/1998/namespace}space=preserve xmlnsx=2></a>"},
+           // Two prefixes differing in case are two prefixes.
+           TCase{"<a xmlns:p=\"urn:x\" xmlns:P=\"urn:y\" p:q=\"1\" P:q=\"2\"/>", "<{}a {urn:x}q=1 {urn:y}q=2></a>"},
+       }) {
+    EXPECT_EQ(Parse(c.Xml), c.Trace) << c.Xml;
+    EXPECT_EQ(Parse(c.Xml, 3), c.Trace) << c.Xml << " in pieces";
+  }
+}
+
+TEST(XmlStreamTest, ManyDeclarationsResolveAndShadowCorrectly) {
+  // Hundreds of prefixes in scope, some rebound deeper: every name still
+  // finds its innermost declaration.
+  std::string xml = "<a";
+  for (int i = 0; i < 500; ++i) xml += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+  xml += "><p0:b xmlns:p7=\"urn:inner\"><p7:c/><p499:d/></p0:b><p7:e/></a>";
+  EXPECT_EQ(Parse(xml), "<{}a><{urn:0}b><{urn:inner}c></c><{urn:499}d></d></b><{urn:7}e></e></a>");
+}
+
+TEST(XmlStreamTest, NamespaceFaultsAreRefusedAsTheParserNamesThem) {
+  std::string manyAttributes = "<a xmlns:p=\"urn:1\" xmlns:q=\"urn:1\"";
+  for (int i = 0; i < 40; ++i) manyAttributes += " p:x" + std::to_string(i) + "=\"1\"";
+  manyAttributes += " q:x39=\"2\"/>";
+  struct TCase {
+    std::string Xml;
+    const char* Fault;
+  };
+  for (const TCase& c : {
+           TCase{"<x:a/>", "unbound prefix"},
+           TCase{"<a x:b=\"1\"/>", "unbound prefix"},
+           // A declaration ends with its element.
+           TCase{"<a><b xmlns:p=\"urn:1\"><p:c/></b><p:d/></a>", "unbound prefix"},
+           TCase{"<xmlns:a/>", "unbound prefix"},
+           TCase{"<a xmlns:p=\"\"/>", "must not undeclare prefix"},
+           TCase{"<a xmlns:xml=\"urn:1\"/>", "reserved prefix (xml)"},
+           TCase{"<a xmlns:xmlns=\"urn:1\"/>", "reserved prefix (xmlns)"},
+           TCase{"<a xmlns:p=\"http://www.w3.org/2000/xmlns/\"/>", "reserved namespace names"},
+           TCase{"<a xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", "reserved namespace names"},
+           TCase{"<a xmlns:p=\"urn:1\" xmlns:q=\"urn:1\" p:x=\"1\" q:x=\"2\"/>", "duplicate attribute"},
+           TCase{manyAttributes, "duplicate attribute"},
+           TCase{"<a:b:c xmlns:a=\"urn:1\"/>", "invalid token"},
+           TCase{"<a: xmlns:a=\"urn:1\"/>", "invalid token"},
+           TCase{"<:a/>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\"><a:1b/></a>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\" a:-b=\"1\"/>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\"><a:\xCC\x80/></a>", "invalid token"},  // a combining mark starts no name
+           TCase{"<a xmlns:=\"urn:1\"/>", "invalid token"},
+           TCase{"<a xmlns:1p=\"urn:1\"/>", "invalid token"},
+           TCase{"<?p:i?><a/>", "invalid token"},
+       }) {
+    const std::string failure = FailureOf(c.Xml);
+    EXPECT_NE(failure.find(c.Fault), std::string::npos) << c.Xml << ": " << failure;
+    EXPECT_NE(failure.find("line 1"), std::string::npos) << c.Xml << ": " << failure;
+  }
+  // A name starting outside ASCII is still a name.
+  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/></a>"), "<{}a><{urn:1}\xC3\xA9></\xC3\xA9></a>");
+}
+
 TEST(XmlStreamTest, AnyChunkingGivesTheSameEvents) {
   // Multi-byte UTF-8 (two, three and four bytes) split across pieces of
   // every size.
