@@ -94,12 +94,14 @@ struct TXmlStream::TState {
     --self.Depth;
     TXmlName resolved;
     if (!self.Accept(self.Namespaces.ResolveElement(name, resolved))) return;
-    self.Namespaces.Close();
     try {
       self.Handler.EndElement(resolved);
     } catch (...) {
       self.Fail(std::current_exception());
     }
+    // Only now: the name's URI may be a view of a declaration this
+    // element made.
+    self.Namespaces.Close();
   }
 
   static void OnText(void* data, const XML_Char* text, int length) {

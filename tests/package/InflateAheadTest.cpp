@@ -55,7 +55,7 @@ TEST_F(InflateAheadTest, HandsOverTheEntryWholeAndInOrder) {
 TEST_F(InflateAheadTest, ArchiveFailuresReachTheCaller) {
   auto archive = OpenBytes(TZipBytes()
                                .Add(TZipBytesEntry{"bomb.xml", "", kDeflated, 0xFFFFFFFEu, false,
-                                                   DeflatedRun('a', uint64_t{64} << 20)})
+                                                   DeflatedRun('a', uint64_t{16} << 20)})
                                .Add(TZipBytesEntry{"lies.xml", "", kDeflated, 1000, false,
                                                    DeflatedRun('a', uint64_t{8} << 20)})
                                .Bytes());
@@ -82,8 +82,8 @@ TEST_F(InflateAheadTest, SinkFailureStopsTheInflatingAndReachesTheCaller) {
   // Far more than the blocks that may wait: the inflating side must be
   // woken and stopped, not left waiting for room.
   auto archive = OpenBytes(TZipBytes()
-                               .Add(TZipBytesEntry{"content.xml", "", kDeflated, uint32_t{256} << 20, false,
-                                                   DeflatedRun('a', uint64_t{256} << 20)})
+                               .Add(TZipBytesEntry{"content.xml", "", kDeflated, uint32_t{16} << 20, false,
+                                                   DeflatedRun('a', uint64_t{16} << 20)})
                                .Bytes());
   size_t calls = 0;
   EXPECT_THROW(InflateAhead(*archive, "content.xml", uint64_t{1} << 30,

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // Writes what the parser reports as one line of text: "<{ns}name a=v>",
-// runs of text joined, "</name>".
+// runs of text joined, "</{ns}name>".
 class TTrace : public TXmlHandler {
  public:
   void StartElement(const TXmlName& name, const TXmlAttribute* attributes, size_t count) override {
@@ -32,7 +32,7 @@ class TTrace : public TXmlHandler {
   }
   void EndElement(const TXmlName& name) override {
     Flush();
-    Out += "</" + std::string(name.Local) + ">";
+    Out += "</" + (name.Namespace.empty() ? "" : "{" + std::string(name.Namespace) + "}") + std::string(name.Local) + ">";
   }
   void Text(std::string_view text) override { Pending += text; }
   void Flush() {
@@ -70,7 +70,7 @@ TEST(XmlStreamTest, NamesComeByNamespaceWhateverThePrefix) {
   const std::string prefixed =
       std::string("<x:worksheet xmlns:x=\"") + kMain + "\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:worksheet>";
   const std::string expected = std::string("<{") + kMain + "}worksheet><{" + kMain + "}c r=A1 t=s><{" + kMain +
-                               "}v>[0]</v></c></worksheet>";
+                               "}v>[0]</{" + kMain + "}v></{" + kMain + "}c></{" + kMain + "}worksheet>";
   EXPECT_EQ(Parse(plain), expected);
   EXPECT_EQ(Parse(prefixed), expected);
 }
@@ -89,11 +89,11 @@ TEST(XmlStreamTest, PrefixesResolveInTheScopeOfTheirDeclarations) {
   for (const TCase& c : {
            // A prefix rebound inside an element, and back outside it.
            TCase{"<a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"><p:c/></p:b><p:d/></a>",
-                 "<{}a><{urn:2}b><{urn:2}c></c></b><{urn:1}d></d></a>"},
+                 "<{}a><{urn:2}b><{urn:2}c></{urn:2}c></{urn:2}b><{urn:1}d></{urn:1}d></a>"},
            // The default namespace, undeclared and back; attributes
            // without a prefix are in no namespace.
            TCase{"<a xmlns=\"urn:1\" x=\"1\"><b xmlns=\"\"><c/></b><d/></a>",
-                 "<{urn:1}a x=1><{}b><{}c></c></b><{urn:1}d></d></a>"},
+                 "<{urn:1}a x=1><{}b><{}c></c></b><{urn:1}d></{urn:1}d></{urn:1}a>"},
            // xml is bound without a declaration, and may be declared to
            // its own URI; declarations are not attributes.
            TCase{"<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xml:space=\"preserve\" xmlnsx=\"2\"/>",
@@ -112,7 +112,7 @@ TEST(XmlStreamTest, ManyDeclarationsResolveAndShadowCorrectly) {
   std::string xml = "<a";
   for (int i = 0; i < 500; ++i) xml += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
   xml += "><p0:b xmlns:p7=\"urn:inner\"><p7:c/><p499:d/></p0:b><p7:e/></a>";
-  EXPECT_EQ(Parse(xml), "<{}a><{urn:0}b><{urn:inner}c></c><{urn:499}d></d></b><{urn:7}e></e></a>");
+  EXPECT_EQ(Parse(xml), "<{}a><{urn:0}b><{urn:inner}c></{urn:inner}c><{urn:499}d></{urn:499}d></{urn:0}b><{urn:7}e></{urn:7}e></a>");
 }
 
 TEST(XmlStreamTest, NamespaceFaultsAreRefusedAsTheParserNamesThem) {
@@ -151,7 +151,7 @@ TEST(XmlStreamTest, NamespaceFaultsAreRefusedAsTheParserNamesThem) {
     EXPECT_NE(failure.find("line 1"), std::string::npos) << c.Xml << ": " << failure;
   }
   // A name starting outside ASCII is still a name.
-  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/></a>"), "<{}a><{urn:1}\xC3\xA9></\xC3\xA9></a>");
+  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/></a>"), "<{}a><{urn:1}\xC3\xA9></{urn:1}\xC3\xA9></a>");
 }
 
 TEST(XmlStreamTest, AnyChunkingGivesTheSameEvents) {
