@@ -21,18 +21,27 @@ bool IsAsciiNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// Whether "p:LOCAL" is a name expat reads with namespaces on. Asked only
-// for a local part starting outside ASCII, where XML's table of characters
-// that may start a name is long: expat's own answer keeps the two in step.
-bool LocalStartsAName(std::string_view local) {
+// Whether a local part may start with the character `first` (its UTF-8
+// bytes), asked only outside ASCII, where XML's table of characters that
+// may start a name is long: expat's own answer, with namespaces on, keeps
+// the two in step. The rest of a name was checked by the parser already.
+bool StartsAName(std::string_view first) {
   XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
   if (parser == nullptr) return false;
   std::string document = "<p:";
-  document.append(local);
+  document.append(first);
   document += " xmlns:p=\"u\"/>";
   const bool fine = XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) == XML_STATUS_OK;
   XML_ParserFree(parser);
   return fine;
+}
+
+// The bytes of the UTF-8 character `text` starts with (the parser has
+// checked the encoding).
+std::string_view FirstCharacter(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return text.substr(0, length);
 }
 
 // The prefix of a declaration's attribute name ("xmlns:p" gives "p",
@@ -122,7 +131,15 @@ TXmlNamespaces::EFault TXmlNamespaces::CheckLocal(std::string_view qualified, si
   if (local.find(':') != std::string_view::npos) return EFault::InvalidToken;
   const char first = local.front();
   if (static_cast<unsigned char>(first) < 0x80) return IsAsciiNameStart(first) ? EFault::None : EFault::InvalidToken;
-  return LocalStartsAName(local) ? EFault::None : EFault::InvalidToken;
+  // A parser per question is slow: the answers are kept, and a document
+  // asking about ever more characters only empties the store now and then.
+  const std::string_view character = FirstCharacter(local);
+  auto known = FNameStarts.find(std::string(character));
+  if (known == FNameStarts.end()) {
+    if (FNameStarts.size() >= kNameStartsKept) FNameStarts.clear();
+    known = FNameStarts.emplace(std::string(character), StartsAName(character)).first;
+  }
+  return known->second ? EFault::None : EFault::InvalidToken;
 }
 
 TXmlNamespaces::EFault TXmlNamespaces::ResolveElement(std::string_view qualified, TXmlName& out) {

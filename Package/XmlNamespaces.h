@@ -71,7 +71,7 @@ class TXmlNamespaces {
   // The URI bound to `prefix` (empty prefix: the default namespace); false
   // when it is not bound.
   bool Lookup(std::string_view prefix, std::string_view& uri);
-  EFault CheckLocal(std::string_view qualified, size_t colon);
+  EFault CheckLocal(std::string_view qualified, size_t colon);  // the part after the colon
 
   // A deque, so that views of a binding's strings stay valid while others
   // come and go.
@@ -81,6 +81,9 @@ class TXmlNamespaces {
   static constexpr size_t kRecent = 8;
   TRecent FRecent[kRecent];
   size_t FNextRecent = 0;
+  // Characters outside ASCII found to start a local part, or not.
+  static constexpr size_t kNameStartsKept = 4096;
+  std::unordered_map<std::string, bool> FNameStarts;
 };
 
 }  // namespace tabulon

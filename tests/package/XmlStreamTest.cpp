@@ -150,8 +150,9 @@ TEST(XmlStreamTest, NamespaceFaultsAreRefusedAsTheParserNamesThem) {
     EXPECT_NE(failure.find(c.Fault), std::string::npos) << c.Xml << ": " << failure;
     EXPECT_NE(failure.find("line 1"), std::string::npos) << c.Xml << ": " << failure;
   }
-  // A name starting outside ASCII is still a name.
-  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/></a>"), "<{}a><{urn:1}\xC3\xA9></{urn:1}\xC3\xA9></a>");
+  // A name starting outside ASCII is still a name, the second time too.
+  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/><a:\xC3\xA9t\xC3\xA9/></a>"),
+            "<{}a><{urn:1}\xC3\xA9></{urn:1}\xC3\xA9><{urn:1}\xC3\xA9t\xC3\xA9></{urn:1}\xC3\xA9t\xC3\xA9></a>");
 }
 
 TEST(XmlStreamTest, AnyChunkingGivesTheSameEvents) {
