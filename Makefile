@@ -105,7 +105,7 @@ bench: build
 	bench/compare-readers $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-text-route $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-ods-route $(if $(PROFILE),--profile) $(BUILD)
-	bench/compare-xlsx-route $(BUILD)
+	bench/compare-xlsx-route $(if $(PROFILE),--profile) $(BUILD)
 
 # Never a crash, a sanitizer report, a hang or an unknown message; CI runs a
 # sample of the same check (ctest: dump_corpus_sample).
