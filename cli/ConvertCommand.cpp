@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/BatchConversion.h"
+#include "app/ConversionColumns.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
@@ -128,6 +129,10 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   const std::unique_ptr<TWorkbookImport> import =
       MakeSheetImport(grid, settings, options.sheet.Choice());
   import->SetTextChoice(options.text.Choice());
+  // Below the header row, only the columns the pairs name are read: the
+  // others would cost most of the import and give the file nothing. With
+  // --auto any header may be paired, so every column is read.
+  if (!options.autoPair) import->SetImportColumns(ConversionImportColumns(request));
   TPlainView view;
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);

@@ -245,11 +245,25 @@ void TSheetImport::ImportCells() {
   // written at once, so that the import never walks the whole rectangle.
   const bool emptyTail =
       !FHasMergedCells && !FOptions.ImportCellProperties && !FOptions.ImportLockedCellsAsReadonly;
+  // The same holds for the columns the caller does not need.
+  bool choose = emptyTail && FSettings.Columns.Choose;
+  std::optional<std::vector<bool>> needed;
   for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
     const int32_t gridRow = GridRow(row);
+    if (choose && gridRow > FSettings.Columns.WholeRows) {
+      choose = false;
+      needed = FSettings.Columns.Choose(Grid());
+    }
     const int32_t rowLast = emptyTail ? std::min(FLastCol, FSource.RowLastColumn(row)) : FLastCol;
-    for (int32_t col = FSettings.XlsStartCol; col <= rowLast; ++col)
-      ImportCell(row, col, gridRow, GridCol(col));
+    for (int32_t col = FSettings.XlsStartCol; col <= rowLast; ++col) {
+      const int32_t gridCol = GridCol(col);
+      if (needed && (gridCol < 0 || static_cast<size_t>(gridCol) >= needed->size() ||
+                     !(*needed)[static_cast<size_t>(gridCol)])) {
+        Grid().SetCells(gridCol, gridRow, {});
+        continue;
+      }
+      ImportCell(row, col, gridRow, gridCol);
+    }
     if (rowLast < FLastCol)
       Grid().ClearCells(GridCol(std::max(rowLast + 1, FSettings.XlsStartCol)), gridRow, GridCol(FLastCol));
     if (FOptions.ImportCellProperties) ImportComments(row, gridRow);

@@ -13,6 +13,7 @@
 #include "SheetSource/SheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/GridIOOptions.h"
+#include "gridio/ImportColumns.h"
 
 namespace tabulon {
 
@@ -29,6 +30,11 @@ struct TSheetImportSettings {
   // Told after each imported row: its number and the last row's, both
   // counted from XlsStartRow (0). May be empty.
   std::function<void(int32_t row, int32_t lastRow)> OnRow;
+  // The columns the rows below the first ones need. Taken only where an
+  // empty cell is no more than an empty text (no merged range, neither
+  // cell properties nor read-only flags imported); otherwise every column
+  // is imported.
+  TImportColumns Columns;
 };
 
 // Imports the selected sheet of `source` into `grid`, which stays in batch
