@@ -67,6 +67,9 @@ class TWorkbookImport {
   // caller that reads only some of them (gridio/ImportColumns.h). An
   // import may write more than asked: by default it writes every column.
   virtual void SetImportColumns(TImportColumns columns) { (void)columns; }
+  // Whether the next imports may read a sheet's cells on a thread of their
+  // own, rows ahead of the grid (gridio/RowsAhead.h); by default not.
+  virtual void SetReadAhead(bool on) { (void)on; }
   // What the last successful import read; empty before the first.
   virtual const TImportedFile& Imported() const = 0;
 };

@@ -101,6 +101,7 @@ void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
   settings.XlsStartRow = FXlsStartRow;
   settings.XlsStartCol = FXlsStartCol;
   settings.Columns = FColumns;
+  settings.ReadAhead = FReadAhead;
   if (FOnProgress) {
     settings.OnRow = [this](int32_t row, int32_t lastRow) {
       FOnProgress(*this, FWorkSheet, FWorkSheetNum, row, lastRow);

@@ -89,6 +89,10 @@ class TGridExcelIO {
   // Which columns the next imports write below their first rows
   // (gridio/ImportColumns.h); by default every one.
   void SetImportColumns(TImportColumns columns) { FColumns = std::move(columns); }
+  // The cells are read on a thread of their own, rows ahead of their
+  // writing into the grid (gridio/RowsAhead.h), where that changes nothing
+  // (see TSheetImportSettings::ReadAhead); off by default.
+  void SetReadAhead(bool on) { FReadAhead = on; }
 
   // The sheet names of the last file opened.
   int32_t SheetNamesCount() const { return static_cast<int32_t>(FSheetNames.size()); }
@@ -134,6 +138,7 @@ class TGridExcelIO {
   TGridIOOptions FOptions;
   TGridIOProgressEvent FOnProgress;
   TImportColumns FColumns;
+  bool FReadAhead = false;
 };
 
 }  // namespace tabulon

@@ -35,6 +35,10 @@ struct TSheetImportSettings {
   // cell properties nor read-only flags imported); otherwise every column
   // is imported.
   TImportColumns Columns;
+  // The cells are read from the source on a thread of their own, rows
+  // ahead of their writing into the grid, under the same conditions; the
+  // rows up to Columns.WholeRows are read first, as they are.
+  bool ReadAhead = false;
 };
 
 // Imports the selected sheet of `source` into `grid`, which stays in batch

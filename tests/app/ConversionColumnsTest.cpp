@@ -5,6 +5,7 @@
 // and the columns it names are found as the conversion will find them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -54,6 +55,7 @@ class ConversionColumnsTest : public test::TempFolder {
     TConversionRequest request = given;
     request.Book = File("book.csv", kSheet);
     request.Out = (FDir / (onlyNamedColumns ? "some.vcf" : "all.vcf")).string();
+    std::filesystem::remove(request.Out);  // an earlier case's
     TCellGrid grid(UsEnglishLocaleSettings());
     const std::unique_ptr<TWorkbookImport> import = MakeSheetImport(grid, UsEnglishLocaleSettings(), {});
     if (onlyNamedColumns) import->SetImportColumns(ConversionImportColumns(request));
