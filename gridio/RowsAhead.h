@@ -34,8 +34,8 @@ struct TRowCells {
 
 class TRowsAhead {
  public:
-  static constexpr int32_t kBatchRows = 64;
-  static constexpr size_t kBatchCells = 4096;
+  static constexpr int32_t kBatchRows = 256;
+  static constexpr size_t kBatchCells = 16384;
   static constexpr size_t kBatches = 4;
 
   // Reads rows `first` to `last`, each from `firstColumn` to its last cell

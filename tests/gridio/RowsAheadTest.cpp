@@ -29,7 +29,7 @@ TFakeSheetSource Rows(int32_t rows, int32_t columns) {
   source.Rows = 1 << 20;
   source.Columns = 1 << 14;
   for (int32_t row = 1; row <= rows; ++row) {
-    for (int32_t col = 1; col <= row * 37 % (columns + 1); ++col)
+    for (int32_t col = 1; col <= row * 7919 % (columns + 1); ++col)
       source.Texts[{row, col}] = Text(std::to_string(row) + ":" + std::to_string(col));
   }
   return source;
@@ -84,9 +84,9 @@ TEST(RowsAhead, WritesTheGridTheImportOnOneThreadWrites) {
     int32_t Rows;
     int32_t Columns;
   };
-  // Batches end at 64 rows, or at 4,096 cells once they hold a row.
-  for (const TCase& c : {TCase{"one row", 1, 3}, TCase{"many short rows", 1000, 6},
-                         TCase{"rows wider than a batch", 120, 4500}}) {
+  // Batches end at 256 rows, or at 16,384 cells once they hold a row.
+  for (const TCase& c : {TCase{"one row", 1, 3}, TCase{"many short rows", 2000, 6},
+                         TCase{"rows as wide as a batch", 24, 16000}}) {
     for (const bool someColumns : {false, true}) {
       SCOPED_TRACE(std::string(c.Name) + (someColumns ? ", some columns" : ""));
       TFakeSheetSource alone = Rows(c.Rows, c.Columns);
@@ -101,7 +101,7 @@ TEST(RowsAhead, WritesTheGridTheImportOnOneThreadWrites) {
 }
 
 TEST(RowsAhead, ACellThatFailsFailsTheImportAfterTheRowsBeforeIt) {
-  for (const int32_t failing : {1, 64, 65, 300}) {
+  for (const int32_t failing : {1, 256, 257, 480}) {
     SCOPED_TRACE(failing);
     TFailingSource source;
     source.Rows = 1 << 20;
