@@ -133,9 +133,6 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   // others would cost most of the import and give the file nothing. With
   // --auto any header may be paired, so every column is read.
   if (!options.autoPair) import->SetImportColumns(ConversionImportColumns(request));
-  // The export waits for the whole import: the import may take the second
-  // processor meanwhile.
-  import->SetReadAhead(true);
   TPlainView view;
   TConverter converter(view, grid, *import);
   converter.SetCatalogueFields(true);
