@@ -123,7 +123,7 @@ bench: build
 	bench/compare-readers $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-text-route $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-ods-route $(if $(PROFILE),--profile) $(BUILD)
-	bench/compare-xlsx-route $(BUILD)
+	bench/compare-xlsx-route $(if $(PROFILE),--profile) $(BUILD)
 	bench/compare-upload $(BUILD)
 
 # Never a crash, a sanitizer report, a hang or an unknown message; CI runs a

@@ -7,6 +7,7 @@
 #include "OdsSheet/OdsContentHandler.h"
 #include "OdsSheet/OdsNamespaces.h"
 #include "OdsSheet/OdsSheetError.h"
+#include "Package/InflateAhead.h"
 #include "Package/PackageError.h"
 #include "Package/XmlStream.h"
 #include "Package/ZipArchive.h"
@@ -212,8 +213,8 @@ class TOdsSheetSource final : public TSheetSource {
                       " has no \"content.xml\", the part holding its sheets: the file is damaged.");
     TOdsContentHandler handler;
     TXmlStream xml(handler, "content.xml");
-    FArchive->Stream("content.xml", EntryBudget(*content, kMaxContentBytes),
-                     [&](std::string_view chunk) { xml.Feed(chunk); });
+    InflateAhead(*FArchive, "content.xml", EntryBudget(*content, kMaxContentBytes),
+                 [&](std::string_view chunk) { xml.Feed(chunk); });
     xml.Feed({}, true);
     FSheets = std::move(handler.Sheets());
     FLooks = std::move(handler.Looks());

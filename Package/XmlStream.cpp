@@ -1,9 +1,11 @@
 // The streaming XML parser of the package layer, over expat.
 //
-// expat is created with a namespace separator, so each name arrives as
-// "URI<sep>local" and prefixes never reach the readers. The separator is
-// U+0001, a character no XML 1.0 document may hold, so it cannot occur in
-// a namespace URI or a local name.
+// expat parses without its own namespace processing, and TXmlNamespaces
+// resolves each prefix to its URI: readers get names by URI and local
+// name, never by prefix, without expat building a "URI<sep>local" string
+// for every element and attribute (most of the parse's time in a large
+// OpenDocument content.xml). Documents expat would refuse with namespaces
+// on are refused the same way.
 //
 // Package parts never need a document type: the first sign of one stops
 // the parse before its internal subset is read, so no entity is declared,
@@ -18,23 +20,11 @@
 #include <vector>
 
 #include "Package/PackageError.h"
+#include "Package/XmlNamespaces.h"
 
 namespace tabulon {
 
 TXmlHandler::~TXmlHandler() = default;
-
-namespace {
-
-constexpr char kSeparator = '\x01';
-
-TXmlName SplitName(const XML_Char* name) {
-  const std::string_view full(name);
-  const size_t sep = full.rfind(kSeparator);
-  if (sep == std::string_view::npos) return TXmlName{{}, full};
-  return TXmlName{full.substr(0, sep), full.substr(sep + 1)};
-}
-
-}  // namespace
 
 struct TXmlStream::TState {
   TXmlHandler& Handler;
@@ -48,6 +38,7 @@ struct TXmlStream::TState {
   unsigned long RefusalLine = 0;
   std::exception_ptr HandlerFailure;
   std::vector<TXmlAttribute> Attributes;
+  TXmlNamespaces Namespaces;
 
   TState(TXmlHandler& handler, std::string partName, int maxDepth)
       : Handler(handler), PartName(std::move(partName)), MaxDepth(maxDepth) {}
@@ -67,6 +58,13 @@ struct TXmlStream::TState {
 
   bool Stopped() const { return !Refusal.empty() || HandlerFailure; }
 
+  // True when `fault` is none; else the parse is refused with expat's words.
+  bool Accept(TXmlNamespaces::EFault fault) {
+    if (fault == TXmlNamespaces::EFault::None) return true;
+    Refuse(TXmlNamespaces::Describe(fault));
+    return false;
+  }
+
   [[noreturn]] void Throw(const std::string& what, unsigned long line) const {
     throw EPackageError("The part \"" + PartName + "\" cannot be read: line " + std::to_string(line) + ": " +
                         what);
@@ -79,11 +77,12 @@ struct TXmlStream::TState {
       self.Refuse("elements nested deeper than " + std::to_string(self.MaxDepth) + " levels");
       return;
     }
+    TXmlName resolved;
+    if (!self.Accept(self.Namespaces.Open(atts, self.Attributes)) ||
+        !self.Accept(self.Namespaces.ResolveElement(name, resolved)))
+      return;
     try {
-      self.Attributes.clear();
-      for (const XML_Char** at = atts; *at != nullptr; at += 2)
-        self.Attributes.push_back(TXmlAttribute{SplitName(at[0]), std::string_view(at[1])});
-      self.Handler.StartElement(SplitName(name), self.Attributes.data(), self.Attributes.size());
+      self.Handler.StartElement(resolved, self.Attributes.data(), self.Attributes.size());
     } catch (...) {
       self.Fail(std::current_exception());
     }
@@ -93,11 +92,16 @@ struct TXmlStream::TState {
     auto& self = *static_cast<TState*>(data);
     if (self.Stopped()) return;
     --self.Depth;
+    TXmlName resolved;
+    if (!self.Accept(self.Namespaces.ResolveElement(name, resolved))) return;
     try {
-      self.Handler.EndElement(SplitName(name));
+      self.Handler.EndElement(resolved);
     } catch (...) {
       self.Fail(std::current_exception());
     }
+    // Only now: the name's URI may be a view of a declaration this
+    // element made.
+    self.Namespaces.Close();
   }
 
   static void OnText(void* data, const XML_Char* text, int length) {
@@ -108,6 +112,12 @@ struct TXmlStream::TState {
     } catch (...) {
       self.Fail(std::current_exception());
     }
+  }
+
+  // With namespaces, a target holding a colon is no name.
+  static void OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char*) {
+    auto& self = *static_cast<TState*>(data);
+    if (!self.Stopped()) self.Accept(TXmlNamespaces::CheckTarget(target));
   }
 
   static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -127,12 +137,13 @@ struct TXmlStream::TState {
 
 TXmlStream::TXmlStream(TXmlHandler& handler, std::string partName, int maxDepth)
     : FState(std::make_unique<TState>(handler, std::move(partName), maxDepth)) {
-  FState->Parser = XML_ParserCreateNS(nullptr, kSeparator);
+  FState->Parser = XML_ParserCreate(nullptr);
   if (FState->Parser == nullptr) throw EPackageError("Out of memory reading \"" + FState->PartName + "\"");
   XML_Parser parser = FState->Parser;
   XML_SetUserData(parser, FState.get());
   XML_SetElementHandler(parser, &TState::OnStart, &TState::OnEnd);
   XML_SetCharacterDataHandler(parser, &TState::OnText);
+  XML_SetProcessingInstructionHandler(parser, &TState::OnProcessingInstruction);
   XML_SetStartDoctypeDeclHandler(parser, &TState::OnDoctype);
   XML_SetEntityDeclHandler(parser, &TState::OnEntity);
   XML_SetExternalEntityRefHandler(parser, &TState::OnExternalEntity);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Package/InflateAhead.h"
 #include "Package/PackageError.h"
 #include "Package/PartName.h"
 #include "XlsxSheet/MarkupCompatibility.h"
@@ -50,7 +51,7 @@ void TXlsxPackage::Parse(std::string_view part, uint64_t budget, TXmlHandler& ha
   if (!stored) throw EPackageError("The workbook has no part \"" + std::string(part) + "\": it is damaged.");
   TMarkupCompatibility filter(handler);
   TXmlStream stream(filter, *stored);
-  FArchive->Stream(*stored, budget, [&stream](std::string_view chunk) { stream.Feed(chunk); });
+  InflateAhead(*FArchive, *stored, budget, [&stream](std::string_view chunk) { stream.Feed(chunk); });
   stream.Feed({}, true);
 }
 

@@ -43,6 +43,8 @@ class TWindowXlsIO : public TWorkbookImport {
   void SetTextChoice(TTextChoice text) override {
     FXlsIO->SetOpener(ContentSheetOpener(FSettings, std::move(text), &FOpenedText));
   }
+  void SetImportColumns(TImportColumns columns) override { FXlsIO->SetImportColumns(std::move(columns)); }
+  void SetReadAhead(bool on) override { FXlsIO->SetReadAhead(on); }
   const TImportedFile& Imported() const override { return FImported; }
 
   void SetOnProgress(TImportProgress handler) override {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "gridio/ImportColumns.h"
+
 namespace tabulon {
 
 // Told after each imported row: rows done so far, rows in all.
@@ -61,6 +63,13 @@ class TWorkbookImport {
   // default).
   virtual void SetSheetChoice(TSheetChoice sheet) = 0;
   virtual void SetTextChoice(TTextChoice text) = 0;
+  // Which columns the next imports write below their first rows, for a
+  // caller that reads only some of them (gridio/ImportColumns.h). An
+  // import may write more than asked: by default it writes every column.
+  virtual void SetImportColumns(TImportColumns columns) { (void)columns; }
+  // Whether the next imports may read a sheet's cells on a thread of their
+  // own, rows ahead of the grid (gridio/RowsAhead.h); by default not.
+  virtual void SetReadAhead(bool on) { (void)on; }
   // What the last successful import read; empty before the first.
   virtual const TImportedFile& Imported() const = 0;
 };

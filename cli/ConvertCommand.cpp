@@ -17,6 +17,7 @@
 #include "app/BatchConversion.h"
 #include "app/ExportTarget.h"
 #include "app/ExportProblems.h"
+#include "app/ConversionColumns.h"
 #include "app/ConverterTexts.h"
 #include "app/FieldCatalogue.h"
 #include "app/HeaderNames.h"
@@ -99,6 +100,12 @@ void RunConvert(const ConvertOptions& options, const TLocaleSettings& settings) 
   exportSettings.PhoneRegion = options.phoneRegion;
   exportSettings.Strict = options.strict;
   converter.SetExportSettings(exportSettings);
+  // Below the header row, only the columns the pairs name are read: the
+  // others would cost most of the import and give the file nothing. With
+  // --auto any header may be paired, and --uid-column names a column of
+  // its own, so every column is read then.
+  if (!options.autoPair && options.uidColumn.empty())
+    sheet.Import().SetImportColumns(ConversionImportColumns(request));
   std::u16string cause;
   const std::u16string message = sheet.Convert(cause);
   // The report of an export that ran its pass, written or stopped by

@@ -100,6 +100,8 @@ void TGridExcelIO::Import(const std::string& FileName, int32_t SheetNumber,
   settings.GridStartCol = FGridStartCol;
   settings.XlsStartRow = FXlsStartRow;
   settings.XlsStartCol = FXlsStartCol;
+  settings.Columns = FColumns;
+  settings.ReadAhead = FReadAhead;
   if (FOnProgress) {
     settings.OnRow = [this](int32_t row, int32_t lastRow) {
       FOnProgress(*this, FWorkSheet, FWorkSheetNum, row, lastRow);

@@ -27,6 +27,7 @@
 #include "SheetSource/SheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/GridIOOptions.h"
+#include "gridio/ImportColumns.h"
 #include "platform/FreeNotification.h"
 
 namespace tabulon {
@@ -85,6 +86,13 @@ class TGridExcelIO {
   void SetOptions(const TGridIOOptions& options) { FOptions.Assign(options); }
 
   void SetOnProgress(TGridIOProgressEvent handler) { FOnProgress = std::move(handler); }
+  // Which columns the next imports write below their first rows
+  // (gridio/ImportColumns.h); by default every one.
+  void SetImportColumns(TImportColumns columns) { FColumns = std::move(columns); }
+  // The cells are read on a thread of their own, rows ahead of their
+  // writing into the grid (gridio/RowsAhead.h), where that changes nothing
+  // (see TSheetImportSettings::ReadAhead); off by default.
+  void SetReadAhead(bool on) { FReadAhead = on; }
 
   // The sheet names of the last file opened.
   int32_t SheetNamesCount() const { return static_cast<int32_t>(FSheetNames.size()); }
@@ -129,6 +137,8 @@ class TGridExcelIO {
   int32_t FWorkSheetNum = 0;
   TGridIOOptions FOptions;
   TGridIOProgressEvent FOnProgress;
+  TImportColumns FColumns;
+  bool FReadAhead = false;
 };
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include "XlsAdapter/common/ExcelException.h"
 #include "gridio/GridIOMessages.h"
 #include "gridio/PicturePlacement.h"
+#include "gridio/RowsAhead.h"
 #include "platform/FreeNotification.h"
 #include "platform/IntegerClamp.h"
 #include "platform/LineBreaks.h"
@@ -77,6 +78,15 @@ class TSheetImport {
   void ImportRows();
   void ImportColumnWidths();
   void ImportCells();
+  static bool Needed(const std::vector<bool>& needed, int32_t gridCol);
+  // After a row's cells: the rest of the row emptied, its comments, the
+  // progress told.
+  void FinishRow(int32_t row, int32_t gridRow, int32_t rowLast);
+  // The rows from `first` on, read ahead on a thread of their own
+  // (gridio/RowsAhead.h); only where empty cells need no more than an
+  // empty text.
+  void ImportRowsAhead(int32_t first, const std::optional<std::vector<bool>>& needed);
+  void WriteCell(int32_t gridCol, int32_t gridRow, TSheetCell cell);
   void ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t gridCol);
   void ImportComments(int32_t row, int32_t gridRow);
   void ImportOutlines();
@@ -245,19 +255,72 @@ void TSheetImport::ImportCells() {
   // written at once, so that the import never walks the whole rectangle.
   const bool emptyTail =
       !FHasMergedCells && !FOptions.ImportCellProperties && !FOptions.ImportLockedCellsAsReadonly;
+  // The same holds for the columns the caller does not need.
+  bool choose = emptyTail && FSettings.Columns.Choose;
+  std::optional<std::vector<bool>> needed;
   for (int32_t row = FSettings.XlsStartRow; row <= FLastRow; ++row) {
     const int32_t gridRow = GridRow(row);
-    const int32_t rowLast = emptyTail ? std::min(FLastCol, FSource.RowLastColumn(row)) : FLastCol;
-    for (int32_t col = FSettings.XlsStartCol; col <= rowLast; ++col)
-      ImportCell(row, col, gridRow, GridCol(col));
-    if (rowLast < FLastCol)
-      Grid().ClearCells(GridCol(std::max(rowLast + 1, FSettings.XlsStartCol)), gridRow, GridCol(FLastCol));
-    if (FOptions.ImportCellProperties) ImportComments(row, gridRow);
-    if (FSettings.OnRow) {
-      FSettings.OnRow(row - FSettings.XlsStartRow, FLastRow - FSettings.XlsStartRow);
-      Grid();  // the handler may have destroyed it
+    if (choose && gridRow > FSettings.Columns.WholeRows) {
+      choose = false;
+      needed = FSettings.Columns.Choose(Grid());
     }
+    if (emptyTail && FSettings.ReadAhead && !choose) return ImportRowsAhead(row, needed);
+    const int32_t rowLast = emptyTail ? std::min(FLastCol, FSource.RowLastColumn(row)) : FLastCol;
+    for (int32_t col = FSettings.XlsStartCol; col <= rowLast; ++col) {
+      const int32_t gridCol = GridCol(col);
+      if (needed && !Needed(*needed, gridCol)) {
+        Grid().SetCells(gridCol, gridRow, {});
+        continue;
+      }
+      ImportCell(row, col, gridRow, gridCol);
+    }
+    FinishRow(row, gridRow, rowLast);
   }
+}
+
+bool TSheetImport::Needed(const std::vector<bool>& needed, int32_t gridCol) {
+  return gridCol >= 0 && static_cast<size_t>(gridCol) < needed.size() && needed[static_cast<size_t>(gridCol)];
+}
+
+void TSheetImport::FinishRow(int32_t row, int32_t gridRow, int32_t rowLast) {
+  if (rowLast < FLastCol)
+    Grid().ClearCells(GridCol(std::max(rowLast + 1, FSettings.XlsStartCol)), gridRow, GridCol(FLastCol));
+  if (FOptions.ImportCellProperties) ImportComments(row, gridRow);
+  if (FSettings.OnRow) {
+    FSettings.OnRow(row - FSettings.XlsStartRow, FLastRow - FSettings.XlsStartRow);
+    Grid();  // the handler may have destroyed it
+  }
+}
+
+void TSheetImport::ImportRowsAhead(int32_t first, const std::optional<std::vector<bool>>& needed) {
+  // The columns wanted, by the sheet's numbering.
+  std::vector<bool> wanted;
+  if (needed) {
+    wanted.assign(static_cast<size_t>(std::max(FLastCol, 0)) + 1, false);
+    for (int32_t col = std::max(FSettings.XlsStartCol, 0); col <= FLastCol; ++col)
+      wanted[static_cast<size_t>(col)] = Needed(*needed, GridCol(col));
+  }
+  TRowsAhead rows(FSource, first, FLastRow, FSettings.XlsStartCol, FLastCol, std::move(wanted));
+  for (int32_t row = first; row <= FLastRow; ++row) {
+    const TRowCells cells = rows.Next();
+    const int32_t gridRow = GridRow(row);
+    for (int32_t i = 0; i < cells.Count; ++i)
+      WriteCell(GridCol(FSettings.XlsStartCol + i), gridRow, std::move(cells.Cells[i]));
+    FinishRow(row, gridRow, cells.Last);
+  }
+}
+
+// A cell as ImportCell writes it where neither merged ranges nor styles
+// matter.
+void TSheetImport::WriteCell(int32_t gridCol, int32_t gridRow, TSheetCell cell) {
+  if (cell.Kind == TSheetValueKind::Empty) {
+    Grid().SetCells(gridCol, gridRow, {});
+    return;
+  }
+  const TSheetValueKind kind = cell.Kind;
+  const double number = cell.Number;
+  WriteValue(gridCol, gridRow, std::move(cell));
+  Grid().SetCellValue(gridCol, gridRow, kind, number);
 }
 
 void TSheetImport::ImportCell(int32_t row, int32_t col, int32_t gridRow, int32_t gridCol) {

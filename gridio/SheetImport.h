@@ -13,6 +13,7 @@
 #include "SheetSource/SheetSource.h"
 #include "gridio/CellGrid.h"
 #include "gridio/GridIOOptions.h"
+#include "gridio/ImportColumns.h"
 
 namespace tabulon {
 
@@ -29,6 +30,15 @@ struct TSheetImportSettings {
   // Told after each imported row: its number and the last row's, both
   // counted from XlsStartRow (0). May be empty.
   std::function<void(int32_t row, int32_t lastRow)> OnRow;
+  // The columns the rows below the first ones need. Taken only where an
+  // empty cell is no more than an empty text (no merged range, neither
+  // cell properties nor read-only flags imported); otherwise every column
+  // is imported.
+  TImportColumns Columns;
+  // The cells are read from the source on a thread of their own, rows
+  // ahead of their writing into the grid, under the same conditions; the
+  // rows up to Columns.WholeRows are read first, as they are.
+  bool ReadAhead = false;
 };
 
 // Imports the selected sheet of `source` into `grid`, which stays in batch

@@ -337,7 +337,7 @@ TEST_F(ConvertCommandTest, WritesAFilePerContactIntoTheFolderNamed) {
                                          "--pair", "LastName=Name", "--pair", "Email=Mail"};
   TCliOutcome run = RunXls2vcf(args);
   ASSERT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "File successfully saved.\n");
+  EXPECT_EQ(run.Out, "File successfully saved.\n3 contacts written, 4 rows skipped as empty, 0 rows with problems.\n");
   EXPECT_EQ(run.Err, "");
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(cards)) names.insert(entry.path().filename().string());

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 // Writes what the parser reports as one line of text: "<{ns}name a=v>",
-// runs of text joined, "</name>".
+// runs of text joined, "</{ns}name>".
 class TTrace : public TXmlHandler {
  public:
   void StartElement(const TXmlName& name, const TXmlAttribute* attributes, size_t count) override {
@@ -32,7 +32,7 @@ class TTrace : public TXmlHandler {
   }
   void EndElement(const TXmlName& name) override {
     Flush();
-    Out += "</" + std::string(name.Local) + ">";
+    Out += "</" + (name.Namespace.empty() ? "" : "{" + std::string(name.Namespace) + "}") + std::string(name.Local) + ">";
   }
   void Text(std::string_view text) override { Pending += text; }
   void Flush() {
@@ -70,7 +70,7 @@ TEST(XmlStreamTest, NamesComeByNamespaceWhateverThePrefix) {
   const std::string prefixed =
       std::string("<x:worksheet xmlns:x=\"") + kMain + "\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:worksheet>";
   const std::string expected = std::string("<{") + kMain + "}worksheet><{" + kMain + "}c r=A1 t=s><{" + kMain +
-                               "}v>[0]</v></c></worksheet>";
+                               "}v>[0]</{" + kMain + "}v></{" + kMain + "}c></{" + kMain + "}worksheet>";
   EXPECT_EQ(Parse(plain), expected);
   EXPECT_EQ(Parse(prefixed), expected);
 }
@@ -79,6 +79,80 @@ TEST(XmlStreamTest, AttributesKeepTheirNamespaceAndEntitiesAreDecoded) {
   const std::string xml =
       "<a xmlns:r=\"urn:r\" r:id=\"rId1\" name=\"Tom &amp; Jerry &#x263A;\">x &lt; y</a>";
   EXPECT_EQ(Parse(xml), "<{}a {urn:r}id=rId1 name=Tom & Jerry \xE2\x98\xBA>[x < y]</a>");
+}
+
+TEST(XmlStreamTest, PrefixesResolveInTheScopeOfTheirDeclarations) {
+  struct TCase {
+    const char* Xml;
+    const char* Trace;
+  };
+  for (const TCase& c : {
+           // A prefix rebound inside an element, and back outside it.
+           TCase{"<a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"><p:c/></p:b><p:d/></a>",
+                 "<{}a><{urn:2}b><{urn:2}c></{urn:2}c></{urn:2}b><{urn:1}d></{urn:1}d></a>"},
+           // The default namespace, undeclared and back; attributes
+           // without a prefix are in no namespace.
+           TCase{"<a xmlns=\"urn:1\" x=\"1\"><b xmlns=\"\"><c/></b><d/></a>",
+                 "<{urn:1}a x=1><{}b><{}c></c></b><{urn:1}d></{urn:1}d></{urn:1}a>"},
+           // xml is bound without a declaration, and may be declared to
+           // its own URI; declarations are not attributes.
+           TCase{"<a xmlns:xml=\"http://www.w3.org/XML/1998/namespace\" xml:space=\"preserve\" xmlnsx=\"2\"/>",
+                 "<{}a {http://www.w3.org/XML/1998/namespace}space=preserve xmlnsx=2></a>"},
+           // Two prefixes differing in case are two prefixes.
+           TCase{"<a xmlns:p=\"urn:x\" xmlns:P=\"urn:y\" p:q=\"1\" P:q=\"2\"/>", "<{}a {urn:x}q=1 {urn:y}q=2></a>"},
+       }) {
+    EXPECT_EQ(Parse(c.Xml), c.Trace) << c.Xml;
+    EXPECT_EQ(Parse(c.Xml, 3), c.Trace) << c.Xml << " in pieces";
+  }
+}
+
+TEST(XmlStreamTest, ManyDeclarationsResolveAndShadowCorrectly) {
+  // Hundreds of prefixes in scope, some rebound deeper: every name still
+  // finds its innermost declaration.
+  std::string xml = "<a";
+  for (int i = 0; i < 500; ++i) xml += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+  xml += "><p0:b xmlns:p7=\"urn:inner\"><p7:c/><p499:d/></p0:b><p7:e/></a>";
+  EXPECT_EQ(Parse(xml), "<{}a><{urn:0}b><{urn:inner}c></{urn:inner}c><{urn:499}d></{urn:499}d></{urn:0}b><{urn:7}e></{urn:7}e></a>");
+}
+
+TEST(XmlStreamTest, NamespaceFaultsAreRefusedAsTheParserNamesThem) {
+  std::string manyAttributes = "<a xmlns:p=\"urn:1\" xmlns:q=\"urn:1\"";
+  for (int i = 0; i < 40; ++i) manyAttributes += " p:x" + std::to_string(i) + "=\"1\"";
+  manyAttributes += " q:x39=\"2\"/>";
+  struct TCase {
+    std::string Xml;
+    const char* Fault;
+  };
+  for (const TCase& c : {
+           TCase{"<x:a/>", "unbound prefix"},
+           TCase{"<a x:b=\"1\"/>", "unbound prefix"},
+           // A declaration ends with its element.
+           TCase{"<a><b xmlns:p=\"urn:1\"><p:c/></b><p:d/></a>", "unbound prefix"},
+           TCase{"<xmlns:a/>", "unbound prefix"},
+           TCase{"<a xmlns:p=\"\"/>", "must not undeclare prefix"},
+           TCase{"<a xmlns:xml=\"urn:1\"/>", "reserved prefix (xml)"},
+           TCase{"<a xmlns:xmlns=\"urn:1\"/>", "reserved prefix (xmlns)"},
+           TCase{"<a xmlns:p=\"http://www.w3.org/2000/xmlns/\"/>", "reserved namespace names"},
+           TCase{"<a xmlns=\"http://www.w3.org/XML/1998/namespace\"/>", "reserved namespace names"},
+           TCase{"<a xmlns:p=\"urn:1\" xmlns:q=\"urn:1\" p:x=\"1\" q:x=\"2\"/>", "duplicate attribute"},
+           TCase{manyAttributes, "duplicate attribute"},
+           TCase{"<a:b:c xmlns:a=\"urn:1\"/>", "invalid token"},
+           TCase{"<a: xmlns:a=\"urn:1\"/>", "invalid token"},
+           TCase{"<:a/>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\"><a:1b/></a>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\" a:-b=\"1\"/>", "invalid token"},
+           TCase{"<a xmlns:a=\"urn:1\"><a:\xCC\x80/></a>", "invalid token"},  // a combining mark starts no name
+           TCase{"<a xmlns:=\"urn:1\"/>", "invalid token"},
+           TCase{"<a xmlns:1p=\"urn:1\"/>", "invalid token"},
+           TCase{"<?p:i?><a/>", "invalid token"},
+       }) {
+    const std::string failure = FailureOf(c.Xml);
+    EXPECT_NE(failure.find(c.Fault), std::string::npos) << c.Xml << ": " << failure;
+    EXPECT_NE(failure.find("line 1"), std::string::npos) << c.Xml << ": " << failure;
+  }
+  // A name starting outside ASCII is still a name, the second time too.
+  EXPECT_EQ(Parse("<a xmlns:a=\"urn:1\"><a:\xC3\xA9/><a:\xC3\xA9t\xC3\xA9/></a>"),
+            "<{}a><{urn:1}\xC3\xA9></{urn:1}\xC3\xA9><{urn:1}\xC3\xA9t\xC3\xA9></{urn:1}\xC3\xA9t\xC3\xA9></a>");
 }
 
 TEST(XmlStreamTest, AnyChunkingGivesTheSameEvents) {

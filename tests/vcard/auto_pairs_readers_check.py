@@ -93,7 +93,7 @@ def mdy(text):
 
 
 def google_contact(cell):
-    phones = [[n, PHONE_WORDS[label(cell(f"Phone {i} - Type"))]]
+    phones = [[rr.international(n), PHONE_WORDS[label(cell(f"Phone {i} - Type"))]]
               for i in (1, 2) for n in values(cell(f"Phone {i} - Value"))]
     emails = [[e, PLACE_WORDS[label(cell(f"E-mail {i} - Type"))]]
               for i in (1, 2) for e in values(cell(f"E-mail {i} - Value"))]
@@ -109,7 +109,7 @@ def google_contact(cell):
 def outlook_contact(cell):
     phone_columns = [("Business Phone", ["voice", "work"]), ("Mobile Phone", ["cell"]),
                      ("Home Phone", ["home", "voice"]), ("Business Fax", ["fax", "work"])]
-    phones = [[n, kinds] for column, kinds in phone_columns for n in values(cell(column))]
+    phones = [[rr.international(n), kinds] for column, kinds in phone_columns for n in values(cell(column))]
     emails = [[e, ""] for column in ("E-mail Address", "E-mail 2 Address")
               for e in values(cell(column))]
     home = address([cell("Home Street"), cell("Home City"), "", cell("Home Postal Code"),

@@ -71,6 +71,7 @@ import sys
 import time
 import uuid
 
+import phonenumbers
 import vobject
 
 LISTS = ["google-contacts", "outlook-contacts", "carnet-adresses", "kontakte"]
@@ -140,12 +141,31 @@ def expected_contacts(xls2vcf, book, pairs):
     return contacts
 
 
+def international(number):
+    """A phone as the export writes it with no region given: a number that
+    starts with "+" or "00" and is valid is written in international form,
+    as libphonenumber (here python3-phonenumbers, run as a black box) gives
+    it; any other text as the sheet shows it."""
+    text = number.strip()
+    if text.startswith("00"):
+        text = "+" + text[2:]
+    if not text.startswith("+"):
+        return number
+    try:
+        parsed = phonenumbers.parse(text, None)
+    except phonenumbers.NumberParseException:
+        return number
+    if not phonenumbers.is_valid_number(parsed):
+        return number
+    return phonenumbers.format_number(parsed, phonenumbers.PhoneNumberFormat.INTERNATIONAL)
+
+
 def contact_of(cells, pairs):
     """The contact of a row's paired cells (trimmed), by window field."""
     def cell(field):
         return cells.get(field, "")
 
-    phones = [one_line(cells[field]) for field, _ in pairs
+    phones = [international(one_line(cells[field])) for field, _ in pairs
               if field in ("Cell Phone", "Other Phone") and cells[field]]
     emails = [one_line(cell("Email"))] if cell("Email") else []
     addresses = []

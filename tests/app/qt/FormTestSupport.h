@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -40,12 +41,22 @@ class TStubDialogs : public TFileDialogs {
 };
 
 // While it lives, every message box that opens is read and closed: with
-// the button `Answer` names when the box has it (a question), else with OK.
+// the button `Answer` names when the box has it (a question), else with OK;
+// the list of problems an export shows is answered as ExportAnyway says.
 class TMessageCatcher {
  public:
   TMessageCatcher() {
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal->objectName() == QStringLiteral("Problems")) {
+        // The problems found before an export: counted, then answered.
+        ++ProblemLists;
+        if (auto* button = modal->findChild<QPushButton*>(ExportAnyway ? QStringLiteral("ExportAnyway")
+                                                                       : QStringLiteral("CancelExport")))
+          button->click();
+        return;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         Texts << box->text();
         Details << box->informativeText();
         Titles << box->windowTitle();
@@ -62,6 +73,10 @@ class TMessageCatcher {
   }
 
   QMessageBox::StandardButton Answer = QMessageBox::Ok;
+  // How the list of the rows' problems shown before an export is answered,
+  // and how many were shown.
+  bool ExportAnyway = true;
+  int ProblemLists = 0;
   QStringList Texts;
   QStringList Details;  // the informative text below the message
   QStringList Titles;
