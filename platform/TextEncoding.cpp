@@ -186,6 +186,17 @@ std::u16string FromUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   size_t pos = 0;
   while (pos < bytes.size()) {
+    // Runs of ASCII, most of any text read, are copied without decoding
+    // them byte by byte.
+    size_t run = pos;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    if (run > pos) {
+      const size_t at = out.size();
+      out.resize(at + (run - pos));
+      for (size_t i = pos; i < run; ++i) out[at + (i - pos)] = static_cast<char16_t>(bytes[i]);
+      pos = run;
+      continue;
+    }
     char32_t cp = 0;
     AppendUtf16(out, DecodeUtf8At(bytes, pos, cp) ? cp : kReplacement);
   }
@@ -195,6 +206,10 @@ std::u16string FromUtf8(std::string_view bytes) {
 bool IsValidUtf8(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {  // ASCII: valid as it is
+      ++pos;
+      continue;
+    }
     char32_t cp = 0;
     if (!DecodeUtf8At(bytes, pos, cp)) return false;
   }

@@ -19,6 +19,19 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// StartsWith(RemoveSpaces(text), prefix), without building the text
+// without blanks: asked of every line.
+bool StartsWithoutBlanks(std::u16string_view text, std::u16string_view prefix) {
+  size_t at = 0;
+  for (const char16_t c : text) {
+    if (at == prefix.size()) return true;
+    if (c == u' ') continue;
+    if (c != prefix[at]) return false;
+    ++at;
+  }
+  return at == prefix.size();
+}
+
 bool Contains(std::u16string_view text, std::u16string_view part) {
   return text.find(part) != npos;
 }
@@ -115,8 +128,8 @@ class VCardReader {
 
   void ReadLines(TFileStringList& lines) {
     lines.Reset();
+    std::u16string line;  // one buffer for every line: no allocation per line
     while (!lines.Eof()) {
-      std::u16string line;
       lines.ReadLn(line);
       JoinSoftLineBreaks(lines, line);
       Unfold(lines, line);
@@ -175,8 +188,13 @@ class VCardReader {
   }
 
   void ReadLine(std::u16string_view raw) {
-    std::u16string line(raw);
-    std::u16string upper = AsciiUpper(line);
+    // The line and its upper-case copy in buffers kept from line to line.
+    std::u16string& line = FLine;
+    std::u16string& upper = FUpper;
+    line.assign(raw);
+    upper.assign(raw);
+    for (char16_t& c : upper)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);  // as AsciiUpper
     if (DecodesValue(line, upper)) {
       const size_t colon = ValueColon(line);
       if (colon != npos) {
@@ -187,13 +205,12 @@ class VCardReader {
     }
     bool photoStarted = false;
 
-    const std::u16string compact = RemoveSpaces(upper);
-    if (StartsWith(compact, u"BEGIN:VCARD")) {
+    if (StartsWithoutBlanks(upper, u"BEGIN:VCARD")) {
       FContact = &FCard.vContacts().Add();
       FAddress = nullptr;
       FLabelledDate.reset();
     }
-    if (StartsWith(compact, u"END:VCARD")) {
+    if (StartsWithoutBlanks(upper, u"END:VCARD")) {
       FContact = nullptr;
       FPhoto = PhotoState::None;
     }
@@ -598,6 +615,8 @@ class VCardReader {
   bool FQP = false;
   TQPCharset FCharset = qcLatin1;
   PhotoState FPhoto = PhotoState::None;
+  std::u16string FLine;   // the line being read, quoted-printable decoded
+  std::u16string FUpper;  // FLine upper-cased (ASCII letters only)
 };
 
 }  // namespace

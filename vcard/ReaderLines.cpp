@@ -129,8 +129,28 @@ std::u16string LineValue(std::u16string_view line) {
 }
 
 bool DeclaresQuotedPrintable(std::u16string_view line) {
-  const std::u16string params = AsciiUpper(ParamsBefore(line, ValueColon(line)));
-  return params.find(u"QUOTED-PRINTABLE") != npos;
+  // Asked of every line a reader reads: the parameters are looked at where
+  // they stand, without copying or upper-casing them. The range is the one
+  // ParamsBefore gives.
+  const size_t colon = ValueColon(line);
+  if (colon == npos) return false;
+  const size_t semicolon = line.find(u';');
+  std::u16string_view params;
+  if (semicolon == npos)
+    params = line.substr(0, colon);
+  else if (semicolon < colon)
+    params = line.substr(semicolon + 1, colon - semicolon - 1);
+  constexpr std::u16string_view kWord = u"QUOTED-PRINTABLE";
+  for (size_t at = 0; at + kWord.size() <= params.size(); ++at) {
+    size_t i = 0;
+    for (; i < kWord.size(); ++i) {
+      const char16_t c = params[at + i];
+      const char16_t upper = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+      if (upper != kWord[i]) break;
+    }
+    if (i == kWord.size()) return true;
+  }
+  return false;
 }
 
 std::u16string RawValue(std::u16string_view line) { return Trim(AfterFirstColon(line)); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VCardTestSupport.h"
+#include "platform/TextEncoding.h"
 #include "vcard/Errors.h"
 
 namespace tabulon {
@@ -23,6 +24,25 @@ TEST(ReaderLines, Params) {
       {u"X;:v", u""},
   };
   for (const auto& [line, params] : cases) EXPECT_EQ(LineParams(line), params) << test::Utf8(line);
+}
+
+// The word counts only among the parameters, in any case; the value, a
+// ";" after the ":" and a line without ":" say nothing.
+TEST(ReaderLines, QuotedPrintableIsDeclaredByTheParameters) {
+  const std::pair<std::u16string, bool> cases[] = {
+      {u"NOTE;ENCODING=QUOTED-PRINTABLE:a=3Db", true},
+      {u"NOTE;charset=utf-8;encoding=quoted-printable:x", true},
+      {u"NOTE;Quoted-Printable:x", true},
+      {u"QUOTED-PRINTABLE:x", true},  // no ";": the name is the parameters
+      {u"NOTE:QUOTED-PRINTABLE", false},
+      {u"NOTE:x;ENCODING=QUOTED-PRINTABLE", false},
+      {u"NOTE;ENCODING=QUOTED-PRINTABLE", false},  // no ":"
+      {u"NOTE;ENCODING=QUOTED-PRINTABL:x", false},
+      {u"ADR;LABEL=\"a:b\";ENCODING=QUOTED-PRINTABLE:;;x", true},
+      {u"", false},
+  };
+  for (const auto& [line, declared] : cases)
+    EXPECT_EQ(DeclaresQuotedPrintable(line), declared) << ToUtf8(line);
 }
 
 TEST(ReaderLines, ValueColonSkipsQuotedParameters) {
