@@ -28,22 +28,6 @@ std::string FieldList() {
   return list;
 }
 
-// FIELD=COLUMN, split at the first "=": field names hold no "=", headers may.
-TFieldColumn ParsePair(const std::string& text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) throw CLI::ValidationError("--pair", "expected FIELD=COLUMN: " + text);
-  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
-}
-
-// COLUMN=TYPE_COLUMN, split at the first "=": a column whose header holds
-// "=" is named by its number.
-TTypeColumn ParsePairType(const std::string& text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-    throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
-  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
-}
-
 // The folder of the workbook, absolute: Photo cells may name image files
 // below it. Made here, where the program may ask for the current folder.
 std::string BookFolder(const std::string& book) {
@@ -66,6 +50,22 @@ std::vector<TFieldColumn> AutoPairs(const TCellGrid& grid, const TFieldPairs& ta
 }
 
 }  // namespace
+
+// FIELD=COLUMN, split at the first "=": field names hold no "=", headers may.
+TFieldColumn ParsePair(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) throw CLI::ValidationError("--pair", "expected FIELD=COLUMN: " + text);
+  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
+
+// COLUMN=TYPE_COLUMN, split at the first "=": a column whose header holds
+// "=" is named by its number.
+TTypeColumn ParsePairType(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+    throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
+  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
+}
 
 int VersionItemOf(const std::string& version) {
   static const std::map<std::string, int> kItems = {{"2.1", 0}, {"3.0", 1}, {"4.0", 2}};

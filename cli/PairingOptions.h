@@ -37,6 +37,13 @@ struct TPairingOptions {
   TTextOption text;
 };
 
+// FIELD=COLUMN, split at the first "=": field names hold no "=", headers
+// may. CLI::ValidationError for a text without "=".
+TFieldColumn ParsePair(const std::string& text);
+// COLUMN=TYPE_COLUMN, split at the first "=": a column whose header holds
+// "=" is named by its number. CLI::ValidationError for an empty side.
+TTypeColumn ParsePairType(const std::string& text);
+
 // "2.1", "3.0", "4.0": the version radio group's item of each.
 int VersionItemOf(const std::string& version);
 

@@ -23,6 +23,7 @@
 #include "carddav/CardDavError.h"
 #include "carddav/UploadRun.h"
 #include "cli/Commands.h"
+#include "cli/PairingOptions.h"
 #include "cli/SheetOption.h"
 #include "cli/TextOption.h"
 #include "cli/UploadTransport.h"
@@ -53,19 +54,6 @@ struct UploadOptions {
   TSheetOption sheet;
   TTextOption text;
 };
-
-TFieldColumn ParsePair(const std::string& text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos) throw CLI::ValidationError("--pair", "expected FIELD=COLUMN: " + text);
-  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
-}
-
-TTypeColumn ParsePairType(const std::string& text) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-    throw CLI::ValidationError("--pair-type", "expected COLUMN=TYPE_COLUMN: " + text);
-  return {FromUtf8(text.substr(0, eq)), FromUtf8(text.substr(eq + 1))};
-}
 
 // The host of a URL's authority, without its port.
 std::string HostOf(const carddav::TUrl& url) {
