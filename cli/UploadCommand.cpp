@@ -2,24 +2,19 @@
 // book instead of a file. A second run of the same sheet sends only what
 // changed; a card someone else wrote, or changed since, is left alone.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/BatchConversion.h"
 #include "app/ConverterTexts.h"
 #include "app/ExportSettings.h"
-#include "app/FieldCatalogue.h"
-#include "app/HeaderNames.h"
-#include "app/SavedPairs.h"
-#include "app/WindowXlsIO.h"
+#include "app/WorkbookImport.h"
 #include "carddav/CardDavError.h"
 #include "carddav/UploadRun.h"
 #include "cli/Commands.h"
@@ -32,17 +27,12 @@
 namespace tabulon::cli {
 namespace {
 
-struct UploadOptions {
-  std::string book;
+// The sheet and its pairing as convert takes them (TPairingOptions), less
+// --date-order; the version is 3.0 or, when the address book takes it, 4.0.
+struct UploadOptions : TPairingOptions {
   std::string to;
   std::string user;
   std::string addressBook;
-  std::string version = "3.0";
-  std::vector<std::string> pairs;
-  std::vector<std::string> pairTypes;
-  bool autoPair = false;
-  std::string pairsFile;
-  int64_t headerRow = 0;
   std::string target;
   std::string uidColumn;
   bool deleteMissing = false;
@@ -50,9 +40,6 @@ struct UploadOptions {
   std::string report;
   std::string caFile;
   bool allowHttp = false;
-  bool photoFiles = false;
-  TSheetOption sheet;
-  TTextOption text;
 };
 
 // The host of a URL's authority, without its port.
@@ -93,44 +80,11 @@ std::filesystem::path FailedCardsPath(const UploadOptions& options) {
 // The export's cards in memory, made exactly as convert makes them.
 std::vector<std::string> ExportedCards(const UploadOptions& options, const TLocaleSettings& settings,
                                        bool version4, std::string& source) {
-  TConversionRequest request;
-  request.Book = options.book;
+  TPairedSheet sheet(options, settings);
+  TConversionRequest& request = sheet.Request();
+  // The address book decides the version, whatever a saved pairing says.
   request.VersionItem = version4 ? 2 : 1;
-  for (const std::string& pair : options.pairs) request.Pairs.push_back(ParsePair(pair));
-  for (const std::string& pairType : options.pairTypes) request.TypeColumns.push_back(ParsePairType(pairType));
-  std::optional<TSavedPairing> saved;
-  if (!options.pairsFile.empty()) {
-    saved = LoadSavedPairing(options.pairsFile);
-    request.Saved = &*saved;
-    request.HeaderRow = saved->HeaderRow;
-    request.OnPairing = [](std::u16string_view line) { std::cerr << ToUtf8(line) << '\n'; };
-  }
-  if (options.headerRow > 0)
-    request.HeaderRow = static_cast<int32_t>(std::min<int64_t>(options.headerRow, INT32_MAX));
-  TMorePairs autoPairs;
-  if (options.autoPair) {
-    autoPairs = [](const TCellGrid& grid, const TFieldPairs& taken) {
-      const TAutoPairing pairing = AutoPair(grid, taken);
-      for (const std::u16string& line : pairing.Lines) std::cerr << ToUtf8(line) << '\n';
-      std::vector<TFieldColumn> pairs;
-      for (const TAutoPair& pair : pairing.Pairs)
-        pairs.push_back({std::u16string(pair.Field->Label), FromUtf8(std::to_string(pair.Column)),
-                         pair.TypeColumn ? FromUtf8(std::to_string(pair.TypeColumn)) : std::u16string()});
-      return pairs;
-    };
-  }
-  TCellGrid grid(settings);
-  const std::unique_ptr<TWorkbookImport> import = MakeSheetImport(grid, settings, options.sheet.Choice());
-  import->SetTextChoice(options.text.Choice());
-  TPlainView view;
-  TConverter converter(view, grid, *import);
-  converter.SetCatalogueFields(true);
-  if (options.photoFiles) {
-    std::error_code error;
-    const auto folder = std::filesystem::absolute(options.book, error).parent_path();
-    if (error) throw std::runtime_error("Cannot find the folder of \"" + options.book + "\": " + error.message());
-    converter.SetPhotoFolder(folder.string());
-  }
+  TConverter& converter = sheet.Converter();
   std::vector<std::string> cards;
   converter.SetContactSink([&cards](std::string_view bytes) { cards.emplace_back(bytes); });
   std::string uidProblem;
@@ -148,14 +102,13 @@ std::vector<std::string> ExportedCards(const UploadOptions& options, const TLoca
     paired.SetExportSettings(export_);
   };
   std::u16string cause;
-  const std::u16string message = RunConversion(converter, view, request, &cause, autoPairs);
-  PrintWarnings(import->Imported().Warnings);
+  const std::u16string message = sheet.Convert(cause);
   if (!uidProblem.empty()) throw std::runtime_error(uidProblem);
   if (message != kMsgSaved)
     throw std::runtime_error(ToUtf8(message) + (cause.empty() ? "" : '\n' + ToUtf8(cause)));
   for (const std::u16string& report : converter.ExportReports()) std::cerr << ToUtf8(report) << '\n';
   if (!cause.empty()) std::cerr << ToUtf8(cause) << '\n';
-  source = SourceOf(options, import->Imported(), uidColumn);
+  source = SourceOf(options, sheet.Import().Imported(), uidColumn);
   return cards;
 }
 
@@ -224,7 +177,8 @@ void AddUploadCommand(CLI::App& app, const TLocaleSettings& settings) {
   upload->add_option("--pair-type", options->pairTypes, "COLUMN=TYPE_COLUMN, as convert takes it")
       ->allow_extra_args(false);
   upload->add_flag("--auto", options->autoPair, "Pair the columns whose header names a field, as convert does");
-  upload->add_option("--pairs", options->pairsFile, "A pairing saved with convert --save-pairs");
+  upload->add_option("--pairs", options->pairsFile,
+                     "A pairing saved with convert --save-pairs; its header row and date order come with it");
   upload->add_option("--header-row", options->headerRow, "The row of the column headers (default 1)")
       ->check(CLI::PositiveNumber);
   upload->add_option("--target", options->target, "The address book the cards are made for (default carddav)")

@@ -133,5 +133,25 @@ TEST_F(UploadRadicaleCommandTest, RefusalsEndWithAClearMessage) {
   ExpectNoSecret();
 }
 
+// A pairing saved by convert brings its date order to the upload as it
+// does to convert: "03/05/1975" is read day first, not reported.
+TEST_F(UploadRadicaleCommandTest, ASavedPairingBringsItsDateOrder) {
+  Sheet("First Name,Last Name,Birthday\r\nAnn,Lee,03/05/1975\r\n");
+  const std::string pairs = (FDir / "pairs.json").string();
+  const TCliOutcome saved = RunXls2vcf(
+      {"convert", FBook, "--auto", "--date-order", "dmy", "--save-pairs", pairs, "-o", (FDir / "out.vcf").string()});
+  ASSERT_EQ(saved.Exit, 0) << saved.Err;
+  const TCliOutcome o = Upload({"--pairs", pairs});
+  ASSERT_EQ(o.Exit, 0) << o.Err;
+  EXPECT_NE(o.Out.find("Created: 1,"), std::string::npos) << o.Out;
+  std::string stored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(FDir / "radicale" / "storage" / "collection-root" / "alice" / "contacts")) {
+    if (entry.path().extension() == ".vcf") stored += test::Slurp(entry.path());
+  }
+  EXPECT_NE(stored.find("BDAY:19750503\r\n"), std::string::npos) << stored << o.Err;
+  ExpectNoSecret();
+}
+
 }  // namespace
 }  // namespace tabulon
