@@ -1,27 +1,42 @@
 #include "app/TargetVersions.h"
 
+#include <cstddef>
+#include <optional>
+
+#include "app/ExportTarget.h"
+#include "vcard/Types.h"
+
 namespace tabulon {
+namespace {
+
+// The version radio group's items, in order.
+constexpr TvCardVersion kItemVersions[] = {vv21, vv30, vv40};
+
+std::optional<TvCardVersion> VersionOfItem(int item) {
+  if (item < 0 || item >= static_cast<int>(std::size(kItemVersions))) return std::nullopt;
+  return kItemVersions[item];
+}
+
+int ItemOfVersion(TvCardVersion version) {
+  for (size_t item = 0; item < std::size(kItemVersions); ++item) {
+    if (kItemVersions[item] == version) return static_cast<int>(item);
+  }
+  return 1;
+}
+
+}  // namespace
 
 std::array<bool, 3> TargetVersionItems(TExportTarget target) {
-  switch (target) {
-    case TExportTarget::ICloud:
-    case TExportTarget::Google: return {false, true, false};
-    case TExportTarget::Outlook:
-    case TExportTarget::Basic: return {true, false, false};
-    case TExportTarget::CardDav: return {false, true, true};
-    case TExportTarget::Generic: break;
-  }
-  return {true, true, true};
+  std::array<bool, 3> allowed{};
+  for (size_t item = 0; item < allowed.size(); ++item)
+    allowed[item] = TargetVersion(target, kItemVersions[item]) == kItemVersions[item];
+  return allowed;
 }
 
 int TargetVersionItem(TExportTarget target, int chosen) {
-  const std::array<bool, 3> allowed = TargetVersionItems(target);
-  if (chosen >= 0 && chosen < 3 && allowed[static_cast<size_t>(chosen)]) return chosen;
-  if (allowed[1]) return 1;
-  for (int item = 0; item < 3; ++item) {
-    if (allowed[static_cast<size_t>(item)]) return item;
-  }
-  return 1;
+  // With no choice the export writes its default, 3.0, where the target
+  // leaves the version open.
+  return ItemOfVersion(TargetVersion(target, VersionOfItem(chosen)).value_or(vv30));
 }
 
 }  // namespace tabulon

@@ -1,9 +1,9 @@
 // Which vCard versions an export for each address book may be written in,
 // as the version radio group's items (0 "V2.1", 1 "V3.0", 2 "V4.0"): the
-// window greys out the others and `xls2vcf preview` refuses them.
-// iPhone/iCloud and Google read 3.0 best (Android's importer balks at
-// 4.0); classic Outlook and old phones want 2.1; CardDAV clients take 3.0
-// or 4.0; the generic export is whatever the user picks.
+// window greys out the others and `xls2vcf preview` refuses them. Read off
+// TargetVersion (app/ExportTarget.h), which says why each target writes
+// what it writes, so that the window, the preview and the export cannot
+// disagree.
 #pragma once
 
 #include <array>

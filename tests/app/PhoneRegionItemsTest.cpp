@@ -49,5 +49,21 @@ TEST(TargetVersionsTest, ATargetKeepsTheChosenVersionWhenItWritesIt) {
   }
 }
 
+// The versions the window leaves open for each target (2.1, 3.0, 4.0).
+TEST(TargetVersionsTest, EachTargetOffersTheVersionsItWrites) {
+  const struct {
+    TExportTarget Target;
+    std::array<bool, 3> Items;
+  } cases[] = {
+      {TExportTarget::Generic, {true, true, true}},   {TExportTarget::CardDav, {false, true, true}},
+      {TExportTarget::ICloud, {false, true, false}},  {TExportTarget::Google, {false, true, false}},
+      {TExportTarget::Outlook, {true, false, false}}, {TExportTarget::Basic, {true, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ExportTargetName(c.Target)));
+    EXPECT_EQ(TargetVersionItems(c.Target), c.Items);
+  }
+}
+
 }  // namespace
 }  // namespace tabulon
