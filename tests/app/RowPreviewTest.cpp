@@ -11,6 +11,7 @@
 #include "app/RowPreview.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
+#include "tests/support/CardTexts.h"
 #include "tests/support/TempFolder.h"
 #include "vcard/CardFileWriter.h"
 
@@ -18,6 +19,8 @@ namespace tabulon {
 namespace {
 
 using Rows = std::vector<std::vector<std::u16string>>;
+using test::Contacts;
+using test::WithoutRev;
 
 // Row 1 holds the headers; the grid's rows and columns from 1.
 void Fill(TCellGrid& grid, const Rows& rows) {
@@ -28,23 +31,6 @@ void Fill(TCellGrid& grid, const Rows& rows) {
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
       grid.SetCells(static_cast<int32_t>(c) + 1, static_cast<int32_t>(r) + 1, rows[r][c]);
-}
-
-std::string WithoutRev(std::string text) {
-  size_t at;
-  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
-  return text;
-}
-
-// The contacts of a file, each with its CR LF, in order.
-std::vector<std::string> Contacts(const std::string& file) {
-  std::vector<std::string> out;
-  for (size_t at = file.find("BEGIN:VCARD"); at != std::string::npos;) {
-    const size_t next = file.find("BEGIN:VCARD", at + 1);
-    out.push_back(file.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    at = next;
-  }
-  return out;
 }
 
 const Rows kPeople = {

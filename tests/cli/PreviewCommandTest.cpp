@@ -8,6 +8,7 @@
 // TempFolder.h first: RunXls2vcf.h declares tabulon::testing, which would
 // hide ::testing from it.
 #include "tests/support/TempFolder.h"
+#include "tests/support/CardTexts.h"
 #include "tests/cli/RunXls2vcf.h"
 
 namespace tabulon {
@@ -15,22 +16,8 @@ namespace {
 
 using testing::RunXls2vcf;
 using testing::TCliOutcome;
-
-std::string WithoutRev(std::string text) {
-  size_t at;
-  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
-  return text;
-}
-
-std::vector<std::string> Contacts(const std::string& file) {
-  std::vector<std::string> out;
-  for (size_t at = file.find("BEGIN:VCARD"); at != std::string::npos;) {
-    const size_t next = file.find("BEGIN:VCARD", at + 1);
-    out.push_back(file.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    at = next;
-  }
-  return out;
-}
+using test::Contacts;
+using test::WithoutRev;
 
 class PreviewCommandTest : public test::TempFolder {
  protected:
