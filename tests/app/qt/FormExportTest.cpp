@@ -21,6 +21,7 @@
 #include "app/qt/GridView.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/app/qt/FormTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,66 +42,25 @@ TFakeSheet People() {
 
 int SelectedRowOf(const TCellGrid& grid) { return grid.SelectedRowCount() > 0 ? grid.GetSelectedRow(0) : -1; }
 
-class FormExportTest : public test::TempFolder {
+class FormExportTest : public test::FormFixture {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FForm = std::make_unique<TForm1>(UsEnglishLocaleSettings(), FDialogs,
-                                     [this](TCellGrid& grid, const TLocaleSettings&) {
-                                       auto import = std::make_unique<TFakeImport>(grid);
-                                       FImport = import.get();
-                                       return import;
-                                     });
-    FImport->AddBook(Book(), People());
-    FForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-  }
-  void TearDown() override {
-    FForm.reset();
-    TempFolder::TearDown();
-  }
+  FormExportTest() : FormFixture("people.xls", People()) {}
 
-  std::string Book() const { return (FDir / "people.xls").string(); }
-  template <class T = QWidget>
-  T* Control(const char* name) const {
-    return FForm->findChild<T*>(QString::fromLatin1(name));
-  }
-  void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
-  void Choose(const char* combo, const QString& item) {
-    auto* box = Control<QComboBox>(combo);
-    const int index = box->findText(item);
-    ASSERT_GE(index, 0) << item.toStdString();
-    box->setCurrentIndex(index);
-  }
   void OpenAndPair() {
-    FDialogs.OpenAnswer = QString::fromStdString(Book());
-    Click("Button1");
-    for (const auto& [column, field] : {std::pair("1 - Name", "LastName"), std::pair("2 - Mail", "Email")}) {
-      Choose("Champs", QString::fromLatin1(column));
-      Choose("Carte", QString::fromLatin1(field));
-      Click("Button2");
-    }
+    OpenBook(Book());
+    for (const auto& [column, field] : {std::pair("1 - Name", "LastName"), std::pair("2 - Mail", "Email")})
+      Pair(QString::fromLatin1(column), QString::fromLatin1(field));
   }
   // Selects the grid row as a click does.
   void SelectRow(int row) { FForm->GridView().selectRow(row); }
   QString PreviewTitle() const { return Control<QLabel>("PreviewTitle")->text(); }
   QString PreviewText() const { return Control<QPlainTextEdit>("PreviewText")->toPlainText(); }
-  QStringList Items(const char* combo) const {
-    QStringList items;
-    auto* box = Control<QComboBox>(combo);
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
   int CheckedVersion() const {
     for (int i = 0; i < 3; ++i) {
       if (Control<QRadioButton>(("VT" + std::to_string(i)).c_str())->isChecked()) return i;
     }
     return -1;
   }
-
-  test::TStubDialogs FDialogs;
-  TFakeImport* FImport = nullptr;
-  std::unique_ptr<TForm1> FForm;
 };
 
 TEST_F(FormExportTest, TheExportColumnSitsRightOfTheLaidOutControlsAndGrowsWithTheWindow) {

@@ -21,6 +21,7 @@
 #include "app/qt/GridView.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/app/qt/FormTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -38,35 +39,10 @@ TFakeSheet Titled() {
                          {u"Bob", u"Ray", u"+33 1 45", u""}});
 }
 
-class FormPairingTest : public test::TempFolder {
+class FormPairingTest : public test::FormFixture {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FForm = std::make_unique<TForm1>(UsEnglishLocaleSettings(), FDialogs,
-                                     [this](TCellGrid& grid, const TLocaleSettings&) {
-                                       auto import = std::make_unique<TFakeImport>(grid);
-                                       FImport = import.get();
-                                       return import;
-                                     });
-    FImport->AddBook(Book(), Titled());
-    FForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-  }
-  void TearDown() override {
-    FForm.reset();
-    TempFolder::TearDown();
-  }
+  FormPairingTest() : FormFixture("titled.xls", Titled()) {}
 
-  std::string Book() const { return (FDir / "titled.xls").string(); }
-  template <class T = QWidget>
-  T* Control(const char* name) const {
-    return FForm->findChild<T*>(QString::fromLatin1(name));
-  }
-  void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
-  void OpenBook(const std::string& book) {
-    FDialogs.OpenAnswer = QString::fromStdString(book);
-    Click("Button1");
-  }
   // The header row typed and confirmed, as a user would.
   void TypeHeaderRow(int row) {
     auto* spin = Control<QSpinBox>("HeaderRow");
@@ -74,22 +50,12 @@ class FormPairingTest : public test::TempFolder {
     // The workflow runs queued, once the spin box is done.
     QTest::qWait(20);
   }
-  QStringList Items(const char* combo) const {
-    QStringList items;
-    auto* box = Control<QComboBox>(combo);
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
   QStringList PairRows() const {
     QStringList rows;
     auto* list = Control<QTableWidget>("Memo2");
     for (int r = 0; r < list->rowCount(); ++r) rows << list->item(r, 0)->text() + " = " + list->item(r, 1)->text();
     return rows;
   }
-
-  test::TStubDialogs FDialogs;
-  TFakeImport* FImport = nullptr;
-  std::unique_ptr<TForm1> FForm;
 };
 
 TEST_F(FormPairingTest, TheNewControlsSitBesideTheLaidOutOnesWithoutCoveringThem) {

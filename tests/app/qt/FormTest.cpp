@@ -31,6 +31,7 @@
 #include "app/qt/WindowLook.h"
 #include "platform/LocaleSettings.h"
 #include "tests/app/FakeImport.h"
+#include "tests/app/qt/FormFixture.h"
 #include "tests/app/qt/FormTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -51,56 +52,9 @@ TFakeSheet Contacts(int rows) {
   return TFakeSheet(std::move(cells));
 }
 
-class FormTest : public test::TempFolder {
+class FormTest : public test::FormFixture {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FForm = std::make_unique<TForm1>(UsEnglishLocaleSettings(), FDialogs,
-                                     [this](TCellGrid& grid, const TLocaleSettings&) {
-                                       auto import = std::make_unique<TFakeImport>(grid);
-                                       FImport = import.get();
-                                       return import;
-                                     });
-    FImport->AddBook(Book(), Contacts(3));
-    FForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-  }
-  void TearDown() override {
-    FForm.reset();
-    TempFolder::TearDown();
-  }
-
-  std::string Book() const { return (FDir / "book.xls").string(); }
-  template <class T = QWidget>
-  T* Control(const char* name) const {
-    return FForm->findChild<T*>(QString::fromLatin1(name));
-  }
-  void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
-  void OpenBook(const std::string& book) {
-    FDialogs.OpenAnswer = QString::fromStdString(book);
-    Click("Button1");
-  }
-  void Choose(const char* combo, const QString& item) {
-    auto* box = Control<QComboBox>(combo);
-    const int index = box->findText(item);
-    ASSERT_GE(index, 0) << item.toStdString();
-    box->setCurrentIndex(index);
-  }
-  void Pair(const QString& column, const QString& field) {
-    Choose("Champs", column);
-    Choose("Carte", field);
-    Click("Button2");
-  }
-  QStringList Items(const char* combo) const {
-    QStringList items;
-    auto* box = Control<QComboBox>(combo);
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    return items;
-  }
-
-  test::TStubDialogs FDialogs;
-  TFakeImport* FImport = nullptr;
-  std::unique_ptr<TForm1> FForm;
+  FormTest() : FormFixture("book.xls", Contacts(3)) {}
 };
 
 // --- How the window looks -------------------------------------------------------

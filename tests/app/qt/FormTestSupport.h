@@ -1,6 +1,6 @@
 // Helpers for driving the window in tests: file dialogs that answer from a
 // list, a catcher that reads and closes the message boxes it shows, and
-// vCard texts compared without the time they were written.
+// vCard texts compared without the time they were written (CardTexts.h).
 #pragma once
 
 #include <QAbstractButton>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/qt/FileDialogs.h"
+#include "tests/support/CardTexts.h"
 
 namespace tabulon::test {
 
@@ -86,13 +87,5 @@ class TMessageCatcher {
  private:
   QTimer FTimer;
 };
-
-// A vCard text without its REV lines: the window and `xls2vcf convert` both
-// write the time of export there; the rest must agree byte for byte.
-inline std::string WithoutRev(std::string text) {
-  size_t at;
-  while ((at = text.find("REV:")) != std::string::npos) text.erase(at, text.find('\n', at) - at);
-  return text;
-}
 
 }  // namespace tabulon::test
