@@ -15,8 +15,7 @@
 #include "app/SavedPairs.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
-#include "tests/app/FakeImport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/WorkflowFixture.h"
 #include "vcard/Card.h"
 
 namespace tabulon {
@@ -34,40 +33,11 @@ TFakeSheet Titled() {
                          {u"Bob", u"Ray", u"+33 1 45", u"", u"blue"}});
 }
 
-class PairingWorkflowTest : public test::TempFolder {
+class PairingWorkflowTest : public test::WorkflowFixture {
  protected:
-  PairingWorkflowTest() : FGrid(UsEnglishLocaleSettings()), FImport(FGrid), FLogic(FView, FGrid, FImport) {
-    FLogic.SetCatalogueFields(true);
-    FImport.AddBook("titled.xls", Titled());
-  }
-  void Open(const std::string& book) {
-    FView.ChooseFile(book);
-    FLogic.Button1Click();
-  }
-  void Pair(int32_t col, std::u16string_view field) {
-    int item = -1;
-    for (int i = 0; i < FView.Champs().Count(); ++i)
-      if (ColumnNumber(ColumnOfItem(FView.Champs().Item(i))) == col) item = i;
-    FView.Champs().SetItemIndex(item);
-    FView.Carte().SetItemIndex(FindItem(FView.Carte(), field));
-    FLogic.Button2Click();
-  }
-  std::vector<std::pair<std::u16string, std::u16string>> Listed() { return FView.Memo2().Pairs(); }
-  std::string Out(const char* name) const { return (FDir / name).string(); }
-  // Exports and reads the file back.
-  TvContactsCollection& Export() {
-    FView.SetSauverFileName(Out("out.vcf"));
-    FLogic.Button3Click();
-    FBack.vContacts().Clear();
-    if (std::filesystem::exists(Out("out.vcf"))) FBack.LoadFromFile(Out("out.vcf"));
-    return FBack.vContacts();
-  }
+  PairingWorkflowTest() : WorkflowFixture("titled.xls", Titled()) {}
 
-  TCellGrid FGrid;
-  test::TFakeImport FImport;
-  TPlainView FView;
-  TConverter FLogic;
-  TvCard FBack;
+  std::vector<std::pair<std::u16string, std::u16string>> Listed() { return FView.Memo2().Pairs(); }
 };
 
 TEST_F(PairingWorkflowTest, TheHeaderRowNamesTheColumnsAndTheRowsAboveAreNoContacts) {

@@ -16,8 +16,7 @@
 #include "app/SavedPairs.h"
 #include "platform/LocaleSettings.h"
 #include "platform/TextEncoding.h"
-#include "tests/app/FakeImport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/app/WorkflowFixture.h"
 #include "vcard/Card.h"
 
 namespace tabulon {
@@ -41,26 +40,10 @@ TFakeSheet Moved(std::u16string_view typeHeader) {
 
 const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(60, 'p');
 
-class TypeColumnWorkflowTest : public test::TempFolder {
+class TypeColumnWorkflowTest : public test::WorkflowFixture {
  protected:
-  TypeColumnWorkflowTest() : FGrid(UsEnglishLocaleSettings()), FImport(FGrid), FLogic(FView, FGrid, FImport) {
-    FLogic.SetCatalogueFields(true);
-    FImport.AddBook("google.csv", Google());
-  }
-  void Open(const std::string& book) {
-    FView.ChooseFile(book);
-    FLogic.Button1Click();
-  }
-  int ItemOf(int32_t col) {
-    for (int i = 0; i < FView.Champs().Count(); ++i)
-      if (ColumnNumber(ColumnOfItem(FView.Champs().Item(i))) == col) return i;
-    return -1;
-  }
-  void Pair(int32_t col, std::u16string_view field) {
-    FView.Champs().SetItemIndex(ItemOf(col));
-    FView.Carte().SetItemIndex(FindItem(FView.Carte(), field));
-    FLogic.Button2Click();
-  }
+  TypeColumnWorkflowTest() : WorkflowFixture("google.csv", Google()) {}
+
   // Chooses the pair in the list and the column, then presses "Type".
   void Type(int pair, int32_t col) {
     FView.Memo2().SetCurrentPair(pair);
@@ -72,20 +55,6 @@ class TypeColumnWorkflowTest : public test::TempFolder {
       if (!FLogic.Pairs()[i].Free() && FLogic.Pairs()[i].Column == column) return FLogic.Pairs()[i].TypeColumn;
     return u"(no pair)";
   }
-  std::string Out(const char* name) const { return (FDir / name).string(); }
-  TvContactsCollection& Export() {
-    FView.SetSauverFileName(Out("out.vcf"));
-    FLogic.Button3Click();
-    FBack.vContacts().Clear();
-    if (std::filesystem::exists(Out("out.vcf"))) FBack.LoadFromFile(Out("out.vcf"));
-    return FBack.vContacts();
-  }
-
-  TCellGrid FGrid;
-  test::TFakeImport FImport;
-  TPlainView FView;
-  TConverter FLogic;
-  TvCard FBack;
 };
 
 TEST_F(TypeColumnWorkflowTest, TheTypeButtonTypesTheChosenPairAndRemoveTakesItAway) {
