@@ -72,6 +72,15 @@ int VersionItemOf(const std::string& version) {
   return kItems.at(version);
 }
 
+void AddDateOrderOption(CLI::App& command, std::string& dateOrder) {
+  command
+      .add_option("--date-order", dateOrder,
+                  "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
+                  "DMY, MDY or YMD. Without it (and without a --pairs file that names one) such a date is "
+                  "reported, not guessed")
+      ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
+}
+
 void AddPairingOptions(CLI::App& command, TPairingOptions& options) {
   command
       .add_option("--pair", options.pairs,
@@ -92,12 +101,7 @@ void AddPairingOptions(CLI::App& command, TPairingOptions& options) {
                   "one; a header holding \"=\" by its number. --auto does this for Google's \"Phone 1 - "
                   "Label\" beside \"Phone 1 - Value\"")
       ->allow_extra_args(false);
-  command
-      .add_option("--date-order", options.dateOrder,
-                  "How Birthday and Anniversary read a date in numbers only (03/05/1975): "
-                  "DMY, MDY or YMD. Without it (and without a --pairs file that names one) such a date is "
-                  "reported, not guessed")
-      ->check(CLI::IsMember({"DMY", "MDY", "YMD", "dmy", "mdy", "ymd"}));
+  AddDateOrderOption(command, options.dateOrder);
   command.add_flag(
       "--auto", options.autoPair,
       "Pair the columns whose header (in the header row) names a field, in English, French, German, Spanish, "

@@ -47,6 +47,9 @@ TTypeColumn ParsePairType(const std::string& text);
 // "2.1", "3.0", "4.0": the version radio group's item of each.
 int VersionItemOf(const std::string& version);
 
+// Adds --date-order: how a date in numbers only is read.
+void AddDateOrderOption(CLI::App& command, std::string& dateOrder);
+
 // Adds --pair, --pair-type, --date-order, --auto, --photo-files,
 // --header-row and --pairs to `command`.
 void AddPairingOptions(CLI::App& command, TPairingOptions& options);

@@ -27,8 +27,8 @@
 namespace tabulon::cli {
 namespace {
 
-// The sheet and its pairing as convert takes them (TPairingOptions), less
-// --date-order; the version is 3.0 or, when the address book takes it, 4.0.
+// The sheet and its pairing as convert takes them (TPairingOptions); the
+// version is 3.0 or, when the address book takes it, 4.0.
 struct UploadOptions : TPairingOptions {
   std::string to;
   std::string user;
@@ -179,6 +179,7 @@ void AddUploadCommand(CLI::App& app, const TLocaleSettings& settings) {
   upload->add_flag("--auto", options->autoPair, "Pair the columns whose header names a field, as convert does");
   upload->add_option("--pairs", options->pairsFile,
                      "A pairing saved with convert --save-pairs; its header row and date order come with it");
+  AddDateOrderOption(*upload, options->dateOrder);
   upload->add_option("--header-row", options->headerRow, "The row of the column headers (default 1)")
       ->check(CLI::PositiveNumber);
   upload->add_option("--target", options->target, "The address book the cards are made for (default carddav)")

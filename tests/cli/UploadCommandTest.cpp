@@ -70,6 +70,7 @@ TEST_F(UploadCommandTest, UsageErrors) {
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto"}).Exit, 2);  // no --to
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto", "--to", "http://127.0.0.1:1/", "--target", "nokia"}).Exit, 2);
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto", "--to", "http://127.0.0.1:1/", "--vcard", "2.1"}).Exit, 2);
+  EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto", "--to", "http://127.0.0.1:1/", "--date-order", "DDMM"}).Exit, 2);
   // No option takes the password.
   EXPECT_EQ(RunXls2vcf({"upload", FBook, "--auto", "--to", "http://127.0.0.1:1/", "--password", "x"}).Exit, 2);
 }

@@ -133,23 +133,51 @@ TEST_F(UploadRadicaleCommandTest, RefusalsEndWithAClearMessage) {
   ExpectNoSecret();
 }
 
-// A pairing saved by convert brings its date order to the upload as it
-// does to convert: "03/05/1975" is read day first, not reported.
-TEST_F(UploadRadicaleCommandTest, ASavedPairingBringsItsDateOrder) {
+// The BDAY line of a vCard text; empty when it has none.
+std::string BirthdayLine(const std::string& text) {
+  const size_t at = text.find("BDAY:");
+  return at == std::string::npos ? std::string() : text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// A date in numbers only is read as convert reads it: in the order a
+// pairing saved by convert names, unless --date-order says otherwise. It
+// is not reported and left out of the uploaded card.
+TEST_F(UploadRadicaleCommandTest, ADateInNumbersIsReadAsConvertReadsIt) {
   Sheet("First Name,Last Name,Birthday\r\nAnn,Lee,03/05/1975\r\n");
   const std::string pairs = (FDir / "pairs.json").string();
-  const TCliOutcome saved = RunXls2vcf(
-      {"convert", FBook, "--auto", "--date-order", "dmy", "--save-pairs", pairs, "-o", (FDir / "out.vcf").string()});
+  const std::string out = (FDir / "out.vcf").string();
+  const TCliOutcome saved =
+      RunXls2vcf({"convert", FBook, "--auto", "--date-order", "dmy", "--save-pairs", pairs, "-o", out});
   ASSERT_EQ(saved.Exit, 0) << saved.Err;
-  const TCliOutcome o = Upload({"--pairs", pairs});
-  ASSERT_EQ(o.Exit, 0) << o.Err;
-  EXPECT_NE(o.Out.find("Created: 1,"), std::string::npos) << o.Out;
-  std::string stored;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(FDir / "radicale" / "storage" / "collection-root" / "alice" / "contacts")) {
-    if (entry.path().extension() == ".vcf") stored += test::Slurp(entry.path());
+  // Each run changes the one card: created, then updated twice.
+  const std::vector<std::string> runs[] = {
+      {"--pairs", pairs},
+      {"--pairs", pairs, "--date-order", "MDY"},
+      {"--date-order", "dmy"},
+  };
+  std::vector<std::string> birthdays;
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args.back());
+    std::vector<std::string> convert = {"convert", FBook, "--auto", "-o", out};
+    convert.insert(convert.end(), args.begin(), args.end());
+    const TCliOutcome converted = RunXls2vcf(convert);
+    ASSERT_EQ(converted.Exit, 0) << converted.Err;
+    birthdays.push_back(BirthdayLine(test::Slurp(out)));
+    ASSERT_FALSE(birthdays.back().empty()) << converted.Err;
+
+    const TCliOutcome o = Upload(args);
+    ASSERT_EQ(o.Exit, 0) << o.Err;
+    EXPECT_NE(o.Out.find("failed: 0"), std::string::npos) << o.Out;
+    std::string stored;
+    for (const auto& entry : std::filesystem::directory_iterator(FDir / "radicale" / "storage" / "collection-root" /
+                                                                 "alice" / "contacts")) {
+      if (entry.path().extension() == ".vcf") stored += test::Slurp(entry.path());
+    }
+    EXPECT_EQ(BirthdayLine(stored), birthdays.back()) << stored << o.Err;
   }
-  EXPECT_NE(stored.find("BDAY:19750503\r\n"), std::string::npos) << stored << o.Err;
+  // The runs read the date in both orders.
+  EXPECT_NE(birthdays[0], birthdays[1]);
+  EXPECT_EQ(birthdays[0], birthdays[2]);
   ExpectNoSecret();
 }
 
