@@ -128,7 +128,7 @@ void BM_FindLostDigits(benchmark::State& state) {
     cells[i].Text += char16_t(u'0' + i % 10);
     cells[i].Text += u"678";
   }
-  const TPhoneChecker checker(u"FR");
+  TPhoneChecker checker(u"FR");
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(checker.FindLostDigits(cells[i]));
