@@ -176,7 +176,8 @@ struct TPhoneChecker::TImpl {
   }
   // The check of `text`, read by the library as Utf8 for `region`.
   TPhoneCheck Parsed(std::u16string_view text, const std::string& region);
-  // Whether the parsed Number is valid, as the library's IsValidNumber says.
+  // Whether the parsed Number is valid: for the user's region, or else
+  // for the region its country code names (the library's IsValidNumber).
   bool Valid();
   TPhoneCheck Check(std::u16string_view text);
 };
