@@ -128,7 +128,7 @@ void BM_FindLostDigits(benchmark::State& state) {
     cells[i].Text += char16_t(u'0' + i % 10);
     cells[i].Text += u"678";
   }
-  const TPhoneChecker checker(u"FR");
+  TPhoneChecker checker(u"FR");
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(checker.FindLostDigits(cells[i]));
@@ -137,6 +137,30 @@ void BM_FindLostDigits(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindLostDigits);
+
+// A number cell as an export meets it: its digits written, then the cell
+// looked at for lost digits. Distinct digits that are a number as they
+// stand ("33612345678" in France), so the look parses them with a leading
+// 0 and then asks for their check as shown, which the writing made.
+void BM_NumberCellWrittenAndChecked(benchmark::State& state) {
+  std::vector<std::u16string> shown;
+  shown.reserve(kDistinct);
+  for (const std::u16string& number : DistinctNumbers(u"FR")) {
+    std::u16string digits = u"33";
+    for (char16_t c : number.substr(1))
+      if (c != u' ') digits += c;
+    shown.push_back(std::move(digits));
+  }
+  TPhoneChecker checker(u"FR");
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(checker.Check(shown[i]));
+    benchmark::DoNotOptimize(checker.FindLostDigits(TSheetValueKind::Number, shown[i]));
+    if (++i == shown.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumberCellWrittenAndChecked);
 
 }  // namespace
 

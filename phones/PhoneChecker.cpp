@@ -2,6 +2,9 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
+#include <functional>
+#include <list>
+#include <string>
 #include <unordered_map>
 
 #include "platform/TextEncoding.h"
@@ -102,19 +105,21 @@ TPhoneCheck Failed(std::u16string_view text, TPhoneStatus status, TPhoneFault fa
   return {std::u16string(text), status, fault, ReasonOf(fault, country)};
 }
 
-// The text as libphonenumber will read it. Most phones in a sheet are
-// digits grouped by spaces, dots, dashes or brackets, after an optional
-// "+"; the library drops those marks before it reads the digits, but its
-// patterns take about twice as long over the grouped text as over the bare
-// digits, so such a text is handed over bare. Anything else (letters, an
-// extension, a second number after "/", other scripts' digits, fewer than
-// three digits, where the marks can change what the library finds) goes
-// as it is.
-std::string BareDigits(const std::string& number) {
+// The text as libphonenumber will read it, into `bare`. Most phones in a
+// sheet are digits grouped by spaces, dots, dashes or brackets, after an
+// optional "+"; the library drops those marks before it reads the digits,
+// but its patterns take about twice as long over the grouped text as over
+// the bare digits, so such a text is handed over bare. Anything else
+// (letters, an extension, a second number after "/", other scripts'
+// digits, fewer than three digits, where the marks can change what the
+// library finds) goes as it is.
+void BareDigits(const std::string& number, std::string& bare) {
+  bare.clear();
   size_t i = number.find_first_not_of(' ');
-  if (i == std::string::npos) return number;
-  std::string bare;
-  bare.reserve(number.size());
+  if (i == std::string::npos) {
+    bare = number;
+    return;
+  }
   if (number[i] == '+') bare += number[i++];
   size_t digits = 0;
   for (; i < number.size(); ++i) {
@@ -123,10 +128,11 @@ std::string BareDigits(const std::string& number) {
       bare += c;
       ++digits;
     } else if (c != ' ' && c != '.' && c != '-' && c != '(' && c != ')') {
-      return number;
+      bare = number;
+      return;
     }
   }
-  return digits >= 3 ? bare : number;
+  if (digits < 3) bare = number;
 }
 
 std::string CountryOf(const PhoneNumberUtil& util, const PhoneNumber& number) {
@@ -135,16 +141,32 @@ std::string CountryOf(const PhoneNumberUtil& util, const PhoneNumber& number) {
   return country == "ZZ" ? std::string() : country;
 }
 
+// The cache is looked up by the text as the sheet has it, without making a
+// string of it first.
+struct TTextHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
+
 }  // namespace
 
 struct TPhoneChecker::TImpl {
   const PhoneNumberUtil& Util = *PhoneNumberUtil::GetInstance();
   std::u16string Region;
   std::string RegionUtf8;  // "ZZ" (unknown) when there is none
+  // The region's country calling code (0 for none), and whether other
+  // regions share it (+1, +44, +7...).
+  int RegionCode = 0;
+  bool RegionCodeShared = false;
   size_t CacheSize = 0;
-  std::unordered_map<std::u16string, TPhoneCheck> Cache;
+  std::unordered_map<std::u16string, TPhoneCheck, TTextHash, std::equal_to<>> Cache;
+  // Reused from number to number: a checker serves one thread.
+  PhoneNumber Number;
+  std::string Utf8;
+  std::string Bare;
+  std::string Formatted;
 
-  TPhoneCheck Compute(std::u16string_view text) const;
+  TPhoneCheck Compute(std::u16string_view text);
   // Whether Compute parses the text: only such a check is worth keeping
   // (one that is not costs less than its look-up).
   bool Parses(std::u16string_view text) const {
@@ -152,45 +174,76 @@ struct TPhoneChecker::TImpl {
     if (trimmed.empty()) return false;
     return !Region.empty() || trimmed.front() == u'+' || trimmed.starts_with(u"00");
   }
-  // The check of `text`, read by the library as `number` for `region`.
-  TPhoneCheck Parsed(std::u16string_view text, const std::string& number, const std::string& region) const;
+  // The check of `text`, read by the library as Utf8 for `region`.
+  TPhoneCheck Parsed(std::u16string_view text, const std::string& region);
+  // Whether the parsed Number is valid: for the user's region, or else
+  // for the region its country code names (the library's IsValidNumber).
+  bool Valid();
+  TPhoneCheck Check(std::u16string_view text);
 };
 
-TPhoneCheck TPhoneChecker::TImpl::Parsed(std::u16string_view text, const std::string& number,
-                                         const std::string& region) const {
-  PhoneNumber parsed;
-  const PhoneNumberUtil::ErrorType error = Util.Parse(BareDigits(number), region, &parsed);
+bool TPhoneChecker::TImpl::Valid() {
+  // IsValidNumber first finds the region of the number's country code,
+  // then checks the number for it. When the code is the user's region's
+  // and no other region shares it, that region is the user's: it is
+  // asked directly, and the check is not made twice for an invalid
+  // number. A number valid for the user's region is valid whatever the
+  // code: asking that first spares the search for the number's region
+  // among all those sharing its country code (two dozen behind +1, four
+  // behind +44), which takes as long again as the check itself.
+  if (RegionCode == 0 || Number.country_code() != RegionCode) return Util.IsValidNumber(Number);
+  return Util.IsValidNumberForRegion(Number, RegionUtf8) || (RegionCodeShared && Util.IsValidNumber(Number));
+}
+
+TPhoneCheck TPhoneChecker::TImpl::Parsed(std::u16string_view text, const std::string& region) {
+  BareDigits(Utf8, Bare);
+  Number.Clear();
+  const PhoneNumberUtil::ErrorType error = Util.Parse(Bare, region, &Number);
   if (error != PhoneNumberUtil::NO_PARSING_ERROR) return Failed(text, TPhoneStatus::NotParsed, FaultOfParse(error));
-  // A number valid for the user's region is valid: asking that first
-  // spares the search for the number's region among all those sharing its
-  // country code (two dozen behind +1, four behind +44), which takes as
-  // long again as the check itself.
-  const bool valid = (!Region.empty() && Util.IsValidNumberForRegion(parsed, RegionUtf8)) || Util.IsValidNumber(parsed);
-  if (!valid)
-    return Failed(text, TPhoneStatus::Invalid, FaultOfInvalid(Util.IsPossibleNumberWithReason(parsed)),
-                  CountryOf(Util, parsed));
-  std::string international;
-  Util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &international);
-  std::u16string written = FromUtf8(international);
+  if (!Valid())
+    return Failed(text, TPhoneStatus::Invalid, FaultOfInvalid(Util.IsPossibleNumberWithReason(Number)),
+                  CountryOf(Util, Number));
+  Formatted.clear();
+  Util.Format(Number, PhoneNumberUtil::INTERNATIONAL, &Formatted);
+  std::u16string written = FromUtf8(Formatted);
   const TPhoneStatus status = written == text ? TPhoneStatus::Unchanged : TPhoneStatus::Rewritten;
   return {std::move(written), status, TPhoneFault::None, {}};
 }
 
-TPhoneCheck TPhoneChecker::TImpl::Compute(std::u16string_view text) const {
+TPhoneCheck TPhoneChecker::TImpl::Compute(std::u16string_view text) {
   // Cheap checks first: the length before anything is converted or parsed.
   if (text.size() > kMaxPhoneTextLength) return Failed(text, TPhoneStatus::NotParsed, TPhoneFault::TooLongText);
   const std::u16string_view trimmed = Trimmed(text);
   if (trimmed.empty()) return {std::u16string(text), TPhoneStatus::Unchanged, TPhoneFault::None, {}};
-  if (!Region.empty()) return Parsed(text, ToUtf8(text), RegionUtf8);
+  Utf8.clear();
+  if (!Region.empty()) {
+    AppendUtf8(Utf8, text);
+    return Parsed(text, RegionUtf8);
+  }
   // No region: only what is already international, "00" read as "+"
   // (the prefix most of the world dials abroad with).
-  if (trimmed.front() == u'+') return Parsed(text, ToUtf8(trimmed), RegionUtf8);
+  if (trimmed.front() == u'+') {
+    AppendUtf8(Utf8, trimmed);
+    return Parsed(text, RegionUtf8);
+  }
   if (trimmed.starts_with(u"00")) {
-    std::string international = "+";
-    AppendUtf8(international, trimmed.substr(2));
-    return Parsed(text, international, RegionUtf8);
+    Utf8 = "+";
+    AppendUtf8(Utf8, trimmed.substr(2));
+    return Parsed(text, RegionUtf8);
   }
   return {std::u16string(text), TPhoneStatus::Unchanged, TPhoneFault::None, {}};
+}
+
+TPhoneCheck TPhoneChecker::TImpl::Check(std::u16string_view text) {
+  if (CacheSize == 0 || text.size() > kMaxPhoneTextLength || !Parses(text)) return Compute(text);
+  if (auto found = Cache.find(text); found != Cache.end()) return found->second;
+  TPhoneCheck check = Compute(text);
+  // Full: start again rather than grow. A list that repeats numbers
+  // repeats them soon after one another, and the cache fills again with
+  // the ones that come back.
+  if (Cache.size() >= CacheSize) Cache.clear();
+  Cache.emplace(std::u16string(text), check);
+  return check;
 }
 
 TPhoneChecker::TPhoneChecker(std::u16string_view region, size_t cacheSize) : FImpl(std::make_unique<TImpl>()) {
@@ -210,6 +263,10 @@ TPhoneChecker::TPhoneChecker(std::u16string_view region, size_t cacheSize) : FIm
   }
   FImpl->Region = upper;
   FImpl->RegionUtf8 = ToUtf8(upper);
+  FImpl->RegionCode = FImpl->Util.GetCountryCodeForRegion(FImpl->RegionUtf8);
+  std::list<std::string> sharing;
+  FImpl->Util.GetRegionCodesForCountryCallingCode(FImpl->RegionCode, &sharing);
+  FImpl->RegionCodeShared = sharing.size() != 1;
 }
 
 TPhoneChecker::~TPhoneChecker() = default;
@@ -220,27 +277,15 @@ const std::u16string& TPhoneChecker::Region() const { return FImpl->Region; }
 
 size_t TPhoneChecker::CachedCount() const { return FImpl->Cache.size(); }
 
-TPhoneCheck TPhoneChecker::Check(std::u16string_view text) {
-  if (FImpl->CacheSize == 0 || text.size() > kMaxPhoneTextLength || !FImpl->Parses(text))
-    return FImpl->Compute(text);
-  std::u16string key(text);
-  if (auto found = FImpl->Cache.find(key); found != FImpl->Cache.end()) return found->second;
-  TPhoneCheck check = FImpl->Compute(text);
-  // Full: start again rather than grow. A list that repeats numbers
-  // repeats them soon after one another, and the cache fills again with
-  // the ones that come back.
-  if (FImpl->Cache.size() >= FImpl->CacheSize) FImpl->Cache.clear();
-  FImpl->Cache.emplace(std::move(key), check);
-  return check;
-}
+TPhoneCheck TPhoneChecker::Check(std::u16string_view text) { return FImpl->Check(text); }
 
-std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(const TSheetCell& cell) const {
+std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(const TSheetCell& cell) {
   // A formula's text is no phone.
   if (cell.ShowsFormula) return std::nullopt;
   return FindLostDigits(cell.Kind, cell.Text);
 }
 
-std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(TSheetValueKind kind, std::u16string_view text) const {
+std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(TSheetValueKind kind, std::u16string_view text) {
   // A text cell shows what was typed.
   if (kind != TSheetValueKind::Number) return std::nullopt;
   if (text.size() > kMaxNumberDisplayLength) return std::nullopt;
@@ -251,22 +296,22 @@ std::optional<TPhoneCellProblem> TPhoneChecker::FindLostDigits(TSheetValueKind k
                                  u"): its last digits are lost; format the column as text and type them again"};
   if (FImpl->Region.empty() || !AllDigits(shown)) return std::nullopt;
 
-  const PhoneNumberUtil& util = FImpl->Util;
-  PhoneNumber withZero;
-  std::string zeroed = "0";
-  AppendUtf8(zeroed, shown);
-  if (util.Parse(zeroed, FImpl->RegionUtf8, &withZero) == PhoneNumberUtil::NO_PARSING_ERROR &&
-      util.IsValidNumber(withZero))
+  TImpl& impl = *FImpl;
+  impl.Utf8 = "0";
+  AppendUtf8(impl.Utf8, shown);
+  impl.Number.Clear();
+  if (impl.Util.Parse(impl.Utf8, impl.RegionUtf8, &impl.Number) == PhoneNumberUtil::NO_PARSING_ERROR && impl.Valid())
     return TPhoneCellProblem{TPhoneCellLoss::LeadingZero,
-                             u"the sheet holds the phone as a number and dropped its leading 0 (" + FromUtf8(zeroed) +
-                                 u" is a number of " + FImpl->Region + u"); format the column as text"};
-  PhoneNumber asShown;
-  const PhoneNumberUtil::ErrorType error = util.Parse(ToUtf8(shown), FImpl->RegionUtf8, &asShown);
-  // Digits only: the library refuses them as no number only when there
-  // are too few.
-  const bool tooShort = error == PhoneNumberUtil::TOO_SHORT_NSN || error == PhoneNumberUtil::NOT_A_NUMBER ||
-                        (error == PhoneNumberUtil::NO_PARSING_ERROR && !util.IsValidNumber(asShown) &&
-                         util.IsPossibleNumberWithReason(asShown) == PhoneNumberUtil::TOO_SHORT);
+                             u"the sheet holds the phone as a number and dropped its leading 0 (" +
+                                 FromUtf8(impl.Utf8) + u" is a number of " + impl.Region +
+                                 u"); format the column as text"};
+  // The digits as shown are what the export writes, so their check is the
+  // one the writing makes (and keeps): the library reads them once. It
+  // refuses digits only as no number only when there are too few.
+  const TPhoneCheck asShown = impl.Check(shown);
+  const bool tooShort = (asShown.Status == TPhoneStatus::NotParsed && (asShown.Fault == TPhoneFault::TooShortNumber ||
+                                                                       asShown.Fault == TPhoneFault::NotANumber)) ||
+                        (asShown.Status == TPhoneStatus::Invalid && asShown.Fault == TPhoneFault::TooShort);
   if (tooShort)
     return TPhoneCellProblem{TPhoneCellLoss::TooShort, u"the sheet holds the phone as a number, and " +
                                                            std::u16string(shown) + u" is too short for a number of " +

@@ -137,11 +137,13 @@ class TPhoneChecker {
   // For a cell paired with a phone field: what its display says was lost
   // before the sheet reached us, or nothing. Only number cells are looked
   // at (a text cell shows what was typed); digits-only displays only with
-  // a region.
-  std::optional<TPhoneCellProblem> FindLostDigits(const TSheetCell& cell) const;
+  // a region. The digits as shown are checked as Check checks them, and
+  // that check is kept in the cache: the writing of the number, before or
+  // after, does not parse them again.
+  std::optional<TPhoneCellProblem> FindLostDigits(const TSheetCell& cell);
   // The same for a cell of this kind that shows `shown` (what a grid keeps
   // of it: TCellGrid::CellKind and Cells), without copying the text.
-  std::optional<TPhoneCellProblem> FindLostDigits(TSheetValueKind kind, std::u16string_view shown) const;
+  std::optional<TPhoneCellProblem> FindLostDigits(TSheetValueKind kind, std::u16string_view shown);
 
  private:
   struct TImpl;

@@ -84,6 +84,30 @@ TEST(PhoneCellDigitsTest, ReportsWhatTheDisplayLost) {
     }
     // What a grid keeps of the cell gives the same.
     EXPECT_EQ(checker.FindLostDigits(c.Cell.Kind, c.Cell.Text), problem);
+    // The same without a cache, and after the number was written (the
+    // export writes a row's phones before it checks its cells).
+    TPhoneChecker uncached(c.Region, 0);
+    EXPECT_EQ(uncached.FindLostDigits(c.Cell), problem);
+    TPhoneChecker written(c.Region);
+    written.Check(c.Cell.Text);
+    EXPECT_EQ(written.FindLostDigits(c.Cell), problem);
+  }
+}
+
+// The digits a number cell shows are what the export writes: the look
+// for lost digits keeps their check, so the writing finds it and the
+// library reads them once, and the writing gets what it would alone.
+TEST(PhoneCellDigitsTest, SharesTheCheckOfTheShownDigitsWithTheWriting) {
+  const std::u16string kShown[] = {u"12", u"6502530000", u"33612345678", u"1234567"};
+  for (const char16_t* region : {u"FR", u"US", u"GB"}) {
+    for (const std::u16string& shown : kShown) {
+      SCOPED_TRACE(ToUtf8(region) + " " + ToUtf8(shown));
+      TPhoneChecker checker(region);
+      checker.FindLostDigits(Number(shown, 0));
+      EXPECT_EQ(checker.CachedCount(), 1u);
+      EXPECT_EQ(checker.Check(shown), TPhoneChecker(region, 0).Check(shown));
+      EXPECT_EQ(checker.CachedCount(), 1u);
+    }
   }
 }
 
