@@ -5,10 +5,7 @@
 
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
-#include "vcard/Contact.h"
 #include "vcard/Errors.h"
-#include "vcard/Reader.h"
-#include "vcard/ReaderLines.h"
 
 namespace tabulon {
 namespace {
@@ -22,7 +19,12 @@ std::u16string_view UuidOf(std::u16string_view uid) {
 }
 
 // A formatted name as it reads back: trimmed, as the reader trims values.
-std::u16string NameAsRead(std::u16string_view name) { return Trim(name); }
+std::u16string_view TrimmedView(std::u16string_view name) {
+  size_t start = 0, end = name.size();
+  while (start < end && name[start] <= u' ') ++start;
+  while (end > start && name[end - 1] <= u' ') --end;
+  return name.substr(start, end - start);
+}
 
 std::string Shown(std::u16string_view text) { return ToUtf8(text); }
 
@@ -89,27 +91,25 @@ void TReadBackCheck::Read(const std::string& path, std::string_view bytes) {
 }
 
 void TReadBackCheck::CheckContacts(const std::string& path, std::string_view text) {
-  FCard.vContacts().Clear();
+  std::span<const TvIdentity> contacts;
   try {
-    ReadVCard(FCard, text);
+    contacts = FReader.Read(text);
   } catch (const std::exception& e) {
     const std::string which =
         FMeant.empty() ? std::string("a contact")
                        : Printf("the contact of row %d, \"%s\",", FMeant.front().Row, Shown(FMeant.front().Name).c_str());
     Fail(path, Printf("%s can't be read: %s", which.c_str(), e.what()));
   }
-  const TvContactsCollection& contacts = FCard.vContacts();
-  for (int i = 0; i < contacts.Count(); ++i) {
-    const TvContact& read = contacts.GetvContact(i);
+  for (const TvIdentity& read : contacts) {
     if (FMeant.empty()) {
-      Fail(path, Printf("it holds a contact that was not written, \"%s\" (UID %s)", Shown(read.FullName()).c_str(),
-                        Shown(read.ID()).c_str()));
+      Fail(path, Printf("it holds a contact that was not written, \"%s\" (UID %s)", Shown(read.FullName).c_str(),
+                        Shown(read.ID).c_str()));
     }
     const TMeant& meant = FMeant.front();
-    if (UuidOf(read.ID()) != UuidOf(meant.Uid) || NameAsRead(read.FullName()) != NameAsRead(meant.Name)) {
+    if (UuidOf(read.ID) != UuidOf(meant.Uid) || TrimmedView(read.FullName) != TrimmedView(meant.Name)) {
       Fail(path, Printf("the contact of row %d, \"%s\" (UID %s), reads back as \"%s\" (UID %s)", meant.Row,
-                        Shown(meant.Name).c_str(), Shown(UuidOf(meant.Uid)).c_str(), Shown(read.FullName()).c_str(),
-                        Shown(read.ID()).c_str()));
+                        Shown(meant.Name).c_str(), Shown(UuidOf(meant.Uid)).c_str(), Shown(read.FullName).c_str(),
+                        Shown(read.ID).c_str()));
     }
     FMeant.pop_front();
     ++FInFile;

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "app/layout/ContactFiles.h"
-#include "vcard/Card.h"
+#include "vcard/IdentityReader.h"
 
 namespace tabulon {
 
@@ -50,7 +50,7 @@ class TReadBackCheck final : public TContactFilesCheck {
   std::deque<TMeant> FMeant;
   std::string FPending;  // bytes read of a contact not yet ended
   size_t FScanned = 0;   // FPending's bytes known to hold no contact's end
-  TvCard FCard;          // the contacts of one piece, read again and again
+  TvIdentityReader FReader;  // the contacts of one piece, read again and again
   int64_t FInFile = 0;   // contacts read back from the file being written
   int64_t FChecked = 0;
 };
