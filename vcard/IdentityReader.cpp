@@ -94,8 +94,7 @@ bool MayMatter(std::string_view line) {
       break;
     case 'A':
     case 'X':
-      for (const std::string_view name : {"ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY", "X-ANNIVERSARY",
-                                          "X-KADDRESSBOOK-X-ANNIVERSARY", "X-MS-ANNIVERSARY"})
+      for (const std::string_view name : kAnniversaryNames)
         if (StartsUpper(line, name)) return true;
       break;
     default:

@@ -1,5 +1,6 @@
 #include "vcard/ReaderLines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -167,9 +168,8 @@ bool IsAddressLine(std::u16string_view upper) {
 }
 
 bool IsAnniversaryLine(std::u16string_view upper) {
-  for (std::u16string_view name : {u"ANNIVERSARY", u"X-EVOLUTION-ANNIVERSARY", u"X-ANNIVERSARY",
-                                   u"X-KADDRESSBOOK-X-ANNIVERSARY", u"X-MS-ANNIVERSARY"}) {
-    if (upper.starts_with(name) && upper.size() > name.size() &&
+  for (const std::string_view name : kAnniversaryNames) {
+    if (upper.size() > name.size() && std::equal(name.begin(), name.end(), upper.begin()) &&
         (upper[name.size()] == u':' || upper[name.size()] == u';'))
       return true;
   }

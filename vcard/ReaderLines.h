@@ -54,7 +54,11 @@ bool DecodesWholeValue(std::u16string_view line, std::u16string_view upper);
 bool IsAddressLine(std::u16string_view upper);
 
 // ANNIVERSARY (4.0), and the names KDE's, GNOME's address books and
-// Outlook give it before 4.0, followed by ":" or ";".
+// Outlook give it before 4.0.
+inline constexpr std::string_view kAnniversaryNames[] = {"ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY", "X-ANNIVERSARY",
+                                                         "X-KADDRESSBOOK-X-ANNIVERSARY", "X-MS-ANNIVERSARY"};
+
+// A line of one of kAnniversaryNames followed by ":" or ";".
 bool IsAnniversaryLine(std::u16string_view upper);
 
 // The UID of a UID line: the text after the first ":" (after "UID;" or
