@@ -173,6 +173,7 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
   auto next = block.Rows.begin();
   size_t problem = 0;
   size_t key = 0;
+  std::u16string uid;  // each contact's in turn, in one buffer
   for (int32_t r = first; r < end; ++r) {
     grid.SelectRows(r, 1);
     if (next != block.Rows.end() && next->Row == r) {
@@ -184,7 +185,9 @@ void WriteBlock(TCellGrid& grid, int32_t first, int32_t end, TEncodedBlock& bloc
       }
       const std::string_view bytes(block.Bytes.data() + next->Start, next->End - next->Start);
       if (findings) findings->AddRow(grid, r, next->Plain, block, problem, key);
-      out.Add(r, bytes, next->Name, card ? TContactUids::IdText(uuid, next->Version) : std::u16string());
+      uid.clear();
+      if (card) TContactUids::AppendIdText(uid, uuid, next->Version);
+      out.Add(r, bytes, next->Name, uid);
       ++next;
     }
     if (progress) progress(r - firstRow + 1, total);

@@ -174,9 +174,13 @@ TUuid TContactUids::Resolve(const TUuid& plain, const TCellGrid& grid, int32_t r
 std::u16string TContactUids::IdText(const TUuid& uuid, TvCardVersion version) {
   std::u16string id;
   id.reserve(45);
-  if (version == vv40) id = u"urn:uuid:";
-  AppendUuidText(id, uuid);
+  AppendIdText(id, uuid, version);
   return id;
+}
+
+void TContactUids::AppendIdText(std::u16string& out, const TUuid& uuid, TvCardVersion version) {
+  if (version == vv40) out += u"urn:uuid:";
+  AppendUuidText(out, uuid);
 }
 
 std::u16string TContactUids::Next(const TCellGrid& grid, int32_t row, TvCardVersion version) {

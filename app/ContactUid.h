@@ -75,6 +75,8 @@ class TContactUids {
   TUuid Resolve(const TUuid& plain, const TCellGrid& grid, int32_t row);
   // The UUID as the contact's ID in `version`.
   static std::u16string IdText(const TUuid& uuid, TvCardVersion version);
+  // IdText appended to `out`.
+  static void AppendIdText(std::u16string& out, const TUuid& uuid, TvCardVersion version);
 
  private:
   // The plain UUIDs met so far, each by its first 64 bits (never 0: 0 marks

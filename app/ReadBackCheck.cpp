@@ -5,10 +5,7 @@
 
 #include "platform/Printf.h"
 #include "platform/TextEncoding.h"
-#include "vcard/Contact.h"
 #include "vcard/Errors.h"
-#include "vcard/Reader.h"
-#include "vcard/ReaderLines.h"
 
 namespace tabulon {
 namespace {
@@ -22,7 +19,12 @@ std::u16string_view UuidOf(std::u16string_view uid) {
 }
 
 // A formatted name as it reads back: trimmed, as the reader trims values.
-std::u16string NameAsRead(std::u16string_view name) { return Trim(name); }
+std::u16string_view TrimmedView(std::u16string_view name) {
+  size_t start = 0, end = name.size();
+  while (start < end && name[start] <= u' ') ++start;
+  while (end > start && name[end - 1] <= u' ') --end;
+  return name.substr(start, end - start);
+}
 
 std::string Shown(std::u16string_view text) { return ToUtf8(text); }
 
@@ -49,7 +51,34 @@ bool IsBlankBytes(std::string_view bytes) {
 }  // namespace
 
 void TReadBackCheck::Expect(int32_t row, std::u16string_view name, std::u16string_view uid) {
-  FMeant.push_back({row, std::u16string(name), std::u16string(uid)});
+  const std::u16string_view uuid = UuidOf(uid);
+  FMeant.push_back({row, FDropped + FTexts.size(), name.size(), uuid.size()});
+  FTexts.append(name);
+  FTexts.append(uuid);
+}
+
+std::u16string_view TReadBackCheck::Name(const TMeant& meant) const {
+  return std::u16string_view(FTexts).substr(meant.At - FDropped, meant.NameSize);
+}
+
+std::u16string_view TReadBackCheck::Uuid(const TMeant& meant) const {
+  return std::u16string_view(FTexts).substr(meant.At - FDropped + meant.NameSize, meant.UuidSize);
+}
+
+// The texts of the contacts read back go once none is left (each chunk
+// of an export is read back whole), or once they are most of what is held.
+void TReadBackCheck::PopMeant() {
+  FMeant.pop_front();
+  if (FMeant.empty()) {
+    FDropped += FTexts.size();
+    FTexts.clear();
+    return;
+  }
+  const size_t front = FMeant.front().At - FDropped;
+  if (front > 4096 && front > FTexts.size() / 2) {
+    FTexts.erase(0, front);
+    FDropped += front;
+  }
 }
 
 void TReadBackCheck::Fail(const std::string& path, const std::string& what) const {
@@ -89,29 +118,27 @@ void TReadBackCheck::Read(const std::string& path, std::string_view bytes) {
 }
 
 void TReadBackCheck::CheckContacts(const std::string& path, std::string_view text) {
-  FCard.vContacts().Clear();
+  std::span<const TvIdentity> contacts;
   try {
-    ReadVCard(FCard, text);
+    contacts = FReader.Read(text);
   } catch (const std::exception& e) {
     const std::string which =
         FMeant.empty() ? std::string("a contact")
-                       : Printf("the contact of row %d, \"%s\",", FMeant.front().Row, Shown(FMeant.front().Name).c_str());
+                       : Printf("the contact of row %d, \"%s\",", FMeant.front().Row, Shown(Name(FMeant.front())).c_str());
     Fail(path, Printf("%s can't be read: %s", which.c_str(), e.what()));
   }
-  const TvContactsCollection& contacts = FCard.vContacts();
-  for (int i = 0; i < contacts.Count(); ++i) {
-    const TvContact& read = contacts.GetvContact(i);
+  for (const TvIdentity& read : contacts) {
     if (FMeant.empty()) {
-      Fail(path, Printf("it holds a contact that was not written, \"%s\" (UID %s)", Shown(read.FullName()).c_str(),
-                        Shown(read.ID()).c_str()));
+      Fail(path, Printf("it holds a contact that was not written, \"%s\" (UID %s)", Shown(read.FullName).c_str(),
+                        Shown(read.ID).c_str()));
     }
     const TMeant& meant = FMeant.front();
-    if (UuidOf(read.ID()) != UuidOf(meant.Uid) || NameAsRead(read.FullName()) != NameAsRead(meant.Name)) {
+    if (UuidOf(read.ID) != Uuid(meant) || TrimmedView(read.FullName) != TrimmedView(Name(meant))) {
       Fail(path, Printf("the contact of row %d, \"%s\" (UID %s), reads back as \"%s\" (UID %s)", meant.Row,
-                        Shown(meant.Name).c_str(), Shown(UuidOf(meant.Uid)).c_str(), Shown(read.FullName()).c_str(),
-                        Shown(read.ID()).c_str()));
+                        Shown(Name(meant)).c_str(), Shown(Uuid(meant)).c_str(), Shown(read.FullName).c_str(),
+                        Shown(read.ID).c_str()));
     }
-    FMeant.pop_front();
+    PopMeant();
     ++FInFile;
     ++FChecked;
   }
@@ -130,7 +157,7 @@ void TReadBackCheck::FileEnd(const std::string& path, int64_t contacts) {
   if (!IsBlankBytes(FPending)) {
     const std::string which =
         FMeant.empty() ? std::string("a contact")
-                       : Printf("the contact of row %d, \"%s\"", FMeant.front().Row, Shown(FMeant.front().Name).c_str());
+                       : Printf("the contact of row %d, \"%s\"", FMeant.front().Row, Shown(Name(FMeant.front())).c_str());
     Fail(path, Printf("it ends within %s", which.c_str()));
   }
   FPending.clear();
@@ -141,7 +168,7 @@ void TReadBackCheck::FileEnd(const std::string& path, int64_t contacts) {
     const std::string which =
         FMeant.empty() ? std::string()
                        : Printf(": the contact of row %d, \"%s\", is missing", FMeant.front().Row,
-                                Shown(FMeant.front().Name).c_str());
+                                Shown(Name(FMeant.front())).c_str());
     Fail(path, Printf("it holds %lld contacts of the %lld written%s", static_cast<long long>(read),
                       static_cast<long long>(contacts), which.c_str()));
   }
@@ -155,7 +182,7 @@ void TReadBackCheck::Finish() {
   if (FMeant.empty()) return;
   const TMeant& meant = FMeant.front();
   throw EvFileError(Printf("The contact of row %d, \"%s\", was not found in the files written.", meant.Row,
-                           Shown(meant.Name).c_str()));
+                           Shown(Name(meant)).c_str()));
 }
 
 }  // namespace tabulon

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "app/layout/ContactFiles.h"
-#include "vcard/Card.h"
+#include "vcard/IdentityReader.h"
 
 namespace tabulon {
 
@@ -37,20 +37,28 @@ class TReadBackCheck final : public TContactFilesCheck {
   int64_t Checked() const { return FChecked; }
 
  private:
+  // A contact meant and not yet read back; its name and UUID are in
+  // FTexts, one after the other, so that holding one costs no allocation.
   struct TMeant {
     int32_t Row;
-    std::u16string Name;
-    std::u16string Uid;
+    size_t At;  // where its name begins, counted from the first text ever held
+    size_t NameSize;
+    size_t UuidSize;
   };
+  std::u16string_view Name(const TMeant& meant) const;
+  std::u16string_view Uuid(const TMeant& meant) const;
+  void PopMeant();
   // Reads the contacts of `text` (whole contacts) and holds each against
   // the next one meant.
   void CheckContacts(const std::string& path, std::string_view text);
   [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
 
   std::deque<TMeant> FMeant;
+  std::u16string FTexts;  // the names and UUIDs of FMeant
+  size_t FDropped = 0;    // texts dropped from the front of FTexts
   std::string FPending;  // bytes read of a contact not yet ended
   size_t FScanned = 0;   // FPending's bytes known to hold no contact's end
-  TvCard FCard;          // the contacts of one piece, read again and again
+  TvIdentityReader FReader;  // the contacts of one piece, read again and again
   int64_t FInFile = 0;   // contacts read back from the file being written
   int64_t FChecked = 0;
 };

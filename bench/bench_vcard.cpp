@@ -4,7 +4,8 @@
 // joined into one, a long photo) and on a file of ordinary contacts; the
 // counter peak_per_byte is the peak heap of one read divided by the size
 // of the text, so a hostile file of N bytes takes at most that many times N.
-// The writer is timed on the same ordinary contacts.
+// The writer is timed on the same ordinary contacts, and the reader of
+// names and UIDs alone (what an export's read-back reads) on every input.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "bench/HeapCounter.h"
 #include "vcard/Card.h"
 #include "vcard/Errors.h"
+#include "vcard/IdentityReader.h"
 
 namespace {
 
@@ -98,6 +100,33 @@ BENCHMARK_CAPTURE(BM_Read, empty_lines, EmptyLines)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_Read, comma_categories, CommaCategories)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read, soft_line_breaks, SoftLineBreaks)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read, long_photo, LongPhoto)->Unit(benchmark::kMillisecond);
+
+void BM_ReadIdentities(benchmark::State& state, std::string (*make)()) {
+  const std::string text = make();
+  size_t peak = 0;
+  TvIdentityReader reader;
+  for (auto _ : state) {
+    const size_t base = bench::StartPeakHeap();
+    try {
+      benchmark::DoNotOptimize(reader.Read(text).size());
+    } catch (const EvCardError& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+    peak = bench::PeakHeapSince(base);
+  }
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(text.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_ReadIdentities, window_contacts, WindowContacts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, empty_cards, EmptyCards)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, bare_addresses, BareAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, empty_lines, EmptyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, comma_categories, CommaCategories)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, soft_line_breaks, SoftLineBreaks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIdentities, long_photo, LongPhoto)->Unit(benchmark::kMillisecond);
 
 void BM_WriteWindowContacts(benchmark::State& state) {
   TvCard card;

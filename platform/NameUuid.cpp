@@ -17,14 +17,19 @@ std::string_view BytesOf(const TUuid& uuid) {
   return {reinterpret_cast<const char*>(uuid.data()), uuid.size()};
 }
 
+// Made in a buffer of its own and appended at once: an export writes two
+// for every contact.
 template <class TText>
 void AppendText(TText& out, const TUuid& uuid) {
   static constexpr char kDigits[] = "0123456789abcdef";
+  typename TText::value_type text[36];
+  size_t at = 0;
   for (size_t i = 0; i < uuid.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += static_cast<typename TText::value_type>(kDigits[uuid[i] >> 4]);
-    out += static_cast<typename TText::value_type>(kDigits[uuid[i] & 0x0F]);
+    if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
+    text[at++] = static_cast<typename TText::value_type>(kDigits[uuid[i] >> 4]);
+    text[at++] = static_cast<typename TText::value_type>(kDigits[uuid[i] & 0x0F]);
   }
+  out.append(text, at);
 }
 
 }  // namespace

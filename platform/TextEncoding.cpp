@@ -206,6 +206,15 @@ std::u16string FromUtf8(std::string_view bytes) {
 bool IsValidUtf8(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
+    // Eight ASCII bytes at a time: the text of a file is mostly ASCII.
+    uint64_t word = 0;
+    if (pos + sizeof word <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + pos, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[pos]) < 0x80) {  // ASCII: valid as it is
       ++pos;
       continue;

@@ -65,10 +65,8 @@ std::u16string WithoutLabel(std::u16string_view params) {
 }
 
 // What a backslash escapes in the values of N, ADR and ORG, in every
-// version, and in the plain texts (FN, TITLE, ROLE, SOURCE) of 3.0 and 4.0;
-// the 2.1 writer escapes only the commas of a plain text.
+// version (plain texts: PlainTextEscapes).
 constexpr std::u16string_view kEscaped = u"\\;,";
-constexpr std::u16string_view kEscapedIn21Text = u",";
 
 // Splits a structured value at the ";" that are not escaped into at most
 // `count` components, still escaped. A component is taken when a ";"
@@ -174,17 +172,7 @@ class VCardReader {
   // elsewhere "=0A" or "=3D" is text. N, FN and ADR values are split into
   // their components first and decoded component by component.
   static bool DecodesValue(std::u16string_view line, std::u16string_view upper) {
-    if (!DeclaresQuotedPrintable(line)) return false;
-    return !(StartsWith(upper, u"N;") || StartsWith(upper, u"N:") || StartsWith(line, u"FN;") ||
-             IsAddressLine(upper));
-  }
-
-  // ADR, or a grouped address such as item1.ADR;... (the group being part
-  // of the property name, before the value).
-  static bool IsAddressLine(std::u16string_view upper) {
-    if (StartsWith(upper, u"ADR")) return true;
-    const size_t group = upper.find(u".ADR;");
-    return group != npos && group < upper.find(u':');
+    return DecodesWholeValue(line, upper);
   }
 
   void ReadLine(std::u16string_view raw) {
@@ -262,10 +250,7 @@ class VCardReader {
     }
     if (StartsWith(upper, u"UID:") || StartsWith(upper, u"UID;")) {
       // UID:urn:uuid:1234 gives 1234.
-      const size_t start = line.find(u':');
-      const std::u16string_view value = line.substr(start == npos ? 4 : start + 1);
-      const size_t colon = value.rfind(u':');
-      FContact->SetID(std::u16string(colon == npos ? value : value.substr(colon + 1)));
+      FContact->SetID(std::u16string(UidValue(line)));
       FPhoto = PhotoState::None;
     }
     if (StartsWith(upper, u"PRODID:")) FContact->SetProdID(std::u16string(line.substr(7)));
@@ -293,7 +278,7 @@ class VCardReader {
   // A plain text value (FN, TITLE, ROLE, SOURCE) unescaped as the
   // contact's version escapes it.
   std::u16string PlainText(std::u16string_view value) const {
-    return UnescapeText(value, FContact->vCardVersion() == vv21 ? kEscapedIn21Text : kEscaped);
+    return UnescapeText(value, PlainTextEscapes(FContact->vCardVersion()));
   }
 
   // Tests 10 to 27 of a line: each property that matches is stored and ends
@@ -429,19 +414,6 @@ class VCardReader {
     }
     if (digits > 0 && digits < 5 && year == date.Year) date.Year = 0;
     return date;
-  }
-
-  // ANNIVERSARY (4.0), and the names KDE's, GNOME's address books and
-  // Outlook give it before 4.0.
-  static bool IsAnniversaryLine(std::u16string_view upper) {
-    for (std::u16string_view name :
-         {u"ANNIVERSARY", u"X-EVOLUTION-ANNIVERSARY", u"X-ANNIVERSARY",
-          u"X-KADDRESSBOOK-X-ANNIVERSARY", u"X-MS-ANNIVERSARY"}) {
-      if (StartsWith(upper, name) && upper.size() > name.size() &&
-          (upper[name.size()] == u':' || upper[name.size()] == u';'))
-        return true;
-    }
-    return false;
   }
 
   // The parameters but CHARSET and ENCODING (a 2.1 value outside ASCII

@@ -1,5 +1,6 @@
 #include "vcard/ReaderLines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -154,6 +155,35 @@ bool DeclaresQuotedPrintable(std::u16string_view line) {
 }
 
 std::u16string RawValue(std::u16string_view line) { return Trim(AfterFirstColon(line)); }
+
+bool DecodesWholeValue(std::u16string_view line, std::u16string_view upper) {
+  if (!DeclaresQuotedPrintable(line)) return false;
+  return !(upper.starts_with(u"N;") || upper.starts_with(u"N:") || line.starts_with(u"FN;") || IsAddressLine(upper));
+}
+
+bool IsAddressLine(std::u16string_view upper) {
+  if (upper.starts_with(u"ADR")) return true;
+  const size_t group = upper.find(u".ADR;");
+  return group != npos && group < upper.find(u':');
+}
+
+bool IsAnniversaryLine(std::u16string_view upper) {
+  for (const std::string_view name : kAnniversaryNames) {
+    if (upper.size() > name.size() && std::equal(name.begin(), name.end(), upper.begin()) &&
+        (upper[name.size()] == u':' || upper[name.size()] == u';'))
+      return true;
+  }
+  return false;
+}
+
+std::u16string_view UidValue(std::u16string_view line) {
+  const size_t start = line.find(u':');
+  const std::u16string_view value = line.substr(start == npos ? 4 : start + 1);
+  const size_t colon = value.rfind(u':');
+  return colon == npos ? value : value.substr(colon + 1);
+}
+
+std::u16string_view PlainTextEscapes(TvCardVersion version) { return version == vv21 ? u"," : u"\\;,"; }
 
 std::optional<TDateTime> ParseDate(std::u16string_view text) {
   if (text.size() == 8 && Matches(text, u"99999999"))

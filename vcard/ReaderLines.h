@@ -43,6 +43,33 @@ bool DeclaresQuotedPrintable(std::u16string_view line);
 // The text after the first ":" (the whole line without one), trimmed.
 std::u16string RawValue(std::u16string_view line);
 
+// Whether the reader decodes the value of a line (`upper` its ASCII
+// upper-case copy) before anything else looks at it: a quoted-printable
+// value, but those of N, FN and ADR, which are split into their components
+// first and decoded component by component.
+bool DecodesWholeValue(std::u16string_view line, std::u16string_view upper);
+
+// ADR, or a grouped address such as item1.ADR;... (the group being part
+// of the property name, before the value).
+bool IsAddressLine(std::u16string_view upper);
+
+// ANNIVERSARY (4.0), and the names KDE's, GNOME's address books and
+// Outlook give it before 4.0.
+inline constexpr std::string_view kAnniversaryNames[] = {"ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY", "X-ANNIVERSARY",
+                                                         "X-KADDRESSBOOK-X-ANNIVERSARY", "X-MS-ANNIVERSARY"};
+
+// A line of one of kAnniversaryNames followed by ":" or ";".
+bool IsAnniversaryLine(std::u16string_view upper);
+
+// The UID of a UID line: the text after the first ":" (after "UID;" or
+// "UID:" without one), and of that the text after its last ":", so that
+// UID:urn:uuid:1234 gives 1234.
+std::u16string_view UidValue(std::u16string_view line);
+
+// What a backslash escapes in a plain text value (FN, TITLE, ROLE,
+// SOURCE) of a contact of `version`: the 2.1 writer escapes only commas.
+std::u16string_view PlainTextEscapes(TvCardVersion version);
+
 // A date in the layout YYYYMMDD or YYYY-MM-DD; nothing for any other
 // layout. Digits that form no date raise EvCardError.
 std::optional<TDateTime> ParseDate(std::u16string_view text);
