@@ -12,10 +12,10 @@
 namespace tabulon {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacementCharacter = 0xFFFD;
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
-std::string Upper(std::string_view name) {
+std::string CharsetNameKey(std::string_view name) {
   std::string upper;
   for (char c : name) {
     if (c == ' ' || c == '_') c = '-';
@@ -49,7 +49,7 @@ constexpr const char* kKnownEncodings =
 }  // namespace
 
 TEncoding EncodingNamed(std::string_view name) {
-  std::string upper = Upper(name);
+  std::string upper = CharsetNameKey(name);
   if (upper == "UTF-8" || upper == "UTF8") return {EEncodingKind::Utf8, "UTF-8", {}};
   if (upper == "UTF-16" || upper == "UTF16" || upper == "UTF-16LE" || upper == "UTF16LE" ||
       upper == "UCS-2" || upper == "UNICODE")
@@ -136,7 +136,7 @@ size_t TTextDecoder::DecodeUtf8(std::string_view bytes, bool last, std::u16strin
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementCharacter);
       ++FReplaced;
       ++i;
       continue;
@@ -153,7 +153,7 @@ size_t TTextDecoder::DecodeUtf8(std::string_view bytes, bool last, std::u16strin
     } else if (j == n && !last) {
       return i;  // cut off by the end of the block: finished by the next one
     } else {
-      out.push_back(kReplacement);
+      out.push_back(kReplacementCharacter);
       ++FReplaced;
     }
     i = j;
@@ -169,7 +169,7 @@ size_t TTextDecoder::DecodeUtf16(std::string_view bytes, bool last, bool bigEndi
     out.push_back(bigEndian ? static_cast<char16_t>(p[i] << 8 | p[i + 1])
                             : static_cast<char16_t>(p[i + 1] << 8 | p[i]));
   if (even == bytes.size() || !last) return even;
-  out.push_back(kReplacement);  // an odd byte at the end of the file
+  out.push_back(kReplacementCharacter);  // an odd byte at the end of the file
   ++FReplaced;
   return bytes.size();
 }
@@ -191,7 +191,7 @@ size_t TTextDecoder::DecodeCodePage(std::string_view bytes, bool last, std::u16s
     if (error == EINVAL && !last) return bytes.size() - inLeft;
     // A byte the code page does not define, or a character cut off by the
     // end of the file.
-    out.push_back(kReplacement);
+    out.push_back(kReplacementCharacter);
     ++FReplaced;
     if (error == EINVAL) return bytes.size();
     ++in, --inLeft;

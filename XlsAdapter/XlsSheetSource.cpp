@@ -10,7 +10,7 @@
 namespace tabulon {
 namespace {
 
-constexpr int32_t kSheetColumns = 256;
+constexpr int32_t kBiffSheetColumns = 256;
 constexpr uint8_t kPrinterSettingsAbsent = 0x04;
 constexpr uint8_t kPortrait = 0x02;
 constexpr uint8_t kNoFill = 1;
@@ -83,10 +83,10 @@ int32_t TXlsSheetSource::CellXF(int32_t cellXF, int32_t row, int32_t col) {
     FRowXFRow = row;
   }
   if (*FRowXF > 0) return *FRowXF;
-  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kSheetColumns) + 1);
+  if (FColumnXF.empty()) FColumnXF.resize(static_cast<size_t>(kBiffSheetColumns) + 1);
   std::optional<int32_t>* columnXF = nullptr;
   std::optional<int32_t> outside;
-  if (1 <= col && col <= kSheetColumns)
+  if (1 <= col && col <= kBiffSheetColumns)
     columnXF = &FColumnXF[static_cast<size_t>(col)];
   else
     columnXF = &outside;

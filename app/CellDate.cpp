@@ -15,7 +15,7 @@ bool IsLetter(char16_t c) {
 }
 
 // Lower case without accents, for the Latin letters month names use.
-char16_t Folded(char16_t c) {
+char16_t FoldedLetter(char16_t c) {
   if (c >= u'A' && c <= u'Z') return c + 0x20;
   static constexpr std::u16string_view kFrom = u"ÀÁÂÃÄÅàáâãäåÇçÈÉÊËèéêëÌÍÎÏìíîïÑñÒÓÔÕÖòóôõöÙÚÛÜùúûü";
   static constexpr std::u16string_view kTo = u"aaaaaaaaaaaacceeeeeeeeiiiiiiiinnooooooooooouuuuuuuu";
@@ -86,14 +86,14 @@ std::vector<TToken> Tokens(std::u16string_view text) {
       size_t j = i;
       std::u16string ending;
       while (j < text.size() && (IsLetter(text[j]) || text[j] == u'º' || text[j] == u'°'))
-        ending += Folded(text[j++]);
+        ending += FoldedLetter(text[j++]);
       if (ending == u"st" || ending == u"nd" || ending == u"rd" || ending == u"th" || ending == u"er" ||
           ending == u"e" || ending == u"o" || ending == u"º" || ending == u"°" || ending == u"a")
         i = j;
       tokens.push_back(std::move(t));
     } else if (IsLetter(c)) {
       TToken t{{}, false, 0};
-      while (i < text.size() && IsLetter(text[i])) t.Text += Folded(text[i++]);
+      while (i < text.size() && IsLetter(text[i])) t.Text += FoldedLetter(text[i++]);
       tokens.push_back(std::move(t));
     } else {
       if (!tokens.empty() && tokens.back().After == 0 && c != u' ') tokens.back().After = c;

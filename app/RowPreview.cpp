@@ -14,7 +14,7 @@
 namespace tabulon {
 namespace {
 
-std::u16string Decimal(int64_t n) {
+std::u16string DecimalText(int64_t n) {
   const std::string digits = std::to_string(n);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -102,11 +102,11 @@ std::u16string RowPreviewRefusal(const TCellGrid& grid, const TFieldPairs& pairs
   if (!AnyPair(pairs)) return u"No column is paired with a field yet: no row gives a contact.";
   const int32_t first = pairs.FirstDataRow();
   const int32_t last = grid.RowCount() - 1;
-  const std::u16string number = Decimal(row);
+  const std::u16string number = DecimalText(row);
   if (last < first) {
-    return u"The sheet has no data row: nothing is below its header row " + Decimal(pairs.HeaderRow()) + u".";
+    return u"The sheet has no data row: nothing is below its header row " + DecimalText(pairs.HeaderRow()) + u".";
   }
-  const std::u16string dataRows = u"the data rows are " + Decimal(first) + u" to " + Decimal(last) + u".";
+  const std::u16string dataRows = u"the data rows are " + DecimalText(first) + u" to " + DecimalText(last) + u".";
   if (row == pairs.HeaderRow()) return u"Row " + number + u" is the header row: " + dataRows;
   if (row >= 1 && row < first) return u"Row " + number + u" is above the header row: " + dataRows;
   if (row < 1 || row > last) return u"The sheet has no row " + number + u": " + dataRows;

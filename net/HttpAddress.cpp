@@ -4,10 +4,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 
+#include "net/AsciiCase.h"
 #include "net/HttpTransport.h"
 
 namespace tabulon::net {
@@ -28,8 +28,7 @@ std::unique_ptr<char, TPartFree> Part(CURLU* url, CURLUPart which, unsigned flag
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
   return text;
 }
 

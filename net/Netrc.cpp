@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "net/AsciiCase.h"
 #include "net/HttpTransport.h"
 
 namespace tabulon::net {
@@ -18,13 +18,6 @@ namespace tabulon::net {
 namespace {
 
 constexpr std::uintmax_t MaxNetrcBytes = 1 << 20;
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 // Splits the text into tokens; a "macdef" block runs to the first empty
 // line and gives no tokens. A token may be quoted ("a b"), with a backslash

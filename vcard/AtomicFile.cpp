@@ -12,7 +12,9 @@
 #include "vcard/Errors.h"
 
 namespace tabulon {
-namespace {
+// Not anonymous: TAtomicFile::TState holds these classes, and a member of a
+// class with linkage should not have a type without it.
+namespace atomic_file_parts {
 
 namespace fs = std::filesystem;
 
@@ -186,7 +188,9 @@ void WriteInPlace(const std::string& fileName, std::string_view bytes) {
   if (!written) ThrowWriteError(fileName, error);
 }
 
-}  // namespace
+}  // namespace atomic_file_parts
+
+using namespace atomic_file_parts;
 
 struct TAtomicFile::TState {
   std::string FileName;

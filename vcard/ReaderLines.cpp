@@ -13,11 +13,11 @@
 namespace tabulon {
 namespace {
 
-constexpr size_t npos = std::u16string_view::npos;
+constexpr size_t kNoPosition = std::u16string_view::npos;
 
 std::u16string_view AfterFirstColon(std::u16string_view line) {
   const size_t colon = line.find(u':');
-  return colon == npos ? line : line.substr(colon + 1);
+  return colon == kNoPosition ? line : line.substr(colon + 1);
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -102,9 +102,9 @@ size_t ValueColon(std::u16string_view line) {
 std::u16string LineParams(std::u16string_view line) { return ParamsBefore(line, line.find(u':')); }
 
 std::u16string ParamsBefore(std::u16string_view line, size_t colon) {
-  if (colon == npos) return {};
+  if (colon == kNoPosition) return {};
   const size_t semicolon = line.find(u';');
-  if (semicolon == npos) return std::u16string(line.substr(0, colon));
+  if (semicolon == kNoPosition) return std::u16string(line.substr(0, colon));
   if (semicolon > colon) return {};
   return std::u16string(line.substr(semicolon + 1, colon - semicolon - 1));
 }
@@ -114,11 +114,11 @@ std::u16string LineValue(std::u16string_view line) {
   const size_t semicolon = value.find(u';');
   const size_t quote = value.find(u'"');
   // A ";" with no quote before it ends the value.
-  if (semicolon != npos && (quote == npos || semicolon > quote)) value.resize(semicolon);
-  if (quote != npos) {
+  if (semicolon != kNoPosition && (quote == kNoPosition || semicolon > quote)) value.resize(semicolon);
+  if (quote != kNoPosition) {
     value.erase(0, quote + 1);
     const size_t closing = value.find(u'"');
-    if (closing != npos) value.erase(0, closing + 1);
+    if (closing != kNoPosition) value.erase(0, closing + 1);
   }
   std::u16string unescaped;
   unescaped.reserve(value.size());
@@ -134,10 +134,10 @@ bool DeclaresQuotedPrintable(std::u16string_view line) {
   // they stand, without copying or upper-casing them. The range is the one
   // ParamsBefore gives.
   const size_t colon = ValueColon(line);
-  if (colon == npos) return false;
+  if (colon == kNoPosition) return false;
   const size_t semicolon = line.find(u';');
   std::u16string_view params;
-  if (semicolon == npos)
+  if (semicolon == kNoPosition)
     params = line.substr(0, colon);
   else if (semicolon < colon)
     params = line.substr(semicolon + 1, colon - semicolon - 1);
@@ -216,7 +216,7 @@ std::optional<TvDate> ParseDateMaybeYearless(std::u16string_view text) {
 
 std::optional<TDateTime> ParseDateTime(std::u16string_view text) {
   int fields[6];
-  if (text.find(u'-') != npos) {
+  if (text.find(u'-') != kNoPosition) {
     if (!Matches(text, u"9999-99-99T99:99:99")) return std::nullopt;
     static constexpr size_t kAt[6] = {0, 5, 8, 11, 14, 17};
     for (int i = 0; i < 6; ++i) fields[i] = Number(text, kAt[i], i == 0 ? 4 : 2);
@@ -238,11 +238,11 @@ std::optional<TGeoPosition> ParsePosition(std::u16string_view value) {
   if (AsciiUpper(text.substr(0, 4)) == u"GEO:") {
     text = text.substr(4);
     text = text.substr(0, text.find(u';'));
-  } else if (text.find(u';') != npos) {
+  } else if (text.find(u';') != kNoPosition) {
     separator = u';';
   }
   const size_t split = text.find(separator);
-  if (split == npos || text.find(separator, split + 1) != npos) return std::nullopt;
+  if (split == kNoPosition || text.find(separator, split + 1) != kNoPosition) return std::nullopt;
   const auto latitude = ParseDecimal(text.substr(0, split), 90);
   const auto longitude = ParseDecimal(text.substr(split + 1), 180);
   if (!latitude || !longitude) return std::nullopt;

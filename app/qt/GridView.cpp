@@ -11,7 +11,7 @@ namespace tabulon {
 namespace {
 
 // The grid's cream background (0x00F0FBFF laid out BBGGRR).
-const QColor kCream(0xFF, 0xFB, 0xF0);
+const QColor kGridCream(0xFF, 0xFB, 0xF0);
 // How near a column's right edge the mouse starts sizing it.
 constexpr int kEdgeSlack = 3;
 
@@ -57,7 +57,7 @@ TGridView::TGridView(TCellGrid& grid, QWidget* parent)
   setWordWrap(false);
   viewport()->setMouseTracking(true);
   QPalette colours = palette();
-  colours.setColor(QPalette::Base, kCream);
+  colours.setColor(QPalette::Base, kGridCream);
   setPalette(colours);
   FGrid.SetOnChange([this](TGridChanges changes) { GridChanged(changes); });
   ApplyLayout();

@@ -12,17 +12,17 @@
 namespace tabulon {
 namespace {
 
-std::string Utf8(std::u16string_view text) { return ToUtf8(text); }
+std::string Utf8Of(std::u16string_view text) { return ToUtf8(text); }
 
 TEST(FieldCatalogue, TheElevenComeFirstWithTheWindowsNamesAndEffects) {
   const auto catalogue = FieldCatalogue();
   ASSERT_GE(catalogue.size(), kCardFieldNames.size());
   for (size_t i = 0; i < kCardFieldNames.size(); ++i) {
-    EXPECT_EQ(Utf8(catalogue[i].Label), Utf8(kCardFieldNames[i]));
-    EXPECT_TRUE(catalogue[i].WindowField) << Utf8(catalogue[i].Label);
+    EXPECT_EQ(Utf8Of(catalogue[i].Label), Utf8Of(kCardFieldNames[i]));
+    EXPECT_TRUE(catalogue[i].WindowField) << Utf8Of(catalogue[i].Label);
   }
   for (size_t i = kCardFieldNames.size(); i < catalogue.size(); ++i)
-    EXPECT_FALSE(catalogue[i].WindowField) << Utf8(catalogue[i].Label);
+    EXPECT_FALSE(catalogue[i].WindowField) << Utf8Of(catalogue[i].Label);
 
   struct Effect {
     std::u16string_view label;
@@ -42,8 +42,8 @@ TEST(FieldCatalogue, TheElevenComeFirstWithTheWindowsNamesAndEffects) {
                           Effect{u"Zip Code", TFieldProperty::Address},
                           Effect{u"City", TFieldProperty::Address}}) {
     const TCatalogueField* field = FindFieldByLabel(e.label);
-    ASSERT_NE(field, nullptr) << Utf8(e.label);
-    EXPECT_EQ(field->Property, e.property) << Utf8(e.label);
+    ASSERT_NE(field, nullptr) << Utf8Of(e.label);
+    EXPECT_EQ(field->Property, e.property) << Utf8Of(e.label);
   }
   EXPECT_EQ(FindFieldByLabel(u"Cell Phone")->PhoneKinds, (TvPhoneTypes{ptCell}));
   EXPECT_EQ(FindFieldByLabel(u"Other Phone")->PhoneKinds, (TvPhoneTypes{ptVoice}));
@@ -102,7 +102,7 @@ TEST(FieldCatalogue, TheNewLabelsFillWhatTheySay) {
   };
   for (const LabelCase& c : cases) {
     const TCatalogueField* field = FindFieldByLabel(c.label);
-    ASSERT_NE(field, nullptr) << Utf8(c.label);
+    ASSERT_NE(field, nullptr) << Utf8Of(c.label);
     EXPECT_EQ(field, FindFieldById(c.id)) << c.id;
     EXPECT_EQ(field->Fill, c.fill) << c.id;
     EXPECT_EQ(field->Property, c.property) << c.id;
@@ -122,7 +122,7 @@ TEST(FieldCatalogue, IdsAndLabelsAreUniqueAndIdsSnakeCase) {
   std::set<std::u16string_view> labels;
   for (const TCatalogueField& field : FieldCatalogue()) {
     EXPECT_TRUE(ids.insert(field.Id).second) << field.Id;
-    EXPECT_TRUE(labels.insert(field.Label).second) << Utf8(field.Label);
+    EXPECT_TRUE(labels.insert(field.Label).second) << Utf8Of(field.Label);
     EXPECT_FALSE(field.Id.empty());
     for (char c : field.Id) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << field.Id;
     // Lists take several columns; every other field fills one value.
@@ -151,9 +151,9 @@ TEST(FieldCatalogue, FieldsFillingOneValueConflict) {
                         Case{u"Birthday", u"Anniversary", false}}) {
     const TCatalogueField* a = FindFieldByLabel(c.a);
     const TCatalogueField* b = FindFieldByLabel(c.b);
-    ASSERT_TRUE(a && b) << Utf8(c.a) << " " << Utf8(c.b);
-    EXPECT_EQ(FieldsConflict(*a, *b), c.conflict) << Utf8(c.a) << " / " << Utf8(c.b);
-    EXPECT_EQ(FieldsConflict(*b, *a), c.conflict) << Utf8(c.b) << " / " << Utf8(c.a);
+    ASSERT_TRUE(a && b) << Utf8Of(c.a) << " " << Utf8Of(c.b);
+    EXPECT_EQ(FieldsConflict(*a, *b), c.conflict) << Utf8Of(c.a) << " / " << Utf8Of(c.b);
+    EXPECT_EQ(FieldsConflict(*b, *a), c.conflict) << Utf8Of(c.b) << " / " << Utf8Of(c.a);
   }
 }
 

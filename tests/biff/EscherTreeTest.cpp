@@ -16,7 +16,7 @@ namespace {
 
 using namespace testing;
 
-const TClientAnchor kAnchorB3D8{.Col1 = 1, .Dx1 = 0, .Row1 = 2, .Col2 = 3, .Row2 = 7};
+const TClientAnchor kTreeAnchorB3D8{.Col1 = 1, .Dx1 = 0, .Row1 = 2, .Col2 = 3, .Row2 = 7};
 
 Bytes TwoImageGroup() {
   return DggContainer({Bse(kBlipPng, PngImage()), Bse(kBlipJpeg, JpegImage())});
@@ -140,7 +140,7 @@ Bytes SheetTree() {
   const Bytes solver = EscherContainer(
       0xF005, {EscherAtom(0xF012, TByteWriter().U32(1).U32(1026).U32(1025).U32(9999).U32(0).U32(0).Take()),
                EscherAtom(0xF014, TByteWriter().U32(2).U32(1028).Take())});
-  return DgContainer({PictureShape(1028, {PictureProperty(1), NameProperty(u"Logo")}, kAnchorB3D8),
+  return DgContainer({PictureShape(1028, {PictureProperty(1), NameProperty(u"Logo")}, kTreeAnchorB3D8),
                       TextShape(1025, {.Col1 = 5, .Row1 = 5, .Col2 = 7, .Row2 = 9}),
                       GroupShape(1026, {.Col1 = 2, .Row1 = 10, .Col2 = 6, .Row2 = 20},
                                  {PictureShape(1027, {PictureProperty(2)}, {})})},
@@ -184,13 +184,13 @@ TEST(EscherDrawing, LoadsAcrossItsRecordsWithTheObjectsBetweenThem) {
 
 TEST(EscherDrawing, ShapeRecordsPointTheirContainerAtThem) {
   const auto group = LoadGroup(TwoImageGroup());
-  const auto drawing = LoadSheet(group.get(), DgContainer({PictureShape(1025, {PictureProperty(1)}, kAnchorB3D8)}));
+  const auto drawing = LoadSheet(group.get(), DgContainer({PictureShape(1025, {PictureProperty(1)}, kTreeAnchorB3D8)}));
   const auto& patriarch = *drawing->RecordCache().Patriarch;
   const auto& shape = dynamic_cast<const TEscherSpContainerRecord&>(patriarch.Child(1));
   EXPECT_EQ(shape.SP(), drawing->RecordCache().Shape.Find(1025));
   EXPECT_EQ(shape.Opt(), drawing->RecordCache().Blip[0]);
   EXPECT_EQ(shape.ClientAnchor(), drawing->RecordCache().Anchor[0]);
-  EXPECT_EQ(shape.ClientAnchor()->Anchor(), kAnchorB3D8);
+  EXPECT_EQ(shape.ClientAnchor()->Anchor(), kTreeAnchorB3D8);
 }
 
 // A workbook stream: globals with the drawing group, then a worksheet
@@ -215,7 +215,7 @@ TEST(EscherDrawing, GoesOnWithTheDataThatAnObjectsRecordsCarry) {
   // a text box's TXO a CONTINUE record after its text and runs. The last
   // picture's IMDATA record goes with its OBJ.
   const Bytes tree = DgContainer({PictureShape(1025, {}, {}),
-                                  PictureShape(1026, {PictureProperty(1)}, kAnchorB3D8),
+                                  PictureShape(1026, {PictureProperty(1)}, kTreeAnchorB3D8),
                                   TextShape(1027, {.Row1 = 4}),
                                   PictureShape(1028, {PictureProperty(2)}, {})});
   const auto ends = ClientRecordEnds(tree);
@@ -246,7 +246,7 @@ TEST(EscherDrawing, GoesOnWithTheDataThatAnObjectsRecordsCarry) {
   EXPECT_TRUE(drawing.DgContainer()->Loaded());
   EXPECT_EQ(drawing.DrawingCount(), 2);
   EXPECT_EQ(drawing.RecordCache().MaxObjId, 4);
-  EXPECT_EQ(drawing.GetAnchor(0), kAnchorB3D8);
+  EXPECT_EQ(drawing.GetAnchor(0), kTreeAnchorB3D8);
   const auto* chart = dynamic_cast<const TMsObj*>(drawing.FindObjId(1)->ClientData());
   ASSERT_NE(chart, nullptr);
   ASSERT_NE(chart->Chart(), nullptr);
@@ -292,7 +292,7 @@ TEST(EscherDrawing, AChartObjectMustBeFollowedByItsSubstream) {
 
 TEST(EscherDrawing, Refusals) {
   const auto group = LoadGroup(TwoImageGroup());
-  const Bytes tree = DgContainer({PictureShape(1025, {PictureProperty(1)}, kAnchorB3D8),
+  const Bytes tree = DgContainer({PictureShape(1025, {PictureProperty(1)}, kTreeAnchorB3D8),
                                   TextShape(1026, {})});
   const auto ends = ClientRecordEnds(tree);  // picture data, note data, note text box
   ASSERT_EQ(ends.size(), 3u);

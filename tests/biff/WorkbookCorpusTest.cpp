@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,8 +298,26 @@ void Report(const TTally& tally) {
   }
 }
 
+// A plain test run compares every fourth workbook, and every workbook of a
+// known difference or lookup failure, so that the lists below are still
+// checked whole: the whole corpus costs most of a minute under the
+// sanitizers. `make corpus-xlrd` (TABULON_WHOLE_CORPUS=1) compares them all.
+std::vector<fs::path> ComparedWorkbooks() {
+  std::vector<fs::path> files = CorpusWorkbooks();
+  const char* whole = std::getenv("TABULON_WHOLE_CORPUS");
+  if (whole && std::string(whole) == "1") return files;
+  std::set<std::string> known;
+  for (const TKnownDifference& d : kKnownDifferences) known.insert(d.File);
+  for (const auto& [message, names] : kKnownLookupFailures) known.insert(names.begin(), names.end());
+  std::vector<fs::path> sample;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i % 4 == 0 || known.contains(files[i].filename().string())) sample.push_back(files[i]);
+  }
+  return sample;
+}
+
 TEST(WorkbookCorpus, LoadsOrRefusesEveryFileAndAgreesWithXlrd) {
-  const std::vector<fs::path> files = CorpusWorkbooks();
+  const std::vector<fs::path> files = ComparedWorkbooks();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
   TTally tally;
   for (const fs::path& path : files) CheckWorkbook(path, tally);

@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,7 +149,19 @@ TEST_P(RadicaleThroughFaults, EveryContactArrivesExactlyOnceAndTheSummaryIsTrue)
   EXPECT_EQ(OnServer().size(), cards.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RadicaleThroughFaults, ::testing::Values(1, 7, 2026));
+// Each seed costs about twenty seconds under the sanitizers, so a plain
+// test run takes one; `make faults` runs every seed the fault schedule was
+// checked with (TABULON_FAULT_SEEDS="1 7 2026").
+std::vector<int> FaultSeeds() {
+  const char* listed = std::getenv("TABULON_FAULT_SEEDS");
+  std::vector<int> seeds;
+  std::istringstream words(listed ? listed : "");
+  for (int seed = 0; words >> seed;) seeds.push_back(seed);
+  if (seeds.empty()) seeds.push_back(2026);
+  return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RadicaleThroughFaults, ::testing::ValuesIn(FaultSeeds()));
 
 }  // namespace
 }  // namespace tabulon::carddav

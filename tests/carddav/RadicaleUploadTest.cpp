@@ -24,11 +24,11 @@ namespace {
 
 using test::Card;
 
-constexpr std::string_view kSource = "people.xlsx, sheet Sheet1, UIDs from names";
+constexpr std::string_view kPeopleSource = "people.xlsx, sheet Sheet1, UIDs from names";
 
 // Names in many scripts, UIDs that need escaping in a URL, and one
 // contact with a photo of about 1 MB.
-std::vector<std::string> Contacts(const std::string& changedPhone = "") {
+std::vector<std::string> PeopleCards(const std::string& changedPhone = "") {
   const struct {
     const char* Uid;
     const char* Name;
@@ -71,7 +71,7 @@ class RadicaleUpload : public tabulon::test::TempFolder {
     test::TPlainHttpTransport transport("alice", test::kAlicePassword);
     const TAddressBook book = FindAddressBook(transport, ParseUrl(url.empty() ? FServer->Origin() : url), "");
     TUploadOptions options;
-    options.Source = std::string(kSource);
+    options.Source = std::string(kPeopleSource);
     options.DeleteMissing = deleteMissing;
     options.Batch = 4;
     const int before = transport.Sent();
@@ -97,7 +97,7 @@ class RadicaleUpload : public tabulon::test::TempFolder {
 };
 
 TEST_F(RadicaleUpload, FirstRunCreatesEveryCardEqualAsReadBackAndASecondSendsNothing) {
-  const std::vector<std::string> cards = Contacts();
+  const std::vector<std::string> cards = PeopleCards();
   const TUploadRun first = Upload(cards);
   EXPECT_EQ(first.Book.Url.Path, "/alice/contacts/");
   EXPECT_EQ(first.Result.Created, static_cast<int>(cards.size())) << UploadReport(first);
@@ -112,7 +112,7 @@ TEST_F(RadicaleUpload, FirstRunCreatesEveryCardEqualAsReadBackAndASecondSendsNot
       if (there.Uid != uid) continue;
       found = true;
       EXPECT_EQ(there.Comparable, ComparableForm(card)) << uid;
-      EXPECT_EQ(there.Source, std::string(kSource)) << uid;
+      EXPECT_EQ(there.Source, std::string(kPeopleSource)) << uid;
     }
     EXPECT_TRUE(found) << uid;
   }
@@ -123,13 +123,13 @@ TEST_F(RadicaleUpload, FirstRunCreatesEveryCardEqualAsReadBackAndASecondSendsNot
 }
 
 TEST_F(RadicaleUpload, AChangedRowIsUpdatedAndOnlyIt) {
-  Upload(Contacts());
-  const TUploadRun run = Upload(Contacts("+44 20 7946 0000"));
+  Upload(PeopleCards());
+  const TUploadRun run = Upload(PeopleCards("+44 20 7946 0000"));
   EXPECT_EQ(run.Result.Updated, 1) << UploadReport(run);
-  EXPECT_EQ(run.Result.Unchanged, static_cast<int>(Contacts().size()) - 1);
+  EXPECT_EQ(run.Result.Unchanged, static_cast<int>(PeopleCards().size()) - 1);
   for (const TServerCard& there : OnServer()) {
-    if (there.Uid == *PropertyValue(Contacts()[2], "UID")) {
-      EXPECT_EQ(there.Comparable, ComparableForm(Contacts("+44 20 7946 0000")[2]));
+    if (there.Uid == *PropertyValue(PeopleCards()[2], "UID")) {
+      EXPECT_EQ(there.Comparable, ComparableForm(PeopleCards("+44 20 7946 0000")[2]));
     }
   }
 }
@@ -182,7 +182,7 @@ TEST_F(RadicaleUpload, ACardChangedMeanwhileIsNotOverwritten) {
   TInterfering transport([&] { PutAsAnotherClient(before.Path, edited); });
   const TAddressBook book = FindAddressBook(transport, ParseUrl(FServer->Origin() + "/alice/contacts/"), "");
   TUploadOptions options;
-  options.Source = std::string(kSource);
+  options.Source = std::string(kPeopleSource);
   const TUploadRun run = RunUpload(transport, book, {Card("u1", "Ann", "2")}, options);
   EXPECT_EQ(run.Result.Failed, 1);
   EXPECT_NE(UploadReport(run).find("changed on the server meanwhile: not overwritten"), std::string::npos)

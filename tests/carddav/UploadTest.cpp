@@ -12,13 +12,13 @@ namespace {
 using test::Card;
 using test::TFakeDavServer;
 
-constexpr std::string_view kSource = "book.xlsx, sheet Sheet1, UIDs from names";
+constexpr std::string_view kBookSource = "book.xlsx, sheet Sheet1, UIDs from names";
 
 TUploadRun Upload(TFakeDavServer& server, const std::vector<std::string>& cards, bool deleteMissing = false,
                   bool dryRun = false) {
   const TAddressBook book = FindAddressBook(server, ParseUrl(server.Origin + server.BookPath), "");
   TUploadOptions options;
-  options.Source = std::string(kSource);
+  options.Source = std::string(kBookSource);
   options.DeleteMissing = deleteMissing;
   options.DryRun = dryRun;
   options.Batch = 2;
@@ -35,7 +35,7 @@ TEST(Upload, FirstRunCreatesAllAndASecondSendsNothing) {
   ASSERT_EQ(server.Sent("PUT").size(), 3u);
   for (const net::THttpRequest& put : server.Sent("PUT")) {
     EXPECT_EQ(HeaderOf(put.Headers, "If-None-Match"), "*");
-    EXPECT_EQ(PropertyValue(put.Body, kSourceProperty), std::string(kSource));
+    EXPECT_EQ(PropertyValue(put.Body, kSourceProperty), std::string(kBookSource));
   }
   EXPECT_EQ(server.Cards.count("/dav/alice/contacts/u1.vcf"), 1u);
 

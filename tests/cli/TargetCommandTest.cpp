@@ -22,7 +22,7 @@ using testing::RunXls2vcf;
 using testing::TCliOutcome;
 
 // A row of every kind of field a target treats its own way.
-const std::string kSheet =
+const std::string kTargetSheet =
     "Given Name,Family Name,Company,Mobile Phone,Work Phone,Home Fax,Work Email,Birthday,"
     "Anniversary,Notes,Website\r\n"
     "Ann,Lee,Acme,+1 555 0100,+1 555 0101,+1 555 0102,ann@acme.example,1980-03-22,1975-03-01,"
@@ -68,7 +68,7 @@ class TargetCommand : public test::TempFolder, public ::testing::WithParamInterf
 
 TEST_P(TargetCommand, WritesTheAddressBooksOwnSpellings) {
   const TargetCase& c = GetParam();
-  const std::string sheet = File("people.csv", kSheet);
+  const std::string sheet = File("people.csv", kTargetSheet);
   const std::string out = (FDir / "out.vcf").string();
   std::vector<std::string> args = {"convert", sheet, "-o", out, "--target", c.target};
   args.insert(args.end(), kPairs.begin(), kPairs.end());
@@ -126,7 +126,7 @@ class TargetOptions : public test::TempFolder {};
 // in their columns, UTF-8 with a byte-order mark, CR LF, every field
 // quoted.
 TEST_F(TargetOptions, OutlookGetsItsCsvImportFile) {
-  const std::string sheet = File("people.csv", kSheet);
+  const std::string sheet = File("people.csv", kTargetSheet);
   const std::string out = (FDir / "out.csv").string();
   std::vector<std::string> args = {"convert", sheet, "-o", out, "--target", "outlook"};
   args.insert(args.end(), kPairs.begin(), kPairs.end());
@@ -178,7 +178,7 @@ TEST_F(TargetOptions, ICloudWritesThePhotoAsJpeg) {
 // A target that fixes its version refuses one given by hand, with a
 // message that says so; generic and carddav take it.
 TEST_F(TargetOptions, VersionByHandOnlyWhereTheTargetLeavesIt) {
-  const std::string sheet = File("people.csv", kSheet);
+  const std::string sheet = File("people.csv", kTargetSheet);
   const std::string out = (FDir / "out.vcf").string();
   const struct {
     const char* target;

@@ -20,7 +20,7 @@
 namespace tabulon {
 namespace {
 
-std::string Fixture(const char* name) {
+std::string WorkbookFixture(const char* name) {
   return std::string(TABULON_SOURCE_DIR) + "/tests/fixtures/workbooks/" + name;
 }
 
@@ -65,9 +65,9 @@ TEST(ReadAheadImport, GivesTheGridOfTheImportOnOneThread) {
       out << "\n";
     }
   }
-  const std::vector<std::string> books = {Fixture("xlwt-long-sst.xls"), Fixture("xlwt-cells.xls"),
-                                          Fixture("calc-formulas.xls"), Fixture("xlwt-1904.xls"),
-                                          Fixture("calc-pictures.xls"), text.string()};
+  const std::vector<std::string> books = {WorkbookFixture("xlwt-long-sst.xls"), WorkbookFixture("xlwt-cells.xls"),
+                                          WorkbookFixture("calc-formulas.xls"), WorkbookFixture("xlwt-1904.xls"),
+                                          WorkbookFixture("calc-pictures.xls"), text.string()};
   for (const std::string& book : books) {
     SCOPED_TRACE(book);
     for (const bool someColumns : {false, true}) {

@@ -466,7 +466,7 @@ TEST_F(GridImport, RendersDatesInThe1904SystemAndWithTheGivenLocale) {
   EXPECT_EQ(Text(2, 1), u"1.234,50");
 }
 
-struct TypedCase {
+struct TypedCellCase {
   const char* Name;
   TCellVariant Value;
   std::u16string Format;
@@ -476,10 +476,10 @@ struct TypedCase {
   std::u16string Text;
 };
 
-class TypedImportTest : public GridImport, public ::testing::WithParamInterface<TypedCase> {};
+class TypedImportTest : public GridImport, public ::testing::WithParamInterface<TypedCellCase> {};
 
 TEST_P(TypedImportTest, WritesNumbersAsTypedValues) {
-  const TypedCase& p = GetParam();
+  const TypedCellCase& p = GetParam();
   Book.Dates1904 = p.Dates1904;
   Book.Formats.push_back(NumberFormat(p.Format));
   Sheet().Set(1, 1, p.Value, 16);
@@ -493,18 +493,18 @@ TEST_P(TypedImportTest, WritesNumbersAsTypedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, TypedImportTest,
     ::testing::Values(
-        TypedCase{"General", 1234.5, u"", false, vkFloat, 1234.5, u"1234.5"},
+        TypedCellCase{"General", 1234.5, u"", false, vkFloat, 1234.5, u"1234.5"},
         // The typed text is the grid's own, not the format's.
-        TypedCase{"Percent", 0.5, u"0.00%", false, vkFloat, 0.5, u"0.5"},
-        TypedCase{"Date", 45000.0, u"dd/mm/yyyy", false, vkDate, 45000.0, u"3/15/2023"},
-        TypedCase{"Date1904", 0.0, u"dd/mm/yyyy", true, vkDate, 1462.0, u"1/1/1904"},
-        TypedCase{"Time", 0.75, u"hh:mm", false, vkTime, 0.75, u"6:00:00 PM"},
+        TypedCellCase{"Percent", 0.5, u"0.00%", false, vkFloat, 0.5, u"0.5"},
+        TypedCellCase{"Date", 45000.0, u"dd/mm/yyyy", false, vkDate, 45000.0, u"3/15/2023"},
+        TypedCellCase{"Date1904", 0.0, u"dd/mm/yyyy", true, vkDate, 1462.0, u"1/1/1904"},
+        TypedCellCase{"Time", 0.75, u"hh:mm", false, vkTime, 0.75, u"6:00:00 PM"},
         // Date and time: the rendered text.
-        TypedCase{"DateTime", 45000.5, u"yyyy-mm-dd hh:mm", false, vkText, 0, u"2023-03-15 12:00"},
+        TypedCellCase{"DateTime", 45000.5, u"yyyy-mm-dd hh:mm", false, vkText, 0, u"2023-03-15 12:00"},
         // Texts keep their line breaks as they are.
-        TypedCase{"Text", u"a\nb", u"", false, vkText, 0, u"a\nb"},
-        TypedCase{"Boolean", false, u"", false, vkText, 0, u"FALSE"}),
-    [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.Name; });
+        TypedCellCase{"Text", u"a\nb", u"", false, vkText, 0, u"a\nb"},
+        TypedCellCase{"Boolean", false, u"", false, vkText, 0, u"FALSE"}),
+    [](const ::testing::TestParamInfo<TypedCellCase>& row) { return row.param.Name; });
 
 struct KeptValueCase {
   const char* Name;

@@ -61,7 +61,7 @@ struct Shape {
   int32_t maxRowSpan;
 };
 
-class MergedBlocksTest : public testing::TestWithParam<Shape> {};
+class MergedBlocksTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(MergedBlocksTest, FindsWhatAPlainListFinds) {
   const Shape& shape = GetParam();
@@ -95,12 +95,12 @@ TEST_P(MergedBlocksTest, FindsWhatAPlainListFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MergedBlocksTest,
-                         testing::Values(Shape{"Small", 8, 8, 3, 3}, Shape{"Narrow", 257, 2000, 3, 4},
+                         ::testing::Values(Shape{"Small", 8, 8, 3, 3}, Shape{"Narrow", 257, 2000, 3, 4},
                                          Shape{"Wide", 257, 300, 257, 5}, Shape{"Tall", 20, 65537, 3, 65537},
                                          Shape{"Any", 257, 65537, 257, 65537},
                                          Shape{"Widest", 16385, 300, 16385, 5},
                                          Shape{"Largest", 16385, 1048577, 16385, 1048577}),
-                         [](const testing::TestParamInfo<Shape>& instance) { return instance.param.name; });
+                         [](const ::testing::TestParamInfo<Shape>& instance) { return instance.param.name; });
 
 TEST(MergedBlocks, OutsideAndEmpty) {
   TMergedBlocks blocks;

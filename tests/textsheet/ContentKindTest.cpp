@@ -17,7 +17,7 @@ struct KindCase {
   EContentKind kind;
 };
 
-std::span<const uint8_t> AsBytes(const std::string& s) {
+std::span<const uint8_t> BytesOf(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
@@ -33,15 +33,15 @@ std::string Utf16Be(std::u16string_view text) {
   return bytes;
 }
 
-class Classify : public testing::TestWithParam<KindCase> {};
+class Classify : public ::testing::TestWithParam<KindCase> {};
 
-TEST_P(Classify, ByContentAlone) { EXPECT_EQ(ClassifyContent(AsBytes(GetParam().head)), GetParam().kind); }
+TEST_P(Classify, ByContentAlone) { EXPECT_EQ(ClassifyContent(BytesOf(GetParam().head)), GetParam().kind); }
 
 const std::string kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Classify,
-    testing::Values(
+    ::testing::Values(
         KindCase{"CompoundDocument", kCompound, EContentKind::CompoundDocument},
         KindCase{"Zip", std::string("PK\x03\x04\x14\0\0\0", 8), EContentKind::Zip},
         KindCase{"Html", "<html><body><table>", EContentKind::Html},
@@ -86,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Classify, OneStrayControlAmongHundredsOfBytesIsStillText) {
   std::string text(300, 'a');
   text[150] = '\x07';
-  EXPECT_EQ(ClassifyContent(AsBytes(text)), EContentKind::Text);
+  EXPECT_EQ(ClassifyContent(BytesOf(text)), EContentKind::Text);
 }
 
 TEST(Classify, LooksOnlyAtTheFirst64KiB) {
   std::string text(kClassifyBytes, 'a');
   text += std::string(10, '\0');
-  EXPECT_EQ(ClassifyContent(AsBytes(text)), EContentKind::Text);
+  EXPECT_EQ(ClassifyContent(BytesOf(text)), EContentKind::Text);
 }
 
 TEST(Classify, EachRefusedKindHasItsOwnMessage) {
@@ -114,7 +114,7 @@ TEST(Classify, TheReaderRefusesWhatIsNotTextWithTheMessage) {
        {std::string("PK\x03\x04", 4), std::string("<html>"), std::string("BEGIN:VCARD\n"),
         std::string("a\0b", 3), kCompound}) {
     try {
-      TDelimitedTextReader reader(AsBytes(bytes));
+      TDelimitedTextReader reader(BytesOf(bytes));
       ADD_FAILURE() << "read: " << bytes;
     } catch (const ETextSheetError& e) {
       EXPECT_GT(std::string(e.what()).size(), 20u);
@@ -123,7 +123,7 @@ TEST(Classify, TheReaderRefusesWhatIsNotTextWithTheMessage) {
 }
 
 TEST(Classify, AFileByItsFirstBytes) {
-  const std::string path = testing::TempDir() + "classify.xls";
+  const std::string path = ::testing::TempDir() + "classify.xls";
   std::ofstream(path, std::ios::binary) << "<html><table><tr><td>Ann</td></tr></table>";
   EXPECT_EQ(ClassifyFile(path), EContentKind::Html);
 }
