@@ -99,12 +99,17 @@ TSheetDataScanner::TSheetDataScanner(TXmlStream& stream, TXmlHandler& handler, s
 void TSheetDataScanner::Feed(std::string_view chunk) {
   // Bytes held back (the start of a row, most often) are completed with
   // as few of the chunk's as it takes, so that the chunk itself is read
-  // where it lies rather than copied.
+  // where it lies rather than copied; and they are read again only once
+  // they have doubled, so that a long row coming in small pieces costs
+  // time in proportion to its length, not to its square.
   size_t from = 0;
   while (!FHeld.empty()) {
-    if (from == chunk.size()) return;
     const size_t held = FHeld.size();
-    const size_t take = std::min(chunk.size() - from, std::max<size_t>(4096, held));
+    if (held + (chunk.size() - from) < FRetryAt) {
+      FHeld.append(chunk.substr(from));
+      return;
+    }
+    const size_t take = std::min(chunk.size() - from, std::max({size_t{4096}, held, FRetryAt > held ? FRetryAt - held : 0}));
     FHeld.append(chunk.substr(from, take));
     const size_t used = Process(FHeld);
     if (used >= held) {
@@ -114,11 +119,13 @@ void TSheetDataScanner::Feed(std::string_view chunk) {
       break;
     }
     FHeld.erase(0, used);
+    FRetryAt = 2 * FHeld.size();
     from += take;
   }
   const std::string_view rest = chunk.substr(from);
   const size_t used = Process(rest);
   FHeld.assign(rest.substr(used));
+  FRetryAt = 2 * FHeld.size();
 }
 
 void TSheetDataScanner::Finish() {

@@ -92,6 +92,7 @@ class TSheetDataScanner {
   TXmlHandler& FHandler;
   std::function<bool()> FBetweenRows;
   std::string FHeld;
+  size_t FRetryAt = 0;  // FHeld is read again once it holds this many bytes
   bool FScanning = false;
   bool FEntered = false;  // the reader has stood between rows once
   uint64_t FLines = 0;    // line breaks scanned, not yet passed on
