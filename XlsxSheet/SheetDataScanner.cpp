@@ -1,6 +1,7 @@
 #include "XlsxSheet/SheetDataScanner.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tabulon::xlsx {
 namespace {
@@ -20,21 +21,46 @@ constexpr size_t kMaxHeldRow = size_t{1} << 20;
 // check for duplicates stays cheap).
 constexpr size_t kMaxAttributes = 32;
 
-bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// What each byte is to the scanner, looked up rather than worked out on
+// every byte of a large part.
+enum : uint8_t {
+  kNameStart = 1,      // ASCII letters and '_'
+  kNameCharacter = 2,  // and digits, '-', '.'
+  kPlain = 4,          // in text or a value, a byte with nothing to check
+};
 
-bool IsNameCharacter(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    const bool plain = c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '\'' && c != ']';
+    classes[static_cast<size_t>(c)] =
+        static_cast<uint8_t>((start ? kNameStart : 0) | (name ? kNameCharacter : 0) | (plain ? kPlain : 0));
+  }
+  return classes;
+}();
 
-// The element a child of `parent` (empty: of sheetData) may be here.
+bool Is(char c, uint8_t kind) { return (kClasses[static_cast<unsigned char>(c)] & kind) != 0; }
+
+bool IsNameStart(char c) { return Is(c, kNameStart); }
+
+bool IsNameCharacter(char c) { return Is(c, kNameCharacter); }
+
+// The element a child of `parent` (empty: of sheetData) may be here;
+// `parent` is one this has allowed, so its length says which.
 bool Allowed(std::string_view parent, std::string_view local) {
-  if (parent.empty()) return local == "row";
-  if (parent == "row") return local == "c";
-  if (parent == "c") return local == "v" || local == "f" || local == "is";
-  if (parent == "is") return local == "t";
-  return false;
+  switch (parent.size()) {
+    case 0: return local == "row";
+    case 3: return local.size() == 1 && local[0] == 'c';  // in a row
+    case 1: return (local.size() == 1 && (local[0] == 'v' || local[0] == 'f')) || local == "is";  // in a cell
+    case 2: return local.size() == 1 && local[0] == 't';  // in an inline string
+    default: return false;
+  }
 }
 
-// Elements holding text rather than elements.
-bool HoldsText(std::string_view local) { return local == "v" || local == "f" || local == "t"; }
+// Elements holding text rather than elements: v, f and t.
+bool HoldsText(std::string_view local) { return local.size() == 1 && local[0] != 'c'; }
 
 // XML 1.0's Char production.
 bool IsXmlCharacter(uint32_t c) {
@@ -393,6 +419,7 @@ TSheetDataScanner::EStep TSheetDataScanner::Quoted(char quote, TSpan& span) {
   const size_t start = FAt;
   bool references = false;
   for (;;) {
+    while (FAt < FData.size() && Is(FData[FAt], kPlain)) ++FAt;
     if (FAt >= FData.size()) return EStep::More;
     const auto c = static_cast<unsigned char>(FData[FAt]);
     if (c == static_cast<unsigned char>(quote)) break;
@@ -417,6 +444,7 @@ TSheetDataScanner::EStep TSheetDataScanner::Text(TSpan& span) {
   const size_t start = FAt;
   bool references = false;
   for (;;) {
+    while (FAt < FData.size() && Is(FData[FAt], kPlain)) ++FAt;
     if (FAt >= FData.size()) return EStep::More;
     const auto c = static_cast<unsigned char>(FData[FAt]);
     if (c == '<') break;
