@@ -125,6 +125,14 @@ bool TXmlNamespaces::Lookup(std::string_view prefix, std::string_view& uri) {
   return true;
 }
 
+bool TXmlNamespaces::Resolve(std::string_view prefix, std::string_view& uri) {
+  if (prefix == "xml") {
+    uri = kXmlUri;
+    return true;
+  }
+  return Lookup(prefix, uri);
+}
+
 TXmlNamespaces::EFault TXmlNamespaces::CheckLocal(std::string_view qualified, size_t colon) {
   if (colon == 0 || colon + 1 >= qualified.size()) return EFault::InvalidToken;
   const std::string_view local = qualified.substr(colon + 1);

@@ -53,6 +53,8 @@ class TXmlNamespaces {
 
   // The element's name resolved in the current scope.
   EFault ResolveElement(std::string_view qualified, TXmlName& out);
+  // The URI `prefix` is bound to ("xml" included), false when none.
+  bool Resolve(std::string_view prefix, std::string_view& uri);
   // A processing instruction's target may hold no colon.
   static EFault CheckTarget(std::string_view target);
 

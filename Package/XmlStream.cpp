@@ -33,6 +33,11 @@ struct TXmlStream::TState {
   XML_Parser Parser = nullptr;
   int Depth = 0;
   bool Finished = false;
+  uint64_t Fed = 0;
+  bool TrackTags = false;
+  uint64_t TagEnd = 0;  // where the last reported tag ended, when tracked
+  bool Utf8 = true;
+  int Looked = 0;  // of the first two bytes
   // Set when a handler stopped the parse: why, and at which line.
   std::string Refusal;
   unsigned long RefusalLine = 0;
@@ -70,9 +75,17 @@ struct TXmlStream::TState {
                         what);
   }
 
+  void NoteTagEnd() {
+    // An empty element's end has no bytes of its own: its tag ended where
+    // its start was reported.
+    if (const int count = XML_GetCurrentByteCount(Parser); count > 0)
+      TagEnd = static_cast<uint64_t>(XML_GetCurrentByteIndex(Parser)) + static_cast<uint64_t>(count);
+  }
+
   static void OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
     auto& self = *static_cast<TState*>(data);
     if (self.Stopped()) return;
+    if (self.TrackTags) self.NoteTagEnd();
     if (++self.Depth > self.MaxDepth) {
       self.Refuse("elements nested deeper than " + std::to_string(self.MaxDepth) + " levels");
       return;
@@ -91,6 +104,7 @@ struct TXmlStream::TState {
   static void OnEnd(void* data, const XML_Char* name) {
     auto& self = *static_cast<TState*>(data);
     if (self.Stopped()) return;
+    if (self.TrackTags) self.NoteTagEnd();
     --self.Depth;
     TXmlName resolved;
     if (!self.Accept(self.Namespaces.ResolveElement(name, resolved))) return;
@@ -120,6 +134,15 @@ struct TXmlStream::TState {
     if (!self.Stopped()) self.Accept(TXmlNamespaces::CheckTarget(target));
   }
 
+  // A scanner reads the bytes as UTF-8: any other encoding keeps it out.
+  static void OnXmlDecl(void* data, const XML_Char*, const XML_Char* encoding, int) {
+    if (encoding == nullptr) return;
+    std::string name(encoding);
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name != "UTF-8") static_cast<TState*>(data)->Utf8 = false;
+  }
+
   static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     static_cast<TState*>(data)->Refuse(
         "it declares a document type, which is refused so that no entity is ever expanded or fetched");
@@ -144,6 +167,7 @@ TXmlStream::TXmlStream(TXmlHandler& handler, std::string partName, int maxDepth)
   XML_SetElementHandler(parser, &TState::OnStart, &TState::OnEnd);
   XML_SetCharacterDataHandler(parser, &TState::OnText);
   XML_SetProcessingInstructionHandler(parser, &TState::OnProcessingInstruction);
+  XML_SetXmlDeclHandler(parser, &TState::OnXmlDecl);
   XML_SetStartDoctypeDeclHandler(parser, &TState::OnDoctype);
   XML_SetEntityDeclHandler(parser, &TState::OnEntity);
   XML_SetExternalEntityRefHandler(parser, &TState::OnExternalEntity);
@@ -157,12 +181,19 @@ TXmlStream::~TXmlStream() {
 void TXmlStream::Feed(std::string_view chunk, bool last) {
   TState& state = *FState;
   if (state.Finished) throw EPackageError("The part \"" + state.PartName + "\" was fed past its end");
+  // UTF-16 (with or without its byte-order mark) or UCS-4 has a zero
+  // byte or 0xFE/0xFF among its first two.
+  for (size_t i = 0; i < chunk.size() && state.Looked < 2; ++i, ++state.Looked) {
+    const auto byte = static_cast<unsigned char>(chunk[i]);
+    if (byte == 0 || (state.Looked == 0 && (byte == 0xFE || byte == 0xFF))) state.Utf8 = false;
+  }
   // XML_Parse takes an int length: a huge chunk goes in pieces.
   constexpr size_t kPiece = size_t{1} << 30;
   do {
     const size_t size = chunk.size() < kPiece ? chunk.size() : kPiece;
     const bool final = last && size == chunk.size();
     const XML_Status status = XML_Parse(state.Parser, chunk.data(), static_cast<int>(size), final ? XML_TRUE : XML_FALSE);
+    state.Fed += size;
     if (status != XML_STATUS_OK || state.Stopped()) {
       state.Finished = true;
       if (state.HandlerFailure) std::rethrow_exception(state.HandlerFailure);
@@ -172,6 +203,29 @@ void TXmlStream::Feed(std::string_view chunk, bool last) {
     chunk.remove_prefix(size);
   } while (!chunk.empty());
   if (last) state.Finished = true;
+}
+
+void TXmlStream::TrackTagEnds() { FState->TrackTags = true; }
+
+bool TXmlStream::AtTagEnd() const {
+  const TState& state = *FState;
+  return state.TrackTags && !state.Finished && !state.Stopped() && state.Depth > 0 && state.Fed > 0 &&
+         state.TagEnd == state.Fed;
+}
+
+int TXmlStream::Depth() const { return FState->Depth; }
+
+int TXmlStream::MaxDepth() const { return FState->MaxDepth; }
+
+bool TXmlStream::Utf8() const { return FState->Utf8; }
+
+std::optional<std::string_view> TXmlStream::NamespaceOf(std::string_view prefix) {
+  std::string_view uri;
+  if (!FState->Namespaces.Resolve(prefix, uri)) {
+    if (prefix.empty()) return std::string_view();
+    return std::nullopt;
+  }
+  return uri;
 }
 
 }  // namespace tabulon

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,27 @@ class TXmlStream {
   // Parses the next piece of the document; `last` for the final one
   // (which may be empty).
   void Feed(std::string_view chunk, bool last = false);
+
+  // For a reader that scans stretches of the document itself and hands
+  // the parser the rest (the worksheet's rows): it may take over only
+  // where the parser stands right after an element's tag, with nothing
+  // of the next token read, inside the root element.
+  //
+  // From now on, remember where each element's tag ends (a little work
+  // per element, so only when asked).
+  void TrackTagEnds();
+  // True when everything fed so far ended with a start or end tag that
+  // has been reported, inside the root element, and the parse goes on.
+  bool AtTagEnd() const;
+  // Elements open now, and the bound on them.
+  int Depth() const;
+  int MaxDepth() const;
+  // Whether the document is in UTF-8 (a scanner sees its bytes as they are).
+  bool Utf8() const;
+  // The URI `prefix` is bound to in the current scope (the empty prefix:
+  // the default namespace, empty when there is none); none when it is not
+  // bound. The view lasts while the scope that declared it is open.
+  std::optional<std::string_view> NamespaceOf(std::string_view prefix);
 
  private:
   struct TState;

@@ -34,6 +34,9 @@ class TWorksheetReader final : public TXmlHandler {
   void Text(std::string_view text) override;
   // Called once the part has been fed whole: rows put in order.
   void Finish();
+  // Whether the reader stands in sheetData between two rows, where the
+  // next row may be scanned rather than parsed.
+  bool BetweenRows() const { return FStack.size() == 2 && FStack.back() == EElement::SheetData; }
 
  private:
   // The elements the reader acts on; everything else is Other.

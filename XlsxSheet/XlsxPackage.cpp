@@ -6,6 +6,7 @@
 #include "Package/PackageError.h"
 #include "Package/PartName.h"
 #include "XlsxSheet/MarkupCompatibility.h"
+#include "XlsxSheet/SheetDataScanner.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -53,6 +54,16 @@ void TXlsxPackage::Parse(std::string_view part, uint64_t budget, TXmlHandler& ha
   TXmlStream stream(filter, *stored);
   InflateAhead(*FArchive, *stored, budget, [&stream](std::string_view chunk) { stream.Feed(chunk); });
   stream.Feed({}, true);
+}
+
+void TXlsxPackage::ParseWorksheet(std::string_view part, uint64_t budget, TWorksheetReader& reader) const {
+  const auto stored = Find(part);
+  if (!stored) throw EPackageError("The workbook has no part \"" + std::string(part) + "\": it is damaged.");
+  TMarkupCompatibility filter(reader);
+  TXmlStream stream(filter, *stored);
+  TSheetDataScanner scanner(stream, filter, [&reader] { return reader.BetweenRows(); });
+  InflateAhead(*FArchive, *stored, budget, [&scanner](std::string_view chunk) { scanner.Feed(chunk); });
+  scanner.Finish();
 }
 
 TRelationships TXlsxPackage::RelationshipsOf(std::string_view part) const {

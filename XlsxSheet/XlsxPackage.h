@@ -14,6 +14,7 @@
 #include "Package/XmlStream.h"
 #include "Package/ZipArchive.h"
 #include "XlsxSheet/Relationships.h"
+#include "XlsxSheet/WorksheetReader.h"
 
 namespace tabulon::xlsx {
 
@@ -42,6 +43,9 @@ class TXlsxPackage {
   // The part fed to `handler` as a stream, within `budget`, its
   // markup-compatibility wrappers resolved.
   void Parse(std::string_view part, uint64_t budget, TXmlHandler& handler) const;
+  // The same for a worksheet part, whose rows are scanned without the
+  // XML parser where they take the common shapes (TSheetDataScanner).
+  void ParseWorksheet(std::string_view part, uint64_t budget, TWorksheetReader& reader) const;
   // The relationships of `part` (none when it has no relationships part).
   TRelationships RelationshipsOf(std::string_view part) const;
   // The workbook part: the officeDocument of _rels/.rels, else

@@ -181,7 +181,7 @@ void TXlsxSheetSource::SelectSheet(int32_t sheet) {
 
   const TPackageBudgets& budgets = FPackage.Budgets();
   TWorksheetReader reader(FSheet, *rel->Part, TSheetBudget{budgets.Cells, budgets.TextBytes});
-  FPackage.Parse(*rel->Part, budgets.LargePart, reader);
+  FPackage.ParseWorksheet(*rel->Part, budgets.LargePart, reader);
   reader.Finish();
   if (!FSheet.Merges.empty()) FMergeIndex = TMergeIndex(FSheet.Merges, kMaxMergeRows);
   const TRelationships sheetRels = FPackage.RelationshipsOf(*rel->Part);

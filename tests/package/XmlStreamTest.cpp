@@ -255,5 +255,55 @@ TEST(XmlStreamTest, HandlerExceptionReachesTheCallerAndStopsTheParse) {
   EXPECT_EQ(handler.Starts, 2);
 }
 
+// A scanner may take over only right after a reported tag, inside the
+// root element, in a UTF-8 document: anything else fed last (text, a
+// comment or a tag not yet ended) keeps it out.
+TEST(XmlStreamTest, SaysWhereAScannerMayTakeOver) {
+  struct TCase {
+    const char* Fed;
+    bool AtTagEnd;
+    bool Utf8;
+  };
+  const TCase cases[] = {
+      {"<a><b>", true, true},
+      {"<a><b/>", true, true},
+      {"<a><b></b>", true, true},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>", true, true},
+      {"<a><b>text", false, true},
+      {"<a><!-- <b>", false, true},
+      {"<a><!-- <b> -->", false, true},
+      {"<a><b x=\"1\"", false, true},
+      {"<a></a>", false, true},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>", true, false},
+      {"\xFF\xFE<\0a\0>\0", true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Fed);
+    TTrace trace;
+    TXmlStream stream(trace, "part.xml");
+    stream.TrackTagEnds();
+    const std::string fed = c.Fed[0] == '\xFF' ? std::string(c.Fed, 8) : std::string(c.Fed);
+    stream.Feed(fed);
+    EXPECT_EQ(stream.AtTagEnd(), c.AtTagEnd);
+    EXPECT_EQ(stream.Utf8(), c.Utf8);
+  }
+}
+
+TEST(XmlStreamTest, TellsWhatAPrefixIsBoundToNow) {
+  TTrace trace;
+  TXmlStream stream(trace, "part.xml");
+  stream.Feed("<a xmlns=\"urn:d\" xmlns:p=\"urn:p\"><b xmlns:p=\"urn:inner\">");
+  EXPECT_EQ(stream.NamespaceOf(""), "urn:d");
+  EXPECT_EQ(stream.NamespaceOf("p"), "urn:inner");
+  EXPECT_EQ(stream.NamespaceOf("xml"), "http://www.w3.org/XML/1998/namespace");
+  EXPECT_EQ(stream.NamespaceOf("q"), std::nullopt);
+  EXPECT_EQ(stream.Depth(), 2);
+  stream.Feed("</b>");
+  EXPECT_EQ(stream.NamespaceOf("p"), "urn:p");
+  TXmlStream bare(trace, "part.xml");
+  bare.Feed("<a>");
+  EXPECT_EQ(bare.NamespaceOf(""), "");
+}
+
 }  // namespace
 }  // namespace tabulon
