@@ -13,7 +13,7 @@
 namespace tabulon {
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
+constexpr size_t kNotFound = std::string_view::npos;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -101,9 +101,9 @@ bool MayMatter(std::string_view line) {
       break;
   }
   const size_t colon = line.find(':');
-  if (colon == npos) return false;
+  if (colon == kNotFound) return false;
   const size_t dot = line.substr(0, colon).find('.');
-  return dot != npos && StartsUpper(line.substr(dot + 1), "X-ABDATE");
+  return dot != kNotFound && StartsUpper(line.substr(dot + 1), "X-ABDATE");
 }
 
 // The lines of UTF-8 bytes as the reader's line list has them: ended by
@@ -219,7 +219,7 @@ void TvIdentityReader::ReadLine(std::string_view line) {
   // so whose value nothing decodes first.
   if (line.starts_with("FN:")) {
     const std::string_view value = Trimmed(line.substr(3));
-    if (value.find('\\') == npos) {
+    if (value.find('\\') == kNotFound) {
       AssignUtf8(Current().FullName, value);
     } else {
       AssignUtf8(FLine, value);
@@ -230,17 +230,17 @@ void TvIdentityReader::ReadLine(std::string_view line) {
   if (StartsUpper(line, "UID:")) {
     std::string_view value = line.substr(4);
     const size_t colon = value.rfind(':');
-    if (colon != npos) value = value.substr(colon + 1);
+    if (colon != kNotFound) value = value.substr(colon + 1);
     AssignUtf8(Current().ID, value);
     return;
   }
   if (StartsUpper(line, "VERSION:")) {
-    FVersion = line.find("3.0") != npos ? vv30 : line.find("4.0") != npos ? vv40 : vv21;
+    FVersion = line.find("3.0") != kNotFound ? vv30 : line.find("4.0") != kNotFound ? vv40 : vv21;
     return;
   }
   if (StartsUpper(line, "REV:")) {
     const std::string_view value = line.substr(4);
-    if (value.find_first_of(";\"\\") == npos) {
+    if (value.find_first_of(";\"\\") == kNotFound) {
       AssignUtf8(FLine, Trimmed(value));
       ParseDateTime(FLine);  // raises what the reader raises
       return;
@@ -258,14 +258,14 @@ void TvIdentityReader::ReadLineInFull(std::string_view bytes) {
   upper = AsciiUpper(line);
   if (DecodesWholeValue(line, upper)) {
     const size_t colon = ValueColon(line);
-    if (colon != npos) {
+    if (colon != kNotFound) {
       const TQPCharset charset = ParseQPCharset(ParamsBefore(line, colon));
       line = line.substr(0, colon + 1) + QPDecode(std::u16string_view(line).substr(colon + 1), true, charset);
       upper = AsciiUpper(line);
     }
   }
   if (upper.starts_with(u"VERSION"))
-    FVersion = line.find(u"3.0") != npos ? vv30 : line.find(u"4.0") != npos ? vv40 : vv21;
+    FVersion = line.find(u"3.0") != kNotFound ? vv30 : line.find(u"4.0") != kNotFound ? vv40 : vv21;
   if (upper.starts_with(u"UID:") || upper.starts_with(u"UID;")) Current().ID = std::u16string(UidValue(line));
   // N;... and FN;... lose their parameters, which name the charset and
   // encoding of FN's value.
@@ -275,7 +275,7 @@ void TvIdentityReader::ReadLineInFull(std::string_view bytes) {
     qp = DeclaresQuotedPrintable(line);
     const size_t colon = ValueColon(line);
     charset = ParseQPCharset(ParamsBefore(line, colon));
-    if (colon == npos) return;
+    if (colon == kNotFound) return;
     line = std::u16string(bare) + line.substr(colon + 1);
     upper = AsciiUpper(line);
   };
@@ -290,7 +290,7 @@ void TvIdentityReader::ReadLineInFull(std::string_view bytes) {
   if (IsAnniversaryLine(upper)) ParseDateMaybeYearless(LineValue(line));
   const size_t colon = upper.find(u':');
   const size_t dot = upper.find(u'.');
-  if (colon != npos && dot != npos && dot < colon) {
+  if (colon != kNotFound && dot != kNotFound && dot < colon) {
     const std::u16string_view name = std::u16string_view(upper).substr(dot + 1);
     constexpr std::u16string_view kDate = u"X-ABDATE";
     if (name.starts_with(kDate) && name.size() > kDate.size() &&

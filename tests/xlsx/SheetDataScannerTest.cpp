@@ -16,18 +16,18 @@ namespace {
 using testing::ReadSheet;
 using testing::TSheetRead;
 
-const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string kSpreadsheetMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
 std::string Sheet(const std::string& rows, const std::string& prefix = "",
                   const std::string& more = " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"") {
   const std::string p = prefix.empty() ? "" : prefix + ":";
-  const std::string declaration = prefix.empty() ? " xmlns=\"" + kMain + "\"" : " xmlns:" + prefix + "=\"" + kMain + "\"";
+  const std::string declaration = prefix.empty() ? " xmlns=\"" + kSpreadsheetMain + "\"" : " xmlns:" + prefix + "=\"" + kSpreadsheetMain + "\"";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + p + "worksheet" + declaration + more +
          "><" + p + "dimension ref=\"A1:C3\"/><" + p + "sheetData>" + rows + "</" + p + "sheetData><" + p +
          "mergeCells count=\"1\"><" + p + "mergeCell ref=\"A1:B1\"/></" + p + "mergeCells></" + p + "worksheet>";
 }
 
-struct TCase {
+struct TScanCase {
   const char* Name;
   std::string Xml;
   // Rows the scanner must read itself when the part comes whole; -1 when
@@ -39,7 +39,7 @@ const std::string kExcelRow =
     "<row r=\"1\" spans=\"1:3\" x14ac:dyDescent=\"0.25\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
     "<c r=\"B1\" s=\"1\"><v>12.5</v></c><c r=\"C1\" s=\"2\"/></row>";
 
-std::vector<TCase> Cases() {
+std::vector<TScanCase> Cases() {
   return {
       {"Excel's rows", Sheet(kExcelRow + "<row r=\"2\" ht=\"30\" customHeight=\"1\" hidden=\"1\"><c r=\"A2\"><v>-1E-3</v></c></row>"), 2},
       {"prefixed elements", Sheet("<x:row r=\"1\"><x:c r=\"A1\" t=\"b\"><x:v>1</x:v></x:c></x:row>", "x"), 1},
@@ -70,17 +70,17 @@ std::vector<TCase> Cases() {
       {"the default namespace declared again",
        Sheet("<row r=\"1\"><c xmlns=\"urn:other\"><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>"), 1},
       {"another prefix for the same namespace",
-       Sheet("<row r=\"1\"><c><v>1</v></c></row><y:row xmlns:y=\"" + kMain + "\" r=\"2\"><y:c><y:v>2</y:v></y:c></y:row>"), 1},
+       Sheet("<row r=\"1\"><c><v>1</v></c></row><y:row xmlns:y=\"" + kSpreadsheetMain + "\" r=\"2\"><y:c><y:v>2</y:v></y:c></y:row>"), 1},
       {"markup compatibility around rows",
        Sheet("<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
              "<mc:Choice Requires=\"x\"><row r=\"1\"><c><v>1</v></c></row></mc:Choice>"
              "<mc:Fallback><row r=\"2\"><c><v>2</v></c></row></mc:Fallback></mc:AlternateContent><row r=\"3\"><c><v>3</v></c></row>"),
        0},
       {"sheetData named in a comment first",
-       "<worksheet xmlns=\"" + kMain + "\"><!-- <sheetData> --><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>", 1},
-      {"an empty sheetData", "<worksheet xmlns=\"" + kMain + "\"><sheetData/><cols><col min=\"1\" max=\"2\" width=\"20\"/></cols></worksheet>", 0},
+       "<worksheet xmlns=\"" + kSpreadsheetMain + "\"><!-- <sheetData> --><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>", 1},
+      {"an empty sheetData", "<worksheet xmlns=\"" + kSpreadsheetMain + "\"><sheetData/><cols><col min=\"1\" max=\"2\" width=\"20\"/></cols></worksheet>", 0},
       {"a document in Latin-1",
-       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"" + kMain +
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet xmlns=\"" + kSpreadsheetMain +
            "\"><sheetData><row><c t=\"inlineStr\"><is><t>M\xFCller</t></is></c></row></sheetData></worksheet>",
        0},
       {"a document in UTF-16", std::string("<\0w\0o\0r\0k\0s\0h\0e\0e\0t\0/\0>\0", 24), 0},
@@ -109,7 +109,7 @@ std::vector<TCase> Cases() {
 const size_t kPieces[] = {0, 1, 2, 3, 4, 5, 7, 11, 16, 64, 1000};
 
 TEST(SheetDataScanner, ReadsAsTheParserDoes) {
-  for (const TCase& c : Cases()) {
+  for (const TScanCase& c : Cases()) {
     SCOPED_TRACE(c.Name);
     const TSheetRead parsed = ReadSheet(c.Xml, 0, false);
     EXPECT_EQ(parsed.Failure.empty(), c.Scanned >= 0) << parsed.Failure;
