@@ -413,6 +413,14 @@ TSheetDataScanner::EStep TSheetDataScanner::Attributes(uint32_t& first, bool& em
   }
 }
 
+// A reference ('&') or a multi-byte UTF-8 character at FAt, alike in an
+// attribute value and in text; a reference means the span needs decoding.
+TSheetDataScanner::EStep TSheetDataScanner::Escaped(unsigned char c, bool& references) {
+  if (c != '&') return Utf8Character(FAt);
+  references = true;
+  return Reference(FAt);
+}
+
 // An attribute's value up to its closing quote. A tab, line break or
 // carriage return in it the parser would turn into a space: left to it.
 TSheetDataScanner::EStep TSheetDataScanner::Quoted(char quote, TSpan& span) {
@@ -424,11 +432,8 @@ TSheetDataScanner::EStep TSheetDataScanner::Quoted(char quote, TSpan& span) {
     const auto c = static_cast<unsigned char>(FData[FAt]);
     if (c == static_cast<unsigned char>(quote)) break;
     if (c == '<' || c < 0x20) return EStep::Other;
-    if (c == '&') {
-      references = true;
-      if (const EStep step = Reference(FAt); step != EStep::Done) return step;
-    } else if (c >= 0x80) {
-      if (const EStep step = Utf8Character(FAt); step != EStep::Done) return step;
+    if (c == '&' || c >= 0x80) {
+      if (const EStep step = Escaped(c, references); step != EStep::Done) return step;
     } else {
       ++FAt;
     }
@@ -448,11 +453,8 @@ TSheetDataScanner::EStep TSheetDataScanner::Text(TSpan& span) {
     if (FAt >= FData.size()) return EStep::More;
     const auto c = static_cast<unsigned char>(FData[FAt]);
     if (c == '<') break;
-    if (c == '&') {
-      references = true;
-      if (const EStep step = Reference(FAt); step != EStep::Done) return step;
-    } else if (c >= 0x80) {
-      if (const EStep step = Utf8Character(FAt); step != EStep::Done) return step;
+    if (c == '&' || c >= 0x80) {
+      if (const EStep step = Escaped(c, references); step != EStep::Done) return step;
     } else if (c == '\n') {
       ++FRowLines;
       ++FAt;

@@ -79,6 +79,7 @@ class TSheetDataScanner {
   EStep Attributes(uint32_t& first, bool& empty);
   EStep Text(TSpan& span);
   EStep Quoted(char quote, TSpan& span);
+  EStep Escaped(unsigned char c, bool& references);
   EStep Reference(size_t& at);
   EStep Utf8Character(size_t& at);
   EStep EndTag(std::string_view local);
