@@ -308,7 +308,7 @@ TSheetDataScanner::EStep TSheetDataScanner::Element(std::string_view parent) {
   if (!empty) {
     if (HoldsText(local)) {
       TEvent text{EEvent::Text, {}, 0, 0, {}};
-      if (const EStep step = Text(text.Text); step != EStep::Done) return step;
+      if (const EStep step = Characters('<', text.Text); step != EStep::Done) return step;
       if (text.Text.Size > 0) FEvents.push_back(text);
       if (const EStep step = EndTag(local); step != EStep::Done) return step;
     } else {
@@ -390,7 +390,7 @@ TSheetDataScanner::EStep TSheetDataScanner::Attributes(uint32_t& first, bool& em
     const char quote = FData[FAt];
     if (quote != '"' && quote != '\'') return EStep::Other;
     ++FAt;
-    if (const EStep step = Quoted(quote, attr.Value); step != EStep::Done) return step;
+    if (const EStep step = Characters(quote, attr.Value); step != EStep::Done) return step;
     // Declarations change what names mean: the parser's to read.
     if (prefix.empty()) {
       if (attr.Name.Local == "xmlns") return EStep::Other;
@@ -421,57 +421,49 @@ TSheetDataScanner::EStep TSheetDataScanner::Escaped(unsigned char c, bool& refer
   return Reference(FAt);
 }
 
-// An attribute's value up to its closing quote. A tab, line break or
-// carriage return in it the parser would turn into a space: left to it.
-TSheetDataScanner::EStep TSheetDataScanner::Quoted(char quote, TSpan& span) {
+// An attribute's value up to its closing quote `end`, or character data
+// up to the next '<' (`end` is '<'): plain bytes skipped a run at a time,
+// references and UTF-8 checked alike in both, the other bytes by the rules
+// of each.
+TSheetDataScanner::EStep TSheetDataScanner::Characters(char end, TSpan& span) {
+  const bool value = end != '<';
   const size_t start = FAt;
   bool references = false;
   for (;;) {
     while (FAt < FData.size() && Is(FData[FAt], kPlain)) ++FAt;
     if (FAt >= FData.size()) return EStep::More;
     const auto c = static_cast<unsigned char>(FData[FAt]);
-    if (c == static_cast<unsigned char>(quote)) break;
-    if (c == '<' || c < 0x20) return EStep::Other;
-    if (c == '&' || c >= 0x80) {
-      if (const EStep step = Escaped(c, references); step != EStep::Done) return step;
-    } else {
-      ++FAt;
-    }
+    if (c == static_cast<unsigned char>(end)) break;
+    const EStep step = c == '&' || c >= 0x80 ? Escaped(c, references) : value ? ValueByte(c) : TextByte(c);
+    if (step != EStep::Done) return step;
   }
   span = TSpan{FData.data() + start, 0, FAt - start};
-  ++FAt;
+  if (value) ++FAt;
   if (references) span = Decoded(span);
   return EStep::Done;
 }
 
-// Character data up to the next '<'.
-TSheetDataScanner::EStep TSheetDataScanner::Text(TSpan& span) {
-  const size_t start = FAt;
-  bool references = false;
-  for (;;) {
-    while (FAt < FData.size() && Is(FData[FAt], kPlain)) ++FAt;
-    if (FAt >= FData.size()) return EStep::More;
-    const auto c = static_cast<unsigned char>(FData[FAt]);
-    if (c == '<') break;
-    if (c == '&' || c >= 0x80) {
-      if (const EStep step = Escaped(c, references); step != EStep::Done) return step;
-    } else if (c == '\n') {
-      ++FRowLines;
-      ++FAt;
-    } else if (c == ']') {
-      // "]]>" may not stand in character data.
-      if (FAt + 2 >= FData.size()) return EStep::More;
-      if (FData[FAt + 1] == ']' && FData[FAt + 2] == '>') return EStep::Other;
-      ++FAt;
-    } else if (c < 0x20 && c != '\t') {
-      // A carriage return the parser would turn into a line break.
-      return EStep::Other;
-    } else {
-      ++FAt;
-    }
+// A byte of an attribute value that is not plain. A tab, line break or
+// carriage return in a value the parser would turn into a space: left to it.
+TSheetDataScanner::EStep TSheetDataScanner::ValueByte(unsigned char c) {
+  if (c == '<' || c < 0x20) return EStep::Other;
+  ++FAt;
+  return EStep::Done;
+}
+
+// A byte of character data that is not plain.
+TSheetDataScanner::EStep TSheetDataScanner::TextByte(unsigned char c) {
+  if (c == '\n') {
+    ++FRowLines;
+  } else if (c == ']') {
+    // "]]>" may not stand in character data.
+    if (FAt + 2 >= FData.size()) return EStep::More;
+    if (FData[FAt + 1] == ']' && FData[FAt + 2] == '>') return EStep::Other;
+  } else if (c < 0x20 && c != '\t') {
+    // A carriage return the parser would turn into a line break.
+    return EStep::Other;
   }
-  span = TSpan{FData.data() + start, 0, FAt - start};
-  if (references) span = Decoded(span);
+  ++FAt;
   return EStep::Done;
 }
 

@@ -77,8 +77,9 @@ class TSheetDataScanner {
   EStep Element(std::string_view parent);
   EStep Name(std::string_view& prefix, std::string_view& local);
   EStep Attributes(uint32_t& first, bool& empty);
-  EStep Text(TSpan& span);
-  EStep Quoted(char quote, TSpan& span);
+  EStep Characters(char end, TSpan& span);
+  EStep ValueByte(unsigned char c);
+  EStep TextByte(unsigned char c);
   EStep Escaped(unsigned char c, bool& references);
   EStep Reference(size_t& at);
   EStep Utf8Character(size_t& at);
