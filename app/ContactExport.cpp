@@ -397,16 +397,17 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& c
   }
 }
 
-void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
-                      TvCardFileWriter& out, const TExportProgress& progress,
-                      std::vector<std::u16string>* reports, const TExportSettings& settings) {
-  TRowExportOptions options;
-  options.Version = version;
-  options.Progress = progress;
-  options.Reports = reports;
+namespace {
+
+// The settings every export takes alike: the target and the phones' region.
+void TakeTarget(TRowExportOptions& options, const TExportSettings& settings) {
   options.Target = settings.Target;
   options.PhoneRegion = settings.PhoneRegion;
-  options.OutlookCsv = WritesOutlookCsv(settings);
+}
+
+// Into one file's writer, Outlook's CSV header first when that is the file.
+void WriteIntoFile(TCellGrid& grid, const TFieldPairs& pairs, TvCardFileWriter& out,
+                   const TRowExportOptions& options) {
   if (options.OutlookCsv) {
     std::string header;
     AppendOutlookCsvHeader(header);
@@ -416,23 +417,32 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   WriteRowContacts(grid, pairs, out.Card(), options, sink);
 }
 
+}  // namespace
+
+void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVersion* version,
+                      TvCardFileWriter& out, const TExportProgress& progress,
+                      std::vector<std::u16string>* reports, const TExportSettings& settings) {
+  TRowExportOptions options;
+  options.Version = version;
+  options.Progress = progress;
+  options.Reports = reports;
+  TakeTarget(options, settings);
+  options.OutlookCsv = WritesOutlookCsv(settings);
+  WriteIntoFile(grid, pairs, out, options);
+}
+
 TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
                                        const std::string& path, const TExportSettings& settings,
                                        TRowExportOptions options, const std::function<bool()>& mayPlace) {
   options.UidColumn = settings.UidColumn;
-  options.Target = settings.Target;
-  options.PhoneRegion = settings.PhoneRegion;
+  TakeTarget(options, settings);
   if (WritesOutlookCsv(settings)) {
     if (const std::string problem = ExportTargetLayoutProblem(settings); !problem.empty())
       throw std::invalid_argument(problem);
     TvCardFileWriter out(card, path);
     TRowExportOptions csv = options;
     csv.OutlookCsv = true;
-    std::string header;
-    AppendOutlookCsvHeader(header);
-    out.WriteBytes(header);
-    TFileWriterSink sink(out);
-    WriteRowContacts(grid, pairs, card, csv, sink);
+    WriteIntoFile(grid, pairs, out, csv);
     if (mayPlace && !mayPlace()) return {};
     out.Commit();
     TContactFilesResult result;
@@ -451,8 +461,7 @@ TContactFilesResult ExportContactFiles(TCellGrid& grid, const TFieldPairs& pairs
 void HandRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCard& card,
                      const TExportSettings& settings, TRowExportOptions options, const TContactBytesSink& sink) {
   options.UidColumn = settings.UidColumn;
-  options.Target = settings.Target;
-  options.PhoneRegion = settings.PhoneRegion;
+  TakeTarget(options, settings);
   options.OutlookCsv = false;
   TBytesSink bytes(sink);
   WriteRowContacts(grid, pairs, card, options, bytes);
@@ -465,17 +474,10 @@ void WriteRowContacts(TCellGrid& grid, const TFieldPairs& pairs, const TvCardVer
   options.Version = version;
   options.Progress = progress;
   options.UidColumn = settings.UidColumn;
-  options.Target = settings.Target;
-  options.PhoneRegion = settings.PhoneRegion;
+  TakeTarget(options, settings);
   options.OutlookCsv = WritesOutlookCsv(settings);
   options.Findings = findings;
-  if (options.OutlookCsv) {
-    std::string header;
-    AppendOutlookCsvHeader(header);
-    out.WriteBytes(header);
-  }
-  TFileWriterSink sink(out);
-  WriteRowContacts(grid, pairs, out.Card(), options, sink);
+  WriteIntoFile(grid, pairs, out, options);
 }
 
 }  // namespace tabulon
