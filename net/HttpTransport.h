@@ -53,10 +53,22 @@ class THttpTransport {
   // Sends the requests, a small bounded number at a time, and calls
   // `done(index, response, error)` on the calling thread as each one ends
   // (error empty when an answer came). `cancelled` is asked between
-  // requests: true stops before the next one starts.
+  // requests: true stops before the next one starts. By default one at a
+  // time, in order; a transport that can overlap them overrides it. (In
+  // the class, so that the interface stays a header of its own.)
   virtual void SendAll(const std::vector<THttpRequest>& requests,
                        const std::function<void(size_t, const THttpResponse&, const std::string& error)>& done,
-                       const std::function<bool()>& cancelled) = 0;
+                       const std::function<bool()>& cancelled) {
+    for (size_t i = 0; i < requests.size(); ++i) {
+      if (cancelled && cancelled()) return;
+      try {
+        const THttpResponse response = Send(requests[i]);
+        done(i, response, {});
+      } catch (const ENetError& e) {
+        done(i, {}, e.what());
+      }
+    }
+  }
 };
 
 }  // namespace tabulon::net

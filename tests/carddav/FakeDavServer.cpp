@@ -122,20 +122,6 @@ net::THttpResponse TFakeDavServer::Send(const net::THttpRequest& request) {
   return Answer(request);
 }
 
-void TFakeDavServer::SendAll(const std::vector<net::THttpRequest>& requests,
-                             const std::function<void(size_t, const net::THttpResponse&, const std::string&)>& done,
-                             const std::function<bool()>& cancelled) {
-  for (size_t i = 0; i < requests.size(); ++i) {
-    if (cancelled && cancelled()) return;
-    try {
-      const net::THttpResponse response = Send(requests[i]);
-      done(i, response, {});
-    } catch (const net::ENetError& e) {
-      done(i, {}, e.what());
-    }
-  }
-}
-
 std::vector<net::THttpRequest> TFakeDavServer::Sent(const std::string& method) const {
   std::vector<net::THttpRequest> sent;
   for (const net::THttpRequest& request : Requests) {

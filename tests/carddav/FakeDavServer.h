@@ -44,10 +44,6 @@ class TFakeDavServer : public net::THttpTransport {
   void Put(const std::string& path, const std::string& text) { Cards[path] = {text, NewETag()}; }
 
   net::THttpResponse Send(const net::THttpRequest& request) override;
-  void SendAll(const std::vector<net::THttpRequest>& requests,
-               const std::function<void(size_t, const net::THttpResponse&, const std::string&)>& done,
-               const std::function<bool()>& cancelled) override;
-
   // The requests of that method.
   std::vector<net::THttpRequest> Sent(const std::string& method) const;
 

@@ -136,19 +136,4 @@ net::THttpResponse TPlainHttpTransport::Send(const net::THttpRequest& request) {
   return response;
 }
 
-void TPlainHttpTransport::SendAll(
-    const std::vector<net::THttpRequest>& requests,
-    const std::function<void(size_t, const net::THttpResponse&, const std::string&)>& done,
-    const std::function<bool()>& cancelled) {
-  for (size_t i = 0; i < requests.size(); ++i) {
-    if (cancelled && cancelled()) return;
-    try {
-      const net::THttpResponse response = Send(requests[i]);
-      done(i, response, {});
-    } catch (const net::ENetError& e) {
-      done(i, {}, e.what());
-    }
-  }
-}
-
 }  // namespace tabulon::carddav::test

@@ -16,10 +16,6 @@ class TPlainHttpTransport : public net::THttpTransport {
   TPlainHttpTransport(std::string user, std::string password);
 
   net::THttpResponse Send(const net::THttpRequest& request) override;
-  void SendAll(const std::vector<net::THttpRequest>& requests,
-               const std::function<void(size_t, const net::THttpResponse&, const std::string&)>& done,
-               const std::function<bool()>& cancelled) override;
-
   int Sent() const { return FSent; }  // requests sent so far
 
  private:
