@@ -336,10 +336,51 @@ void TOdsContentHandler::EndRow() {
   FRow = static_cast<int32_t>(std::min<int64_t>(int64_t{FRow} + FRowRepeat, int64_t{FLimits.Rows} + 1));
 }
 
+namespace {
+
+// The attributes of a table cell the reader looks at. A cell has a few
+// attributes and the reader asks about a dozen names: one pass over them
+// rather than a search per name (cells are most of a sheet's elements).
+struct TCellAttributes {
+  std::string_view Repeated, Style, ColumnsSpanned, RowsSpanned, Formula;
+  std::string_view Type, Value, DateValue, TimeValue, BooleanValue, StringValue, ExtensionType;
+
+  TCellAttributes(const TXmlAttribute* attributes, size_t count) {
+    // Backwards, so that the first of two same names wins, as a search
+    // would find it.
+    for (size_t i = count; i-- > 0;) {
+      const TXmlName& name = attributes[i].Name;
+      const std::string_view value = attributes[i].Value;
+      if (name.Namespace == kTable) {
+        if (name.Local == "style-name") Style = value;
+        else if (name.Local == "number-columns-repeated") Repeated = value;
+        else if (name.Local == "number-columns-spanned") ColumnsSpanned = value;
+        else if (name.Local == "number-rows-spanned") RowsSpanned = value;
+        else if (name.Local == "formula") Formula = value;
+      } else if (name.Namespace == kOffice) {
+        if (name.Local == "value-type") Type = value;
+        else if (name.Local == "value") Value = value;
+        else if (name.Local == "date-value") DateValue = value;
+        else if (name.Local == "time-value") TimeValue = value;
+        else if (name.Local == "boolean-value") BooleanValue = value;
+        else if (name.Local == "string-value") StringValue = value;
+      } else if (name.Namespace == kCalcExt && name.Local == "value-type") {
+        ExtensionType = value;
+      }
+    }
+  }
+};
+
+}  // namespace
+
 void TOdsContentHandler::StartCell(const TXmlAttribute* attributes, size_t count, bool covered) {
-  FCell = std::make_unique<TCellStart>();
+  const TCellAttributes found(attributes, count);
+  // One record for every cell, emptied each time: no allocation per cell.
+  if (!FCell) FCell = std::make_unique<TCellStart>();
+  *FCell = TCellStart{};
+  FInCell = true;
   TCellStart& cell = *FCell;
-  cell.Count = Count(Attribute(attributes, count, kTable, "number-columns-repeated"), FLimits.Columns);
+  cell.Count = Count(found.Repeated, FLimits.Columns);
   cell.Covered = covered;
   FCellText.clear();
   FCommentText.clear();
@@ -347,23 +388,28 @@ void TOdsContentHandler::StartCell(const TXmlAttribute* attributes, size_t count
   cell.FirstPicture = FSheet->Pictures.size();
   if (covered) return;
   if (!FLookOf.empty()) {
-    const auto look = FLookOf.find(std::string(Attribute(attributes, count, kTable, "style-name")));
-    if (look != FLookOf.end()) cell.Look = look->second;
+    // Neighbouring cells mostly share a style: the last one's look is kept.
+    if (!FLastLookKnown || found.Style != FLastLookName) {
+      const auto look = FLookOf.find(std::string(found.Style));
+      FLastLookName = found.Style;
+      FLastLook = look == FLookOf.end() ? 0 : look->second;
+      FLastLookKnown = true;
+    }
+    cell.Look = FLastLook;
   }
-  cell.ColumnSpan = Count(Attribute(attributes, count, kTable, "number-columns-spanned"), FLimits.Columns);
-  cell.RowSpan = Count(Attribute(attributes, count, kTable, "number-rows-spanned"), FLimits.Rows);
-  cell.Formula = FormulaText(Attribute(attributes, count, kTable, "formula"));
+  cell.ColumnSpan = Count(found.ColumnsSpanned, FLimits.Columns);
+  cell.RowSpan = Count(found.RowsSpanned, FLimits.Rows);
+  cell.Formula = FormulaText(found.Formula);
 
-  const std::string_view type = Attribute(attributes, count, kOffice, "value-type");
+  const std::string_view type = found.Type;
   if (type == "float" || type == "percentage" || type == "currency") {
-    const std::string_view value = Attribute(attributes, count, kOffice, "value");
-    if (const auto number = ParseNumber(value)) {
+    if (const auto number = ParseNumber(found.Value)) {
       cell.Kind = TSheetValueKind::Number;
       cell.Number = *number;
       cell.Fallback = type == "percentage" ? ShortestText(*number * 100) + "%" : ShortestText(*number);
     }
   } else if (type == "date") {
-    const std::string_view value = Attribute(attributes, count, kOffice, "date-value");
+    const std::string_view value = found.DateValue;
     if (const auto serial = ParseDateValue(value)) {
       cell.Kind = TSheetValueKind::Date;
       cell.Number = *serial;
@@ -371,7 +417,7 @@ void TOdsContentHandler::StartCell(const TXmlAttribute* attributes, size_t count
       cell.Fallback = value;
     }
   } else if (type == "time") {
-    const std::string_view value = Attribute(attributes, count, kOffice, "time-value");
+    const std::string_view value = found.TimeValue;
     if (const auto days = ParseTimeValue(value)) {
       cell.Kind = TSheetValueKind::Date;
       cell.DateParts = TDateParts::Time;
@@ -379,15 +425,15 @@ void TOdsContentHandler::StartCell(const TXmlAttribute* attributes, size_t count
       cell.Fallback = value;
     }
   } else if (type == "boolean") {
-    const std::string_view value = Attribute(attributes, count, kOffice, "boolean-value");
+    const std::string_view value = found.BooleanValue;
     cell.Kind = TSheetValueKind::Boolean;
     cell.Number = (value == "true" || value == "1") ? 1 : 0;
     cell.Fallback = cell.Number != 0 ? "TRUE" : "FALSE";
   } else if (type == "string") {
     cell.Kind = TSheetValueKind::Text;
-    cell.Fallback = Attribute(attributes, count, kOffice, "string-value");
+    cell.Fallback = found.StringValue;
   }
-  if (Attribute(attributes, count, kCalcExt, "value-type") == "error") cell.Kind = TSheetValueKind::Error;
+  if (found.ExtensionType == "error") cell.Kind = TSheetValueKind::Error;
 }
 
 void TOdsContentHandler::EndCell() {
@@ -446,11 +492,11 @@ void TOdsContentHandler::EndCell() {
   }
   if (!inside) sheet.Pictures.resize(cell.FirstPicture);  // anchored past the sheet's end
   FColumn = static_cast<int32_t>(std::min<int64_t>(int64_t{FColumn} + cell.Count, int64_t{FLimits.Columns} + 1));
-  FCell.reset();
+  FInCell = false;
 }
 
 void TOdsContentHandler::StartFrame(const TXmlAttribute* attributes, size_t count) {
-  if (!FCell) return;
+  if (!FInCell) return;
   FCell->FrameEndColumn = 0;
   FCell->FrameEndRow = 0;
   FCell->FrameEndX = 0;
@@ -465,7 +511,7 @@ void TOdsContentHandler::StartFrame(const TXmlAttribute* attributes, size_t coun
 }
 
 void TOdsContentHandler::StartImage(const TXmlAttribute* attributes, size_t count) {
-  if (!FCell) return;
+  if (!FInCell) return;
   TCellStart& cell = *FCell;
   const std::string_view href = Attribute(attributes, count, kXlink, "href");
   if (href.empty()) return;  // an image held in the element itself: not read
@@ -510,6 +556,7 @@ void TOdsContentHandler::StartStyleProperties(const TXmlAttribute* attributes, s
 // A cell style's text and cell properties: only what the grid shows of a
 // look; fonts by name, borders and alignment are left out.
 void TOdsContentHandler::StartCellStyleProperties(const TXmlAttribute* attributes, size_t count) {
+  FLastLookKnown = false;  // a name looked up before may be known now
   auto [it, added] = FLookOf.try_emplace(FLookName, static_cast<uint16_t>(FLooks.size()));
   if (added) FLooks.emplace_back();
   TOdsCellLook& look = FLooks[it->second];

@@ -110,6 +110,10 @@ class TOdsContentHandler final : public TXmlHandler {
   std::vector<TOdsCellLook> FLooks{TOdsCellLook{}};
   std::unordered_map<std::string, uint16_t> FLookOf;
   std::string FLookName;
+  // The look of the style named last by a cell.
+  std::string FLastLookName;
+  uint16_t FLastLook = 0;
+  bool FLastLookKnown = false;
 
   // The sheet being read.
   int32_t FNextColumnOfColumns = 1;
@@ -123,7 +127,8 @@ class TOdsContentHandler final : public TXmlHandler {
   int32_t FRowGroupDepth = 0;
 
   // The cell being read.
-  std::unique_ptr<TCellStart> FCell;
+  std::unique_ptr<TCellStart> FCell;  // kept from cell to cell
+  bool FInCell = false;
   std::string FCellText;
   std::string FCommentText;
   int FParagraphs = 0;

@@ -18,21 +18,23 @@
 
 namespace tabulon {
 
-// A run of `Count` equal cells of a row, from column `Column`.
+// A run of `Count` equal cells of a row, from column `Column`. The
+// members go from the widest to the narrowest, so that no padding comes
+// between them: a sheet keeps one of these for each cell it reads.
 struct TOdsCell {
-  int32_t Column = 1;
-  int32_t Count = 1;
-  TSheetValueKind Kind = TSheetValueKind::Empty;
-  TDateParts DateParts = TDateParts::None;
   double Number = 0;
   // The shown text (UTF-8) at Text[TextStart], and the formula, when
   // there is one, right after it.
   uint64_t TextStart = 0;
+  int32_t Column = 1;
+  int32_t Count = 1;
   uint32_t TextSize = 0;
   uint32_t FormulaSize = 0;
   // The look of its automatic style, an index into the document's looks;
   // 0 for none.
   uint16_t Look = 0;
+  TSheetValueKind Kind = TSheetValueKind::Empty;
+  TDateParts DateParts = TDateParts::None;
 };
 
 // What an automatic cell style changes of the default look.

@@ -111,16 +111,23 @@ void TXmlNamespaces::Close() {
 }
 
 bool TXmlNamespaces::Lookup(std::string_view prefix, std::string_view& uri) {
-  for (const TRecent& recent : FRecent)
-    if (recent.Binding >= 0 && recent.Prefix == prefix) {
-      uri = FBindings[static_cast<size_t>(recent.Binding)].Uri;
+  // One place per prefix length: the few prefixes a document's body uses
+  // over and over ("table", "office", "text") mostly differ in length, so
+  // a name is compared with one remembered prefix at most. The prefixes
+  // are short: compared here byte by byte rather than through a call.
+  TRecent& recent = FRecent[prefix.size() % kRecent];
+  if (recent.Known && recent.Prefix.size() == prefix.size()) {
+    size_t i = 0;
+    while (i < prefix.size() && recent.Prefix[i] == prefix[i]) ++i;
+    if (i == prefix.size()) {
+      uri = recent.Uri;
       return true;
     }
+  }
   const auto found = FInnermost.find(prefix);
   if (found == FInnermost.end()) return false;
   const TBinding& binding = FBindings[static_cast<size_t>(found->second)];
-  FRecent[FNextRecent] = TRecent{binding.Prefix, found->second};
-  FNextRecent = (FNextRecent + 1) % kRecent;
+  recent = TRecent{binding.Prefix, binding.Uri, true};
   uri = binding.Uri;
   return true;
 }

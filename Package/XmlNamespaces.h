@@ -64,9 +64,12 @@ class TXmlNamespaces {
     std::string Uri;     // empty: the default namespace undeclared
     int64_t Shadowed;    // the binding of the same prefix it hides, -1 for none
   };
+  // A prefix resolved lately; its views are of the binding's own strings,
+  // and forgotten whenever a declaration comes or goes.
   struct TRecent {
-    std::string_view Prefix;  // into the binding's own string
-    int64_t Binding = -1;
+    std::string_view Prefix;
+    std::string_view Uri;
+    bool Known = false;
   };
 
   EFault Declare(std::string_view prefix, std::string_view uri);
@@ -81,8 +84,7 @@ class TXmlNamespaces {
   std::vector<size_t> FScopes;  // FBindings.size() when each open element began
   std::unordered_map<std::string_view, int64_t> FInnermost;  // keys view the bindings' prefixes
   static constexpr size_t kRecent = 8;
-  TRecent FRecent[kRecent];
-  size_t FNextRecent = 0;
+  TRecent FRecent[kRecent];  // by the prefix's length
   // Characters outside ASCII found to start a local part, or not.
   static constexpr size_t kNameStartsKept = 4096;
   std::unordered_map<std::string, bool> FNameStarts;

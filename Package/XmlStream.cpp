@@ -44,6 +44,14 @@ struct TXmlStream::TState {
   std::exception_ptr HandlerFailure;
   std::vector<TXmlAttribute> Attributes;
   TXmlNamespaces Namespaces;
+  // Each open element's URI and where its local name starts: an end tag
+  // names its start tag's element (the parser checks that) in the scope
+  // the start tag opened, so it is resolved once, at the start.
+  struct TOpenElement {
+    std::string_view Namespace;
+    size_t LocalStart;
+  };
+  std::vector<TOpenElement> OpenElements;
 
   TState(TXmlHandler& handler, std::string partName, int maxDepth)
       : Handler(handler), PartName(std::move(partName)), MaxDepth(maxDepth) {}
@@ -95,6 +103,8 @@ struct TXmlStream::TState {
         !self.Accept(self.Namespaces.ResolveElement(name, resolved)))
       return;
     try {
+      self.OpenElements.push_back(
+          TOpenElement{resolved.Namespace, static_cast<size_t>(resolved.Local.data() - name)});
       self.Handler.StartElement(resolved, self.Attributes.data(), self.Attributes.size());
     } catch (...) {
       self.Fail(std::current_exception());
@@ -107,7 +117,11 @@ struct TXmlStream::TState {
     if (self.TrackTags) self.NoteTagEnd();
     --self.Depth;
     TXmlName resolved;
-    if (!self.Accept(self.Namespaces.ResolveElement(name, resolved))) return;
+    const std::string_view qualified(name);
+    const TOpenElement open = self.OpenElements.empty() ? TOpenElement{{}, qualified.size()} : self.OpenElements.back();
+    if (!self.OpenElements.empty()) self.OpenElements.pop_back();
+    if (open.LocalStart < qualified.size()) resolved = TXmlName{open.Namespace, qualified.substr(open.LocalStart)};
+    else if (!self.Accept(self.Namespaces.ResolveElement(name, resolved))) return;
     try {
       self.Handler.EndElement(resolved);
     } catch (...) {

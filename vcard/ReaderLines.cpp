@@ -164,7 +164,7 @@ bool DecodesWholeValue(std::u16string_view line, std::u16string_view upper) {
 bool IsAddressLine(std::u16string_view upper) {
   if (upper.starts_with(u"ADR")) return true;
   const size_t group = upper.find(u".ADR;");
-  return group != npos && group < upper.find(u':');
+  return group != kNoPosition && group < upper.find(u':');
 }
 
 bool IsAnniversaryLine(std::u16string_view upper) {
@@ -178,9 +178,9 @@ bool IsAnniversaryLine(std::u16string_view upper) {
 
 std::u16string_view UidValue(std::u16string_view line) {
   const size_t start = line.find(u':');
-  const std::u16string_view value = line.substr(start == npos ? 4 : start + 1);
+  const std::u16string_view value = line.substr(start == kNoPosition ? 4 : start + 1);
   const size_t colon = value.rfind(u':');
-  return colon == npos ? value : value.substr(colon + 1);
+  return colon == kNoPosition ? value : value.substr(colon + 1);
 }
 
 std::u16string_view PlainTextEscapes(TvCardVersion version) { return version == vv21 ? u"," : u"\\;,"; }

@@ -227,6 +227,39 @@ TEST_F(OdsSheetSourceTest, CellLooksComeFromTheAutomaticStyles) {
   EXPECT_EQ(source->CellStyle(2, 1).Bold, false);
 }
 
+// Neighbouring cells mostly share a style: each still gets its own look,
+// whichever its neighbour's, and a cell naming no style the default one.
+TEST_F(OdsSheetSourceTest, NeighbouringCellsKeepTheirOwnLooks) {
+  const std::string styles =
+      R"(<style:style style:name="ce1" style:family="table-cell"><style:text-properties fo:font-weight="bold"/></style:style>)"
+      R"(<style:style style:name="ce2" style:family="table-cell"><style:text-properties fo:font-style="italic"/></style:style>)";
+  auto source = OpenRows(
+      R"(<table:table-row>)"
+      R"(<table:table-cell table:style-name="ce1"><text:p>a</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce1"><text:p>b</text:p></table:table-cell>)"
+      R"(<table:table-cell><text:p>c</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce2"><text:p>d</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="missing"><text:p>e</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="missing"><text:p>f</text:p></table:table-cell>)"
+      R"(</table:table-row><table:table-row>)"
+      R"(<table:table-cell table:style-name="ce2"><text:p>g</text:p></table:table-cell>)"
+      R"(<table:table-cell table:style-name="ce1"><text:p>h</text:p></table:table-cell>)"
+      R"(</table:table-row>)",
+      styles);
+  const struct {
+    int32_t Row, Col;
+    bool Bold, Italic;
+  } cases[] = {
+      {1, 1, true, false}, {1, 2, true, false}, {1, 3, false, false}, {1, 4, false, true},
+      {1, 5, false, false}, {1, 6, false, false}, {2, 1, false, true}, {2, 2, true, false},
+  };
+  for (const auto& c : cases) {
+    const TSheetCellStyle style = source->CellStyle(c.Row, c.Col);
+    EXPECT_EQ(style.Bold, c.Bold) << c.Row << "," << c.Col;
+    EXPECT_EQ(style.Italic, c.Italic) << c.Row << "," << c.Col;
+  }
+}
+
 // Nested table:table-row-group elements are the rows' outline levels;
 // header rows and repeated rows inside a group take its level.
 TEST_F(OdsSheetSourceTest, RowGroupsAreOutlineLevels) {

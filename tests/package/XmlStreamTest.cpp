@@ -100,6 +100,12 @@ TEST(XmlStreamTest, PrefixesResolveInTheScopeOfTheirDeclarations) {
                  "<{}a {http://www.w3.org/XML/1998/namespace}space=preserve xmlnsx=2></a>"},
            // Two prefixes differing in case are two prefixes.
            TCase{"<a xmlns:p=\"urn:x\" xmlns:P=\"urn:y\" p:q=\"1\" P:q=\"2\"/>", "<{}a {urn:x}q=1 {urn:y}q=2></a>"},
+           // Prefixes of one length taking turns, on elements and
+           // attributes, one of them rebound on the way.
+           TCase{"<a xmlns:ab=\"urn:1\" xmlns:cd=\"urn:2\"><ab:x cd:y=\"1\" ab:y=\"2\"><cd:x/></ab:x>"
+                 "<cd:z xmlns:ab=\"urn:3\"><ab:x/></cd:z><ab:x/></a>",
+                 "<{}a><{urn:1}x {urn:2}y=1 {urn:1}y=2><{urn:2}x></{urn:2}x></{urn:1}x>"
+                 "<{urn:2}z><{urn:3}x></{urn:3}x></{urn:2}z><{urn:1}x></{urn:1}x></a>"},
        }) {
     EXPECT_EQ(Parse(c.Xml), c.Trace) << c.Xml;
     EXPECT_EQ(Parse(c.Xml, 3), c.Trace) << c.Xml << " in pieces";
