@@ -14,7 +14,7 @@
 #include "app/AddressBookSend.h"
 #include "carddav/CardDavError.h"
 #include "tests/carddav/FakeDavServer.h"
-#include "tests/carddav/RadicaleServer.h"
+#include "tests/carddav/RadicaleBook.h"
 #include "tests/support/TempFolder.h"
 
 namespace tabulon {
@@ -29,21 +29,11 @@ std::vector<std::string> Contacts(int count) {
   return cards;
 }
 
-class SendToAddressBook : public tabulon::test::TempFolder {
+class SendToAddressBook : public carddav::test::RadicaleBook {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FServer = std::make_unique<carddav::test::TRadicaleServer>(FDir / "radicale");
-    FServer->MakeAddressBook("contacts", "Contacts");
-  }
-  void TearDown() override {
-    FServer.reset();
-    TempFolder::TearDown();
-  }
   TAddressBookLogin Login(const std::string& password = kAlicePassword) const {
     return {FServer->Origin() + "/", "alice", password, ""};
   }
-  std::unique_ptr<carddav::test::TRadicaleServer> FServer;
 };
 
 TEST_F(SendToAddressBook, SendsEveryContactWithProgressThenFindsThemUnchanged) {

@@ -24,7 +24,7 @@
 #include "net/CurlTransport.h"
 #include "tests/carddav/FakeDavServer.h"
 #include "tests/carddav/PlainHttpTransport.h"
-#include "tests/carddav/RadicaleServer.h"
+#include "tests/carddav/RadicaleBook.h"
 #include "tests/net/LocalProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,17 +43,11 @@ std::vector<std::string> Contacts() {
   return cards;
 }
 
-class RadicaleThroughFaults : public tabulon::test::TempFolder, public ::testing::WithParamInterface<int> {
+class RadicaleThroughFaults : public test::RadicaleBook, public ::testing::WithParamInterface<int> {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FServer = std::make_unique<test::TRadicaleServer>(FDir / "radicale");
-    FServer->MakeAddressBook("contacts", "Contacts");
-  }
   void TearDown() override {
     FProxy.reset();
-    FServer.reset();
-    TempFolder::TearDown();
+    RadicaleBook::TearDown();
   }
 
   // The proxy in front of Radicale: a fifth of the requests spoilt, by
@@ -108,7 +102,6 @@ class RadicaleThroughFaults : public tabulon::test::TempFolder, public ::testing
     return counts;
   }
 
-  std::unique_ptr<test::TRadicaleServer> FServer;
   std::unique_ptr<tabulon::test::TLocalProcess> FProxy;
 };
 

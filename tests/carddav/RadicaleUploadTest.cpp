@@ -15,7 +15,7 @@
 #include "carddav/UploadRun.h"
 #include "tests/carddav/FakeDavServer.h"
 #include "tests/carddav/PlainHttpTransport.h"
-#include "tests/carddav/RadicaleServer.h"
+#include "tests/carddav/RadicaleBook.h"
 #include "tests/support/TempFolder.h"
 #include "vcard/Base64.h"
 
@@ -54,18 +54,8 @@ std::vector<std::string> PeopleCards(const std::string& changedPhone = "") {
   return cards;
 }
 
-class RadicaleUpload : public tabulon::test::TempFolder {
+class RadicaleUpload : public test::RadicaleBook {
  protected:
-  void SetUp() override {
-    TempFolder::SetUp();
-    FServer = std::make_unique<test::TRadicaleServer>(FDir / "radicale");
-    FServer->MakeAddressBook("contacts", "Contacts");
-  }
-  void TearDown() override {
-    FServer.reset();
-    TempFolder::TearDown();
-  }
-
   TUploadRun Upload(const std::vector<std::string>& cards, bool deleteMissing = false,
                     const std::string& url = "") {
     test::TPlainHttpTransport transport("alice", test::kAlicePassword);
@@ -92,7 +82,6 @@ class RadicaleUpload : public tabulon::test::TempFolder {
     ASSERT_LT(response.Status, 300) << response.Status;
   }
 
-  std::unique_ptr<test::TRadicaleServer> FServer;
   int FRequests = 0;
 };
 
